@@ -10,6 +10,10 @@
 // a minute apart in the order of their ids, as a working register has. A
 // PostgreSQL register is not copied: its to-do rows are replaced and its
 // tasks set so in place.
+//
+// It also opens to-do tasks of 100, 32,767 and 70,000 parents (parcels of
+// made-up PINs added to the copy) through the to-do import, to the rows
+// handed to the create-task page (BM_ToDoImport).
 
 #include "NullServices.h"
 #include "TaskViewerPeer.h"
@@ -19,6 +23,8 @@
 
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
+#include "base/model/clsTaskType.h"
+#include "base/grid/ParcelRows.h"
 #include "base/state/TableNames.h"
 #include "base/services/MainChrome.h"
 #include "base/services/ParcelServices.h"
@@ -31,6 +37,7 @@
 #include "taskstore/TaskViewerQuery.h"
 #include "todotasks/TaskViewerFilter.h"
 #include "todotasks/ToDoGrid.h"
+#include "todotasks/ToDoTaskImport.h"
 #include "todotasks/ToDoTaskPage.h"
 #include "todotasks/clsToDoTasks.h"
 
@@ -47,6 +54,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -63,6 +71,20 @@ public:
     void UpdateGridSelection() override {}
 };
 
+// The create-task page as the import sees it: a SPLIT opens, its parents come.
+class ImportedPage : public NullTaskEditingServices {
+public:
+    ImportedPage() { split.Name = "SPLIT"; }
+    QList<const clsTaskType *> EnabledTaskTypes() override { return {&split}; }
+    void AddToDoTaskParents(const clsTaskType &, const ParcelRows &rows) override { parents = rows.Count(); }
+
+    clsTaskType split;
+    int parents = 0;
+};
+
+// The to-do tasks of made-up parents the import opens.
+constexpr int ImportSizes[] = {100, 32767, 70000};
+
 struct Bench {
     std::shared_ptr<ProjectConnection> project;
     BenchPrompter prompter;
@@ -75,6 +97,9 @@ struct Bench {
     std::unique_ptr<ToDoTaskPage> page;
     std::unique_ptr<TaskViewer> viewer;
     std::unique_ptr<TaskViewerPeer> viewerPeer;
+    ImportedPage imported;
+    ServicePeers importPeers{.parcels = &parcels, .taskEditing = &imported};
+    std::unique_ptr<ToDoTaskImport> import;
 };
 
 Bench *g = nullptr;
@@ -110,6 +135,13 @@ bool fillToDo()
             if (!q.exec())
                 return false;
         }
+    }
+    // Parcels of made-up PINs, the parents of the tasks the import opens.
+    q.prepare("INSERT INTO \"PARCELS\" (\"PIN\", \"ACTIVE\", \"PARCELTYPE\") VALUES (?, 'Y', 3)");
+    for (int n = 1; n <= ImportSizes[std::size(ImportSizes) - 1]; ++n) {
+        q.addBindValue(QString::number(7000000000000LL + n));
+        if (!q.exec())
+            return false;
     }
     const QString opened = g_schema.isEmpty()
                                ? "datetime('2020-01-01', '+' || \"ID\" || ' minutes')"
@@ -177,6 +209,12 @@ bool setUp(const QString &source, QTemporaryDir &dir)
                                      ServicePeers{.parcels = &g->parcels, .toDoTasks = g->page});
     g->viewerPeer = std::make_unique<TaskViewerPeer>(*g->viewer);
     g->page->BuildToDoTaskGrid();
+    s.toDoTasks->SetCurrentUser("bench");
+    // The parcel table the import reads the parents from, as the project's
+    // Setup names it.
+    if (s.tblParcels.isEmpty())
+        s.tblParcels = "PARCELS";
+    g->import = std::make_unique<ToDoTaskImport>(s, g->importPeers, [] {});
     return g->page->IsToDoGridBound() && g->prompter.shown == 0;
 }
 
@@ -365,6 +403,36 @@ void BM_ToDoGridRefreshAllSelected(benchmark::State &st)
     }
     st.counters["rows"] = g->grdToDo.model()->rowCount();
 }
+// Opening a to-do task of that many parents, to the rows handed to the
+// create-task page; the task is given back between the openings.
+// The task's rows are there only while it is timed, so that the grid's
+// figures stay those of the waiting tasks.
+void BM_ToDoImport(benchmark::State &st)
+{
+    const QString taskId = QString("MANY-%1").arg(st.range(0));
+    QSqlDatabase d = db();
+    d.transaction();
+    QSqlQuery q(d);
+    q.prepare("INSERT INTO \"ToDoTasks\" (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\", "
+              "\"MR_RECORDEDDATE\") VALUES (?, 'SPLIT', ?, 0, '2019-01-01 08:00:00')");
+    for (int n = 1; n <= st.range(0); ++n) {
+        q.addBindValue(taskId);
+        q.addBindValue(QString::number(7000000000000LL + n));
+        q.exec();
+    }
+    d.commit();
+    for (auto _ : st) {
+        g->imported.parents = 0;
+        g->import->ImportTask(taskId);
+        st.PauseTiming();
+        g->state.toDoTasks->ReleaseTask();
+        st.ResumeTiming();
+    }
+    st.counters["parents"] = g->imported.parents;
+    st.counters["errors"] = g->prompter.shown;
+    exec("DELETE FROM \"ToDoTasks\" WHERE \"MR_TASKID\" = '" + taskId + "'");
+}
+
 // Arguments: the filter entry (0 to 4) and whether the large folder is selected.
 void filters(benchmark::internal::Benchmark *b)
 {
@@ -389,6 +457,13 @@ BENCHMARK(BM_TaskViewerAllRows_BareSql)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark:
 BENCHMARK(BM_ToDoGridRefresh)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ToDoGridRefreshAllSelected)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ToDoGridRefresh_BareSql)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ToDoImport)
+    ->Arg(ImportSizes[0])
+    ->Arg(ImportSizes[1])
+    ->Arg(ImportSizes[2])
+    ->ArgName("parents")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 
@@ -410,6 +485,7 @@ int main(int argc, char **argv)
             return false;
         },
         [&bench] {
+            bench->import.reset();
             bench->page.reset();
             bench->viewerPeer.reset();
             bench->viewer.reset();

@@ -40,6 +40,9 @@
 #include "platform/ui/TabControl.h"
 #include "reports/frmReportBuilder.h"
 #include "reports/frmReportViewer.h"
+#include "todotasks/ToDoGrid.h"
+#include "todotasks/ToDoTaskPage.h"
+#include "todotasks/clsToDoTasks.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -82,6 +85,12 @@ class WindowPrompter : public BenchPrompter {
 public:
     std::function<int(QDialog *)> dialog;
     QString file;
+    bool yes = false; // the answer to a yes-or-no question
+    bool askYesNo(const QString &caption, const QString &text, bool defaultYes) override
+    {
+        BenchPrompter::askYesNo(caption, text, defaultYes);
+        return yes;
+    }
     QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
     {
         return file;
@@ -238,6 +247,7 @@ private:
     double rerun(Step &step);
     double rerunThroughCApi(const Step &step);
     bool fillToDo();
+    void bigTasks();
     QTreeWidgetItem *node(const QString &key) const;
     void clickNode(const QString &key);
     void activatePage(const QString &key);
@@ -328,6 +338,72 @@ bool WindowBench::fillToDo()
             return false;
     }
     return d.commit();
+}
+
+// Opening a to-do task of 8,000 and of 32,000 parents (parcels of made-up
+// PINs) from the to-do page's Open to the idle window with the Task Editor
+// page filled, for a type whose parents retire and one whose parents survive
+// (each with a copy among the children). The tasks' rows are there only
+// while they are timed, so that the to-do page's figure stays its own.
+void WindowBench::bigTasks()
+{
+    const QList<int> sizes{8000, 32000};
+    const QStringList types{QStringLiteral("COMBINE"), QStringLiteral("ADD CONDO UNITS")};
+    const auto name = [](const QString &type, int count) {
+        return QStringLiteral("open a to-do task of %1 parents (%2)").arg(count).arg(type);
+    };
+    bool wanted = only.isEmpty();
+    for (const QString &type : types)
+        for (int count : sizes)
+            wanted = wanted || name(type, count).contains(only);
+    if (!wanted || !m_state->toDoTasks)
+        return;
+    QSqlDatabase d = database(*m_state);
+    d.transaction();
+    QSqlQuery q(d);
+    q.prepare(QStringLiteral("INSERT INTO \"PARCELS\" (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"SUBNAME\") "
+                             "VALUES (?, 'Y', 3, 'MADE UP')"));
+    for (int n = 1; n <= sizes.last(); ++n) {
+        q.addBindValue(QString::number(7000000000000LL + n));
+        q.exec();
+    }
+    q.prepare(
+        QStringLiteral("INSERT INTO \"ToDoTasks\" (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", "
+                       "\"MR_STATUS\", \"MR_RECORDEDDATE\") VALUES (?, ?, ?, 0, '2019-01-01 08:00:00')"));
+    for (const QString &type : types)
+        for (int count : sizes)
+            for (int n = 1; n <= count; ++n) {
+                q.addBindValue(QStringLiteral("BIG %1 %2").arg(type).arg(count));
+                q.addBindValue(type);
+                q.addBindValue(QString::number(7000000000000LL + n));
+                q.exec();
+            }
+    d.commit();
+    // The folder tree holds the new parcels' folders, which the opening selects.
+    m_window->Services().parcels->InitCardTree();
+    auto &toDo = dynamic_cast<ToDoTaskPage &>(*m_window->Services().toDoTasks);
+    toDo.RefreshToDoGrid();
+    idle();
+    // Cancel on the Task Editor page gives the open task back.
+    const auto cancel = [this] {
+        if (!m_state->toDoTasks->TaskIsOpen())
+            return;
+        m_prompter.yes = true;
+        if (auto *button = m_window->findChild<QPushButton *>(QStringLiteral("cmdCtCancel")))
+            button->click();
+        m_prompter.yes = false;
+    };
+    for (const QString &type : types)
+        for (int count : sizes) {
+            const QString taskId = QStringLiteral("BIG %1 %2").arg(type).arg(count);
+            time(
+                name(type, count), [&] { toDo.Grid().mnuToDoOpen_Click(taskId); }, cancel);
+            cancel();
+            idle();
+        }
+    QSqlQuery(d).exec(QStringLiteral("DELETE FROM \"ToDoTasks\" WHERE \"MR_TASKID\" LIKE 'BIG %'"));
+    toDo.RefreshToDoGrid();
+    idle();
 }
 
 QTreeWidgetItem *WindowBench::node(const QString &key) const
@@ -782,6 +858,7 @@ void WindowBench::Run()
     idle();
     if (only.isEmpty() || QStringLiteral("report builder cross reference export").contains(only))
         crossReference();
+    bigTasks();
     ProjectSql::SetStatementRecorder(nullptr);
     print();
     sqlite3_close(m_capi);

@@ -1,5 +1,6 @@
 // The status bar's panels: a new text or picture repaints its panel and
 // moves nothing else; a text wider than its panel widens the panel once.
+#include "HangGuard.h"
 #include "app/MainStatusBar.h"
 
 #include <QCoreApplication>
@@ -48,7 +49,7 @@ protected:
         window.setStatusBar(bar);
         window.resize(1200, 400);
         window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, HangGuardMs));
         settle();
     }
 

@@ -364,10 +364,10 @@ TEST_F(StartFixture, AMaximizedWindowComesBackMaximizedOverItsFormerPlace)
     });
     ASSERT_TRUE(start());
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), HangGuardMs));
     const QSize normal = window->size();
     window->showMaximized();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window->isMaximized(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window->isMaximized(); }, HangGuardMs));
     EXPECT_TRUE(window->close());
     EXPECT_EQ(settings.Get("FormMaximized"), "1");
     EXPECT_EQ(settings.Get("FormWidth"), QString::number(qRound(Twips::FromPixelsX(normal.width()))));
@@ -377,7 +377,7 @@ TEST_F(StartFixture, AMaximizedWindowComesBackMaximizedOverItsFormerPlace)
         ProgramState again;
         frmStart reopened(again);
         reopened.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&reopened));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&reopened, HangGuardMs));
         EXPECT_TRUE(reopened.isMaximized());
         // Restored, it takes the size it had before.
         EXPECT_EQ(reopened.normalGeometry().size(), normal);
@@ -386,7 +386,7 @@ TEST_F(StartFixture, AMaximizedWindowComesBackMaximizedOverItsFormerPlace)
     ProgramState third;
     frmStart asItWas(third);
     asItWas.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&asItWas));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&asItWas, HangGuardMs));
     EXPECT_FALSE(asItWas.isMaximized());
     EXPECT_EQ(asItWas.size(), normal);
 }

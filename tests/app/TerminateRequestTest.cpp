@@ -1,6 +1,7 @@
 // A SIGTERM's request: the boxes close at once, one after another, as their
 // close buttons do; the windows only once the program's event loop runs and
 // no command is running, and then the request is spent.
+#include "HangGuard.h"
 #include "app/TerminateRequest.h"
 
 #include <QApplication>
@@ -17,7 +18,7 @@ namespace {
 QMessageBox::StandardButton answerOf(QMessageBox::StandardButtons buttons, bool *leftStanding)
 {
     QMessageBox box(QMessageBox::Question, "Caption", "Text", buttons);
-    QTimer::singleShot(5000, &box, [&] {
+    QTimer::singleShot(HangGuardMs, &box, [&] {
         *leftStanding = true;
         box.done(QMessageBox::Abort);
     });
@@ -49,7 +50,7 @@ TEST(TerminateRequest, BoxesCloseAtOnceAndTheWindowsWhenTheLoopRunsAndNoCommand)
     EXPECT_TRUE(request.Pending());
 
     commandRunning = false;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, HangGuardMs));
     EXPECT_FALSE(request.Pending());
 
     // Spent: a later box waits for its user.

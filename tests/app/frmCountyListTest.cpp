@@ -1,3 +1,4 @@
+#include "HangGuard.h"
 #include "platform/system/LocalFiles.h"
 #include "platform/db/ProjectConnection.h"
 #include "ScriptedPrompter.h"
@@ -66,7 +67,7 @@ protected:
     bool configurationStarted()
     {
         const QString mark = programFolder + "Bin/started";
-        return QTest::qWaitFor([&] { return QFile::exists(mark); }, 5000);
+        return QTest::qWaitFor([&] { return QFile::exists(mark); }, HangGuardMs);
     }
 
     // A project line whose database exists (or not).
@@ -325,7 +326,7 @@ TEST_F(CountyListTest, ExitEndsTheProgram)
     writeList(projectLine("North") + projectLine("South"));
     const auto runUntilEnd = [](const std::function<void()> &press) {
         QTimer::singleShot(0, press);
-        QTimer::singleShot(5000, [] { QCoreApplication::exit(42); });
+        QTimer::singleShot(HangGuardMs, [] { QCoreApplication::exit(42); });
         return QApplication::exec();
     };
     ASSERT_TRUE(start());

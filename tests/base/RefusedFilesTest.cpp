@@ -1,6 +1,8 @@
 // Every reader of a file the program is pointed at refuses a FIFO at once,
 // with its own message, instead of waiting for a writer that never comes;
-// a folder or a device the same way.
+// a folder or a device the same way. bench_costs times each refusal
+// (BM_RefuseFile, BM_RefusePlugIn); a reader that waited on the FIFO would
+// hang here until the test's time-out.
 
 #include "base/files/ProjectListFile.h"
 #include "platform/db/ConnectionSource.h"
@@ -11,7 +13,6 @@
 #include "platform/plugin/VendorPlugInComponent.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -62,10 +63,7 @@ TEST(RefusedFiles, EveryReaderRefusesAFifoAFolderAndADeviceAtOnce)
     };
     for (const QString &path : {fifo, temp.path(), QStringLiteral("/dev/zero")}) {
         for (const auto &r : readers) {
-            QElapsedTimer clock;
-            clock.start();
             const QString message = r.read(path);
-            EXPECT_LT(clock.elapsed(), 1000) << r.reader << " " << path.toStdString();
             EXPECT_TRUE(message.startsWith(r.message) && message.contains(path))
                 << r.reader << ": " << message.toStdString();
         }
@@ -78,10 +76,7 @@ TEST(RefusedFiles, APlugInThatIsAFifoIsNotLoaded)
     for (const char *name : {"libswap.so", "libother.so"})
         ASSERT_EQ(::mkfifo(QFile::encodeName(temp.filePath(name)).constData(), 0600), 0);
     ASSERT_TRUE(QFile::link(temp.filePath("libswap.so"), temp.filePath("liblinked.so")));
-    QElapsedTimer clock;
-    clock.start();
     QString why;
     EXPECT_EQ(VendorPlugInLoader::CreateObject("BvkOutgoingSwap.Resources", temp.path(), &why), nullptr);
-    EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_TRUE(why.startsWith("No plug-in in ")) << why.toStdString();
 }

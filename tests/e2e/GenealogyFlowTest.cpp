@@ -560,7 +560,7 @@ TEST_P(GenealogyFlow, DatesTypedWithSlashesAreWrittenAsTheyWereShown)
 TEST_P(GenealogyFlow, EveryWayOfTypingADateWritesTheDateTypedOrIsRefusedByName)
 {
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), HangGuardMs));
     showParcel("0104001014000");
     QTreeWidgetItem *task = taskNode(13);
     clickNode(task);
@@ -601,7 +601,7 @@ TEST_P(GenealogyFlow, EveryWayOfTypingADateWritesTheDateTypedOrIsRefusedByName)
             prompter.planDialog([&](QDialog *d) {
                 d->show();
                 d->activateWindow();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+                EXPECT_TRUE(QTest::qWaitForWindowActive(d, HangGuardMs));
                 d->findChild<QLineEdit *>("txtName")->setText(name);
                 d->findChild<QLineEdit *>("txtLocation")->setText("/srv/plat.pdf");
                 keys.hands(d->findChild<QWidget *>("dtDate"), ClickInto);
@@ -633,7 +633,7 @@ TEST_P(GenealogyFlow, EveryWayOfTypingADateWritesTheDateTypedOrIsRefusedByName)
 TEST_P(GenealogyFlow, ASummaryDateRubbedOutBecomesTodaysAndIsSaved)
 {
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), HangGuardMs));
     showParcel("0104001014000");
     QTreeWidgetItem *task = taskNode(13);
     const QString timeOpen = "SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\" = 13";
@@ -666,7 +666,7 @@ TEST_P(GenealogyFlow, ASummaryDateRubbedOutBecomesTodaysAndIsSaved)
 TEST_P(GenealogyFlow, EscapeTakesBackTheSummarysTypedDateAndSaveWritesTheStoredOne)
 {
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), HangGuardMs));
     showParcel("0104001014000");
     QTreeWidgetItem *task = taskNode(13);
     clickNode(task);
@@ -1009,7 +1009,7 @@ TEST_P(GenealogyFlow, EachPlaceShowsADateInTheLocalesOneFormAndTypedBackItIsTheD
                    {"fr_FR", "05/03/2026", "03/11/2026", "05/03/2026 09:12:00"},
                    {"en_GB", "05/03/2026", "03/11/2026", "05/03/2026 09:12:00"}};
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), HangGuardMs));
     const QString pin = "0104001014000";
     const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
     for (const auto &l : locales) {

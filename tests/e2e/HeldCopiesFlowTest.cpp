@@ -85,9 +85,9 @@ protected:
         QAction *tool = window->abrMain().Tool(toolName);
         ASSERT_TRUE(bar && menu && tool) << toolName;
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
-        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 5000)) << menuName;
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, HangGuardMs)) << menuName;
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(tool).center());
-        EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, 5000)) << menuName;
+        EXPECT_TRUE(QTest::qWaitFor([menu] { return !menu->isVisible(); }, HangGuardMs)) << menuName;
     }
     // A click on the parcel grid's row of that PIN.
     void clickParcel(const QString &pin)

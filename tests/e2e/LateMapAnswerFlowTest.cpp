@@ -10,7 +10,6 @@
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkService.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
@@ -87,7 +86,7 @@ protected:
     {
         selectInBlock({pin});
         prompter.planYesNo(true);
-        guard.start(30000);
+        guard.start(HangGuardMs);
         window->abrMain().Tool("btnRemoveLink")->trigger();
         guard.stop();
     }
@@ -129,7 +128,7 @@ protected:
     {
         selectInBlock(pins);
         harness->ClearLog();
-        guard.start(30000);
+        guard.start(HangGuardMs);
         window->abrMain().Tool("btnRetire")->trigger();
         guard.stop();
     }
@@ -147,7 +146,7 @@ protected:
                                                });
         selectInBlock(SnakeLots);
         harness->ClearLog();
-        guard.start(30000);
+        guard.start(HangGuardMs);
         window->abrMain().Tool("btnSnakeLink")->trigger();
         guard.stop();
         QObject::disconnect(received);
@@ -241,7 +240,7 @@ TEST_P(LateMapAnswerFlow, AddNewWithNothingDrawnLeavesTheRetireAfterItItsOwnAnsw
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(control<QPushButton>("cmdCtAddNewChild")->menu(), nullptr);
     harness->ClearLog();
-    guard.start(30000);
+    guard.start(HangGuardMs);
     click("cmdCtAddNewChild");
     guard.stop();
     EXPECT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "BUILDGEOPARCELS"}));
@@ -326,7 +325,7 @@ TEST_P(LateMapAnswerFlow, AnUnlinkRetriedWithOneMoreLotTakesItsOwnAnswer)
                                               });
         selectInBlock({Lot1, Lot2});
         prompter.planYesNo(true);
-        guard.start(30000);
+        guard.start(HangGuardMs);
         window->abrMain().Tool("btnRemoveLink")->trigger();
         guard.stop();
         QObject::disconnect(catchUp);
@@ -358,21 +357,27 @@ TEST_P(LateMapAnswerFlow, AFabricRetireWhoseMapGoesAwayFreesTheClerkAtOnce)
     ASSERT_FALSE(HasFatalFailure());
     harness->Map().Link(sample->ParcelId(Lot4));
     harness->Answers().Script("RETIRE", ListenerAnswers::Scripted::GoAway, 1);
-    QElapsedTimer sinceDrop;
+    bool dropped = false;
     const auto drop = QObject::connect(&harness.listener(), &MapListener::commandReceived, window.get(),
                                        [&](const QString &logged) {
                                            if (logged.startsWith("RETIRE|") && harness.Heard().size() == 4)
-                                               sinceDrop.start();
+                                               dropped = true;
                                        });
+    bool guardRan = false;
+    const auto guarded = QObject::connect(&guard, &QTimer::timeout, [&guardRan] { guardRan = true; });
+    const int runOut = mapLink().WaitsRunOut();
     prompter.planYesNo(false); // not retired anyway
     const QStringList lots{Lot1, Lot2, Lot4};
     retire(lots);
-    const qint64 held = sinceDrop.elapsed();
     QObject::disconnect(drop);
+    QObject::disconnect(guarded);
     harness->Answers().ClearScripts();
     harness->SetRefusing(false);
-    ASSERT_TRUE(sinceDrop.isValid());
-    EXPECT_LT(held, 1000) << "the clerk is free within a second of the drop";
+    ASSERT_TRUE(dropped);
+    // The link's clock stands still: the clerk was freed by the drop, not by
+    // a wait that ran to its limit.
+    EXPECT_FALSE(guardRan) << "the wait ran to its guard";
+    EXPECT_EQ(mapLink().WaitsRunOut(), runOut) << "a wait ran to its limit";
     const QStringList log = harness.Heard();
     ASSERT_EQ(log.size(), 4) << log.join("\n").toStdString();
     const QString retiredOnMap = lotOf(log[2], lots);
@@ -547,7 +552,7 @@ TEST_P(LateMapAnswerFlow, OnAMapThatKeepsOneQueueAnUnlinkRetriedWithOneMoreLotTa
             });
         selectInBlock({Lot1, Lot2});
         prompter.planYesNo(true);
-        guard.start(30000);
+        guard.start(HangGuardMs);
         window->abrMain().Tool("btnRemoveLink")->trigger();
         guard.stop();
         QObject::disconnect(catchUp);
@@ -620,18 +625,18 @@ TEST_P(LateMapAnswerFlow, ARetireRightAfterLinkOfThreeLotsOnASlowMapIsAskedInIts
         });
     selectInBlock(lots);
     harness->ClearLog();
-    guard.start(30000);
+    guard.start(HangGuardMs);
     window->abrMain().Tool("btnLink")->trigger();
     guard.stop();
     const int ranOut = mapLink().WaitsRunOut();
     selectInBlock({Lot2});
-    guard.start(30000);
+    guard.start(HangGuardMs);
     window->abrMain().Tool("btnRetire")->trigger();
     guard.stop();
     EXPECT_EQ(mapLink().WaitsRunOut(), ranOut) << "an answered question waited its whole limit";
     EXPECT_EQ(prompter.texts(), QStringList{"Parcel retired successfully."});
     EXPECT_TRUE(parcel(Lot2).startsWith("N/")) << parcel(Lot2).toStdString();
-    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcel(lots[2]) == "Y/L"; }, 30000))
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcel(lots[2]) == "Y/L"; }))
         << harness.Heard().join("\n").toStdString();
     QObject::disconnect(slow);
     for (const QString &pin : lots)

@@ -153,8 +153,8 @@ public:
     }
 
     // The map catches up: its answer for lot 5 comes, and whatever the queue
-    // sends next is answered at once. Done once `done` holds and the queue
-    // has had its time to send more.
+    // sends next is answered at once. Done once `done` holds; the pause then
+    // only gives a faulty queue the chance to send what it must not.
     void catchUp(const std::function<bool()> &done)
     {
         prompter.clear();
@@ -220,7 +220,11 @@ TEST_P(LinkQueueFlow, ALotChangedWhileItWaitsInTheQueueIsNotSent)
                                                   << prompter.texts().join("\n").toStdString();
     const QString lot6 = parcel(Lot6);
     const QStringList before = messages();
-    catchUp([&] { return parcel(Lot5) == "Y/L/3"; });
+    // Lot 5 linked, and the clerk told of lot 6 (now, or at its turn).
+    catchUp([&] {
+        return parcel(Lot5) == "Y/L/3" &&
+               (before + messages()).join("\n").contains(Lot6 + " (" + m.reason + ")");
+    });
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(parcel(Lot6), lot6);
     for (const QString &sent : harness.Heard())
@@ -281,7 +285,11 @@ TEST_P(SnakeLinkFlow, ALotChangedWhileTheSnakeIsPendingIsNotAskedForAgain)
                                                   << prompter.texts().join("\n").toStdString();
     const QString lot6 = parcel(Lot6);
     const QStringList before = messages();
-    catchUp([&] { return parcel(Lot5) == "Y/L/3"; });
+    // Lot 5 linked, and the clerk told of lot 6 (now, or at its turn).
+    catchUp([&] {
+        return parcel(Lot5) == "Y/L/3" &&
+               (before + messages()).join("\n").contains(Lot6 + " (" + m.reason + ")");
+    });
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(parcel(Lot6), lot6);
     EXPECT_EQ(harness.Heard().filter("SNAKELINK|").size(), 1) << harness.Heard().join("\n").toStdString();

@@ -86,7 +86,7 @@ TEST_F(ParcelTypeColumnFlow, TheParcelTypeColumnDropsDownItsListAndChangesNothin
     EXPECT_EQ(list->currentItem()->text(), "Standard");
     const QPointer<QListWidget> open = list;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !open || !open->isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !open || !open->isVisible(); }, HangGuardMs));
     EXPECT_EQ(dgCards->model()->index(0, column).data().toString(), "Standard");
     EXPECT_EQ(scalar("SELECT PARCELTYPE FROM PARCELS WHERE PIN='" + pin + "'").toInt(), 3);
     // A click in the cell away from the button opens nothing.
@@ -195,7 +195,7 @@ TEST_F(MainWindowFlow, ABurstOfMapSelectionsIsShownOneAfterAnotherAndEachAnswere
     for (int n = 1; n <= burst; ++n)
         lines += "idselected," + (n % 2 ? a : a + "," + b).toLatin1() + "\r\n";
     harness->SendRaw(lines);
-    ASSERT_TRUE(harness.WaitForLog(logged + burst, 60000)) << harness.Heard().size();
+    ASSERT_TRUE(harness.WaitForLog(logged + burst, HangGuardMs)) << harness.Heard().size();
     EXPECT_EQ(harness.Heard().mid(logged), QStringList(burst, "SELECT"));
     MapLink &link = dynamic_cast<MapLinkService &>(*window->Services().mapLink).Link();
     ASSERT_TRUE(ListenerHarness::WaitFor([&] { return link.ReplyNesting() == 0; }));

@@ -153,7 +153,7 @@ protected:
         const QPointer<QWidget> open = editor;
         QTest::keyClick(editor, Qt::Key_Return);
         // The grid has taken the value once its editor is gone.
-        EXPECT_TRUE(QTest::qWaitFor([&open] { return !open; }, 30000)) << "the editor stayed open";
+        EXPECT_TRUE(QTest::qWaitFor([&open] { return !open; }, HangGuardMs)) << "the editor stayed open";
     }
 
     // Types into the controls view's editor of the field.
@@ -288,7 +288,7 @@ TEST_P(MaintenanceFlow, EnterAndTabEndTheEditOfAMultiLineCellAndShiftEnterBreaks
     EXPECT_EQ(openEditor(), editor);
     const QPointer<QWidget> open = editor;
     QTest::keyClick(editor, Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&open] { return !open; }, 30000)) << "the editor stayed open";
+    EXPECT_TRUE(QTest::qWaitFor([&open] { return !open; }, HangGuardMs)) << "the editor stayed open";
     EXPECT_EQ(openEditor(), nullptr);
     // Opened again the text is selected, so typing replaces it; Tab ends
     // the edit and moves on, no tab character typed.
@@ -298,7 +298,7 @@ TEST_P(MaintenanceFlow, EnterAndTabEndTheEditOfAMultiLineCellAndShiftEnterBreaks
     QTest::keyClicks(editor, "tab");
     const QPointer<QWidget> tabbed = editor;
     QTest::keyClick(editor, Qt::Key_Tab);
-    EXPECT_TRUE(QTest::qWaitFor([&tabbed] { return !tabbed || !tabbed->isVisible(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&tabbed] { return !tabbed || !tabbed->isVisible(); }, HangGuardMs));
     if (QWidget *next = openEditor())
         QTest::keyClick(next, Qt::Key_Escape);
     EXPECT_EQ(gridModel().CellValue(gridRow("REMARKS")).toString(), "tab");
@@ -334,7 +334,7 @@ TEST_P(MaintenanceFlow, AClickSelectsTheDateAndEscapeTakesBackTheTypingInBothVie
 {
     open();
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), HangGuardMs));
     selectParcel(kPlainPin);
     window->abrMain().Tool("btnIntegration")->setChecked(false);
     DateInput *date = nullptr;
@@ -383,7 +383,7 @@ TEST_P(MaintenanceFlow, AClickSelectsTheDateAndEscapeTakesBackTheTypingInBothVie
         QWidget *editor = openEditor();
         ASSERT_NE(editor, nullptr);
         QTest::keyClick(editor, key);
-        EXPECT_TRUE(QTest::qWaitFor([this] { return openEditor() == nullptr; }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return openEditor() == nullptr; }, HangGuardMs));
     };
     const struct Entering {
         const char *name;
@@ -833,7 +833,7 @@ TEST_P(MaintenanceFlow, AStoredNumberOutsideTheBoundsShowsAsStoredAndOutlivesEve
     QTest::keyClick(editor, Qt::Key_Backspace);
     const QPointer<QWidget> open = editor;
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&open] { return !open; }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&open] { return !open; }, HangGuardMs));
     typeInCell("OLD", "grid");
     QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
@@ -1038,7 +1038,7 @@ TEST_P(MaintenanceFlow, EnterMovesTheGridOnAsTabDoes)
     EXPECT_EQ(grid()->currentIndex(), old);
     // Enter in the cell's editor ends the edit and goes on, opening nothing.
     typeInCell("OLD", "moved on");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return grid()->currentIndex() == next; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid()->currentIndex() == next; }, HangGuardMs));
     EXPECT_EQ(openEditor(), nullptr);
     EXPECT_EQ(gridModel().CellValue(gridRow("OLD")).toString(), "moved on");
 }
@@ -1155,7 +1155,7 @@ TEST_P(MaintenanceFlow, EscapeTakesBackAValueListChoiceAndTheSaveTellsTheMapNoth
         }
         QWidget *at = openEditor();
         QTest::keyClick(at ? at : grid(), end);
-        EXPECT_TRUE(QTest::qWaitFor([this] { return openEditor() == nullptr; }, 30000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return openEditor() == nullptr; }, HangGuardMs));
     };
     grid()->scrollTo(cell);
     QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, grid()->visualRect(cell).center());

@@ -349,7 +349,7 @@ TEST_P(MaintenancePageParcelFlow, AnEditorLeftOpenKeepsWhatIsTypedInIt)
     EXPECT_EQ(editor->text(), "half typed");
     EXPECT_EQ(shown(View::Grid, "OLD"), "theirs");
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&editor] { return editor.isNull() || !editor->isVisible(); }, 30000));
+    EXPECT_TRUE(QTest::qWaitFor([&editor] { return editor.isNull() || !editor->isVisible(); }, HangGuardMs));
     save(View::Grid);
     EXPECT_EQ(value(kLot5, "DOCUMENT"), "half typed");
     EXPECT_EQ(value(kLot5, "OLD"), "theirs");

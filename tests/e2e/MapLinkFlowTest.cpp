@@ -144,7 +144,8 @@ TEST_F(MapLinkFlow, AListenerThatNeverAnswersLeavesTheRestOfTheQueueWaiting)
     harness->Answers().Script("LINK", ListenerAnswers::Scripted::Nothing);
     selectInBlock("0111002", kNewLots);
     click("btnLink");
-    ASSERT_TRUE(harness.WaitForLog(2));
+    ASSERT_TRUE(harness.WaitForLog(3));
+    // A pause that only gives a faulty queue the chance to send the next lot.
     QTest::qWait(200);
     EXPECT_EQ(log(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE", "LINK|" + id(kNewLots[0]) + "|-1|-1"}));
     EXPECT_EQ(status(kNewLots[0]), "");
@@ -178,7 +179,9 @@ TEST_F(MapLinkFlow, TheSnakeLinkStopsWhenTheListenerFails)
     harness->Answers().Script("SNAKELINK", ListenerAnswers::Scripted::Failed, 1);
     selectInBlock("0230005", kSnakeLots);
     click("btnSnakeLink");
-    ASSERT_TRUE(harness.WaitForLog(3));
+    ASSERT_TRUE(harness.WaitForLog(4));
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return status(kSnakeLots[0]) == "L"; }));
+    // A pause that only gives a faulty snake the chance to ask once more.
     QTest::qWait(200);
     EXPECT_EQ(log(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE",
                                   "SNAKELINK|" + id(kSnakeLots[0]) + "," + id(kSnakeLots[1]) + "|1|7",

@@ -405,8 +405,11 @@ TEST_P(PagesMeetFlow, AMapReplyLinksTheParcelShownWithEdits)
         type(view, "PIN", "0104001099000");
         type(view, "DOCUMENT", "doc typed");
         window->abrMain().Tool("btnLink")->trigger();
-        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return value(pin, "STATUS") == "L"; }))
-            << harness.Heard().join("\n").toStdString() << everything().toStdString();
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] {
+            return value(pin, "STATUS") == "L" && !told().isEmpty();
+        })) << harness.Heard().join("\n").toStdString()
+            << everything().toStdString();
+        // A pause that only gives a fault the chance to tell the clerk twice.
         QTest::qWait(100);
         show(view);
         EXPECT_TRUE(errors().isEmpty()) << everything().toStdString();
@@ -799,8 +802,11 @@ TEST_P(PagesMeetFlow, ASecondClerksWriteOfALotWaitingInTheLinkQueue)
         clerkB("UPDATE " + quotedTable("PARCELS") + (linked ? " SET \"STATUS\"='L'" : " SET \"ACTIVE\"='N'") +
                " WHERE \"PIN\"='" + kLot6 + "'");
         harness->CatchUp();
-        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return value(kLot5, "STATUS") == "L"; }))
-            << harness.Heard().join("\n").toStdString() << everything().toStdString();
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] {
+            return value(kLot5, "STATUS") == "L" && !told().filter(kLot6).isEmpty();
+        })) << harness.Heard().join("\n").toStdString()
+            << everything().toStdString();
+        // A pause that only gives a faulty queue the chance to send lot 6.
         QTest::qWait(300);
         for (const QString &sent : harness.Heard())
             EXPECT_FALSE(sent.startsWith("LINK|" + id(kLot6))) << sent.toStdString();

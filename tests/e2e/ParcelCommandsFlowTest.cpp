@@ -115,7 +115,7 @@ TEST_F(ParcelCommandsFlow, AMalformedReplyLeavesItsErrorStandingWhileTheCommandG
     });
     prompter.whileShown = [&](const ScriptedPrompter::Shown &shown) {
         if (shown.kind == ScriptedPrompter::Kind::ErrorReport)
-            ListenerHarness::WaitFor([&] { return harness.Heard().size() >= 2; }, 15000);
+            ListenerHarness::WaitFor([&] { return harness.Heard().size() >= 2; }, HangGuardMs);
     };
     tool("btnRetire")->trigger();
     prompter.whileShown = nullptr;

@@ -86,7 +86,7 @@ protected:
     {
         QProcess pdftotext;
         pdftotext.start("pdftotext", {"-layout", path, "-"});
-        pdftotext.waitForFinished(60000);
+        pdftotext.waitForFinished(HangGuardMs);
         return QString::fromUtf8(pdftotext.readAllStandardOutput());
     }
 

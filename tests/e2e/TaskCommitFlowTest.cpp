@@ -191,7 +191,7 @@ protected:
     }
     static bool editorClosed(QTableView *grid)
     {
-        return QTest::qWaitFor([grid] { return openEditor(grid) == nullptr; });
+        return QTest::qWaitFor([grid] { return openEditor(grid) == nullptr; }, HangGuardMs);
     }
     // The rows of the new children: their PINs.
     QStringList newChildren(const CtGridView &ct) const
@@ -897,7 +897,7 @@ TEST_P(TaskCommitFlow, EveryWayOfTypingADateWritesTheDateTypedOrIsRefusedByName)
     if (GetParam() != SampleProject::Backend::SQLite)
         GTEST_SKIP() << "the keys are read alike on every database";
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), HangGuardMs));
     selectInBlock({Lot3});
     showTaskEditorTab();
     auto *mode = control<QComboBox>("cboCtTaskMode");
@@ -912,7 +912,7 @@ TEST_P(TaskCommitFlow, EveryWayOfTypingADateWritesTheDateTypedOrIsRefusedByName)
             SCOPED_TRACE(std::string(locale) + ": " + keys.name);
             // The stored task shown afresh, the window in front again.
             window->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), HangGuardMs));
             mode->setCurrentIndex(0);
             mode->setCurrentIndex(2);
             const QDate taskBefore = scalar(timeOpen).toDateTime().date();
@@ -923,7 +923,7 @@ TEST_P(TaskCommitFlow, EveryWayOfTypingADateWritesTheDateTypedOrIsRefusedByName)
             prompter.planDialog([&](QDialog *dialog) {
                 dialog->show();
                 dialog->activateWindow();
-                EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+                EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, HangGuardMs));
                 auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
                 name = grid->item(0, 0)->text();
                 QWidget *input = OpenCellDate(grid, 0, 1, "txtDateEditor");
@@ -1119,7 +1119,7 @@ TEST_P(TaskCommitFlow, EnterInTheAttachmentsEditorIsOKAndRemovesNothing)
     if (GetParam() != SampleProject::Backend::SQLite)
         GTEST_SKIP() << "the keys are read alike on every database";
     window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), HangGuardMs));
     selectInBlock({Lot3});
     showTaskEditorTab();
     auto *mode = control<QComboBox>("cboCtTaskMode");
@@ -1159,7 +1159,7 @@ TEST_P(TaskCommitFlow, EnterInTheAttachmentsEditorIsOKAndRemovesNothing)
         prompter.planDialog([&, enter = enter](QDialog *dialog) {
             dialog->show();
             dialog->activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(dialog, HangGuardMs));
             auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
             QWidget *at = enter(grid);
             if (!at) {
@@ -1951,7 +1951,7 @@ TEST_P(TaskCommitFlow, ASigtermDuringTheCommitsMapWaitClosesTheWindowOnceTheComm
     EXPECT_DOUBLE_EQ(acres(), 7.25);
     // Once the commit has ended the window closes as its close button does.
     // (Its shut-down closes the project's connection.)
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->isVisible(); }, HangGuardMs));
     EXPECT_FALSE(terminate.Pending());
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();

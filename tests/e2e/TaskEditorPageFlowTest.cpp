@@ -365,7 +365,7 @@ TEST_F(TaskEditorPageFlow, EnterMovesTheGridOnAsTabDoes)
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, "Lot 9");
     QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return ct.grid->currentIndex() == afterLegal; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ct.grid->currentIndex() == afterLegal; }, HangGuardMs));
     EXPECT_EQ(ct.cell(2, "Legal Description"), "Lot 9");
 }
 

@@ -13,12 +13,8 @@
 #include "maplink/MapLinkService.h"
 #include "todotasks/clsToDoTasks.h"
 
-#include <QElapsedTimer>
 #include <QPushButton>
-#include <QMap>
 #include <QSpinBox>
-
-#include <iostream>
 
 namespace {
 
@@ -411,13 +407,15 @@ TEST_P(ToDoFlow, AnUnreadableSettingHidesThePageAndTheProjectStillOpens)
     }
 }
 
-TEST_P(ToDoFlow, ABigTaskOpensInTimeLinearInItsParents)
+TEST_P(ToDoFlow, ABigTaskOpensWithEveryParentInTheWindow)
 {
     if (GetParam() != SampleProject::Backend::SQLite)
-        GTEST_SKIP() << "the cost per parent is measured on SQLite";
+        GTEST_SKIP() << "the big tasks are opened on SQLite";
     // Parcels of made-up PINs, and for a type whose parents retire and one
     // whose parents survive (each with a copy among the children) a task of
     // 8,000 and one of 32,000 of them, listed in the order they are opened.
+    // bench_window times these openings ("open a to-do task of N parents");
+    // CtOpeningRowsTest holds the surviving-parent rule's rows.
     const QList<int> sizes = {8000, 32000};
     const QStringList types = {"COMBINE", "ADD CONDO UNITS"};
     const QString numbers = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
@@ -437,43 +435,24 @@ TEST_P(ToDoFlow, ABigTaskOpensInTimeLinearInItsParents)
         }
     start(state);
     ASSERT_FALSE(HasFatalFailure());
-    QStringList times;
     for (const QString &type : types) {
-        // The cost per parent, from the click to the idle window, the
-        // better of two openings (a loaded machine slows one now and then).
-        QMap<int, double> perParent;
         for (int count : sizes) {
             const QString taskId = tasks.takeFirst();
             SCOPED_TRACE(taskId.toStdString());
-            qint64 best = -1;
-            for (int opening = 0; opening < 2; ++opening) {
-                QElapsedTimer clock;
-                clock.start();
-                onToDo(taskId, "mnuToDoOpen");
-                ASSERT_TRUE(WindowSettled(*window));
-                const qint64 ms = clock.elapsed();
-                best = best < 0 ? ms : qMin(best, ms);
-                EXPECT_EQ(currentPage(), "TaskEditorTab");
-                ASSERT_EQ(state.toDoTasks->OpenTaskID(), taskId)
-                    << prompter.texts().join("\n").left(2000).toStdString();
-                EXPECT_EQ(ct().grid->model()->rowCount(), type == "COMBINE" ? count : 2 * count + 1);
-                prompter.planYesNo(true);
-                click("cmdCtCancel");
-                ASSERT_FALSE(state.toDoTasks->TaskIsOpen());
-            }
-            times << taskId + ": " + QString::number(best) + " ms";
-            perParent[count] = double(best) / count;
+            onToDo(taskId, "mnuToDoOpen");
+            ASSERT_TRUE(WindowSettled(*window));
+            EXPECT_EQ(currentPage(), "TaskEditorTab");
+            ASSERT_EQ(state.toDoTasks->OpenTaskID(), taskId)
+                << prompter.texts().join("\n").left(2000).toStdString();
+            EXPECT_EQ(ct().grid->model()->rowCount(), type == "COMBINE" ? count : 2 * count + 1);
+            prompter.planYesNo(true);
+            click("cmdCtCancel");
+            ASSERT_FALSE(state.toDoTasks->TaskIsOpen());
             // Off the to-do page's top for the next task.
             exec("DELETE FROM " + quotedTable("ToDoTasks") + " WHERE \"MR_TASKID\" = ?", {taskId});
             window->Services().toDoTasks->RefreshToDoGrid();
         }
-        // Linear: a parent costs no more among 32,000 than among 8,000 (the
-        // scans this replaces made it about four times as much); twice is
-        // the margin for a loaded machine.
-        EXPECT_LT(perParent[sizes.last()], 2 * perParent[sizes.first()]) << times.join(", ").toStdString();
     }
-    std::cout << "Opening a to-do task in the window: " << times.join(", ").toStdString() << std::endl;
-    RecordProperty("times", times.join(", ").toStdString());
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").left(2000).toStdString();
 }

@@ -1,7 +1,8 @@
 // Every stored input of tests/fuzz/corpus, the reproducers of faults found
 // by fuzzing among them, runs through its parser's entry point. A fault
-// that comes back fails its case: a crash or a broken promise aborts it,
-// and a return of slowness runs into the test's time-out.
+// that comes back fails its case: a crash or a broken promise aborts it, and
+// a parser that hangs runs into the test's time-out. How long each input
+// takes is bench_costs's figure (BM_FuzzReplay), not this test's.
 
 #include "FuzzTargets.h"
 

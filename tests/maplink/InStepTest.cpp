@@ -69,7 +69,7 @@ protected:
                 if (unanswered || (ListenerHarness::MarkOf(logged) != 0 && harness->HeldAnswers() > 0))
                     link->AdvanceClock(s.map == Map::Send ? 0 : 11);
             });
-        guard.start(20000);
+        guard.start(HangGuardMs);
         state.linkingModel->setReplyStatus(0);
         if (s.map == Map::Send) {
             link->SendToMRL(message);
@@ -191,7 +191,7 @@ TEST_F(InStep, ALinkSentWithoutAWaitHandsItsLateWordToNoQuestion)
                     harness->CatchUp();
             });
         prompter.clear();
-        guard.start(20000);
+        guard.start(HangGuardMs);
         link->SendToMRLWait("RETIRE|5", 10, QString(), "Retire");
         guard.stop();
         QObject::disconnect(during);
@@ -199,8 +199,14 @@ TEST_F(InStep, ALinkSentWithoutAWaitHandsItsLateWordToNoQuestion)
         EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
         EXPECT_EQ(harness.Heard(), (QStringList{"LINK|1025|-1|-1", "LOCATE|mark", "RETIRE|5"}))
             << harness.Heard().join("\n").toStdString();
-        ListenerHarness::WaitFor([] { return false; }, 100);
         const bool linked = c.link == A::Held;
+        if (linked) {
+            EXPECT_TRUE(ListenerHarness::WaitFor([&] {
+                return status(1025) == "L" && window.calls.contains("LinkParcelRecordRemove(1025)");
+            }));
+        }
+        // A pause that only gives a fault the chance to record what it must not.
+        ListenerHarness::WaitFor([] { return false; }, 100);
         EXPECT_EQ(status(1025), linked ? "L" : "");
         EXPECT_EQ(window.calls.contains("LinkParcelRecordRemove(1025)"), linked)
             << window.calls.join("\n").toStdString();
@@ -328,7 +334,7 @@ TEST_F(InStep, ALineCutShortByAResetOrADropIsNeverHandled)
                         link->AdvanceClock(11);
                 });
             });
-        guard.start(20000);
+        guard.start(HangGuardMs);
         link->SendToMRLWait("UNLINK|1024", 10, QString(), "Unlink");
         guard.stop();
         QObject::disconnect(during);
@@ -339,7 +345,7 @@ TEST_F(InStep, ALineCutShortByAResetOrADropIsNeverHandled)
         // The next question: a reset, or a new connection.
         ListenerHarness::WaitFor([] { return false; }, 100);
         EXPECT_EQ(ask({"RETIRE|5", Map::Own, false, 1, nullptr}), 1);
-        ListenerHarness::WaitFor([] { return false; }, 100);
+        ListenerHarness::WaitFor([&] { return status(10) == "L" && status(1024) == "L"; });
         EXPECT_EQ(status(10), "L") << "the cut line named lot 10";
         EXPECT_EQ(status(1024), "L");
         harness->Map().Link(5);
@@ -374,7 +380,7 @@ TEST_F(InStep, AReplyThatSendsDuringTheReconnectWaitsForItsConnect)
     expectSession({{"RETIRE|5", Map::Stalls, false, 0, Retire5}});
     harness->ClearLog();
     harness->SendRaw("linked,1024\r\n");
-    ASSERT_TRUE(link->tcpClient().waitForReadyRead(3000));
+    ASSERT_TRUE(link->tcpClient().waitForReadyRead(HangGuardMs));
     EXPECT_EQ(ask({"RETIRE|99", Map::Own, false, 2, nullptr}), 2);
     ASSERT_TRUE(harness.WaitForLog(4));
     const QStringList log = harness.Heard();
@@ -396,7 +402,7 @@ TEST_F(InStep, AnAnswerReadInTheRoundOfTheLimitIsTaken)
             harness->SendRaw("success\r\n");
             link->AdvanceClock(11);
         });
-    guard.start(20000);
+    guard.start(HangGuardMs);
     link->SendToMRLWait("RETIRE|5", 10, QString(), "Retire");
     guard.stop();
     QObject::disconnect(during);
@@ -412,7 +418,7 @@ TEST_F(InStep, StrayBlanksHideNoAnswer)
     // In step with the map, the next question asks at once.
     expectSession({{"VERIFYEDITSTATE", Map::Own, false, 5, nullptr}});
     harness->SendRaw("   ");
-    ASSERT_TRUE(link->tcpClient().waitForReadyRead(3000));
+    ASSERT_TRUE(link->tcpClient().waitForReadyRead(HangGuardMs));
     expectSession({{"RETIRE|5", Map::Own, false, 1, nullptr}});
 }
 

@@ -9,7 +9,6 @@
 
 #include "platform/system/ProgramError.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
@@ -67,7 +66,7 @@ protected:
                 if (a.map == Map::Stalls || a.map == Map::Silent)
                     link->AdvanceClock(11);
             });
-        guard.start(20000);
+        guard.start(HangGuardMs);
         link->SendToMRLWait(message, 10, QString(), command);
         guard.stop();
         QObject::disconnect(during);
@@ -191,7 +190,7 @@ TEST_F(LateAnswer, AnEarlierQuestionsAnswerSharingParcelsAnswersNoLaterOne)
             if (logged == "UNLINK|10")
                 harness->SendRaw("idunlinked,5\r\nfailed\r\n");
         });
-    guard.start(20000);
+    guard.start(HangGuardMs);
     link->SendToMRLWait("UNLINK|10", 10, QString(), "Unlink");
     guard.stop();
     QObject::disconnect(during);
@@ -205,15 +204,24 @@ TEST_F(LateAnswer, AnEarlierQuestionsAnswerSharingParcelsAnswersNoLaterOne)
 TEST_F(LateAnswer, APinTheRegisterDoesNotHoldAnswersNoQuestion)
 {
     harness->Answers().Script("UNLINK", ListenerAnswers::Scripted::Nothing);
+    // The unknown PIN is read and handled (the version sent after it is in);
+    // only then does the wait run out.
+    QTimer runOut;
+    runOut.setInterval(0);
+    QObject::connect(&runOut, &QTimer::timeout, [&] {
+        if (state.linkingModel->SdeVersion() == "after-the-pin") {
+            runOut.stop();
+            link->AdvanceClock(11);
+        }
+    });
     const auto during =
         QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
             if (logged != "UNLINK|5")
                 return;
-            harness->SendRaw("pinunlinked,P-999\r\n");
-            // The unknown PIN is read and handled; only then does the wait run out.
-            QTimer::singleShot(200, [this] { link->AdvanceClock(11); });
+            harness->SendRaw("pinunlinked,P-999\r\nversion,after-the-pin\r\n");
+            runOut.start();
         });
-    guard.start(20000);
+    guard.start(HangGuardMs);
     link->SendToMRLWait("UNLINK|5", 10, QString(), "Unlink");
     guard.stop();
     QObject::disconnect(during);
@@ -237,8 +245,9 @@ TEST_F(LateAnswer, AMapThatGoesAwayEndsTheWaitAtOnceAndTheCommandAsksNoMore)
             harness->Map().Link(id);
         harness->ClearLog();
         prompter.clear();
-        QElapsedTimer clock;
-        clock.start();
+        bool guardRan = false;
+        const auto guarded = QObject::connect(&guard, &QTimer::timeout, [&guardRan] { guardRan = true; });
+        const int runOut = link->WaitsRunOut();
         EXPECT_EQ(ask({"RETIRE|1024", Map::Own, false, 1, nullptr}), 1);
         if (!midWait) {
             harness->SetRefusing(true);
@@ -246,7 +255,10 @@ TEST_F(LateAnswer, AMapThatGoesAwayEndsTheWaitAtOnceAndTheCommandAsksNoMore)
         }
         EXPECT_EQ(ask({"RETIRE|10", midWait ? Map::GoesAway : Map::Own, false, 0, nullptr}), 0);
         EXPECT_EQ(ask({"RETIRE|5", Map::Own, false, 0, nullptr}), 0);
-        EXPECT_LT(clock.elapsed(), 5000) << "no wait ran to its guard";
+        // The link's clock stands still: each wait ended as the map went.
+        QObject::disconnect(guarded);
+        EXPECT_FALSE(guardRan) << "a wait ran to its guard";
+        EXPECT_EQ(link->WaitsRunOut(), runOut) << "a wait ran to its limit";
         // Connected afresh, the first time; in step already the second.
         EXPECT_EQ(harness.Heard(), midWait ? (QStringList{"LOCATE|mark", "RETIRE|1024", "RETIRE|10"})
                                            : QStringList{"RETIRE|1024"});

@@ -41,7 +41,7 @@ protected:
                 if (!logged.startsWith("CONNECT|") && onReceipt)
                     onReceipt(logged);
             });
-        guard.start(8000);
+        guard.start(HangGuardMs);
         state.linkingModel->setReplyStatus(0);
         link->SendToMRLWait(message, 10, QString(), command);
         guard.stop();
@@ -124,7 +124,9 @@ TEST_F(MapComesBack, AQuestionAfterTheMapWentAwayTakesItsOwnAnswerAtOnce)
             harness->Restart();
         else
             harness->SetRefusing(false);
-        ListenerHarness::WaitFor([] { return false; }, 50); // the map takes the close in
+        // The map takes the close in.
+        ASSERT_TRUE(ListenerHarness::WaitFor(
+            [&] { return !link->IsConnected() && harness->ConnectionCount() == 0; }));
 
         prompter.clear();
         reconnect();
@@ -234,7 +236,7 @@ TEST_F(MapComesBack, AQuestionAskedWhileTheLinkQueueRunsIsSentInItsTurn)
         link->SendToMRL(linkMessage(2000));
         EXPECT_EQ(ask("RETIRE|5"), 1) << harness.Heard().mid(0, 8).join("\n").toStdString();
         EXPECT_EQ(link->WaitsRunOut(), ranOut) << "the question waited its whole limit";
-        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return queue.isEmpty(); }, 120000))
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return queue.isEmpty(); }))
             << "the queue did not go on: " << queue.size() << " left";
         EXPECT_EQ(told(), QString());
         QStringList expected{linkMessage(2000), "LOCATE|mark", "RETIRE|5"};
@@ -257,7 +259,7 @@ TEST_F(MapComesBack, ASnakeEndedByAQuestionOnAMapThatIsGoneIsNotToldConnectedAfr
     harness->Map().Unlink(5);
     harness->Answers().Script("SNAKELINK", ListenerAnswers::Scripted::Nothing);
     state.linkingModel->setReplyStatus(0);
-    guard.start(8000);
+    guard.start(HangGuardMs);
     const auto during =
         QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
             if (logged.startsWith("SNAKELINK|"))

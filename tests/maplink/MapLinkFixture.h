@@ -152,7 +152,7 @@ protected:
     bool receive(const QByteArray &bytes, const std::function<bool()> &until)
     {
         harness->SendRaw(bytes);
-        return ListenerHarness::WaitFor(until, 3000);
+        return ListenerHarness::WaitFor(until, HangGuardMs);
     }
 
     RecordingWindow window;

@@ -9,7 +9,6 @@
 
 #include "MapLinkFixture.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <random>
@@ -30,9 +29,31 @@ protected:
         harness->SetOrder(GetParam().order);
         harness->SetConnectAnswer(GetParam().connectAnswer);
         connectToListener();
-        // A question's ten seconds last 200 ms.
-        link->SetSecondLength(20);
+        // The link's clock stands still but for the test's moves: a wait runs
+        // out when the map has taken its command in and sent nothing for it,
+        // whatever the machine's speed. Should a wait hang (a fault), the
+        // guard runs it out.
+        link->FreezeClock();
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [this] { link->AdvanceClock(100); });
+        QObject::connect(&harness.listener(), &MapListener::replySent, [this] { ++repliesSent; });
     }
+
+    // Once the map has handled the command it just took in: if it sent
+    // nothing (it holds the answer, has none, or answers only later), the
+    // wait of this question still running runs out.
+    void runOutIfSilent()
+    {
+        const int sentBefore = repliesSent;
+        QTimer::singleShot(0, &harness.listener(), [this, question = asking, sentBefore] {
+            if (repliesSent == sentBefore && asking == question && link->WaitRunning())
+                link->AdvanceClock(11);
+        });
+    }
+
+    QTimer guard;
+    int repliesSent = 0;
+    int asking = 0; // the question being asked
 
     // The map's own answer to the question, as it stands now.
     long truth(const QString &message)
@@ -81,10 +102,9 @@ TEST_P(MapSession, NoQuestionEverTakesAnotherQuestionsAnswer)
                              "noteditable", "idunlinked,5", "pinunlinked,P-10"};
 
     int asked = 0, answered = 0, wrong = 0;
+    bool slowPending = false, owedCatchUp = false;
     QStringList wrongs;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    for (; asked < 80 && elapsed.elapsed() < 5000; ++asked) {
+    for (; asked < 80; ++asked) {
         // The map moves on as a clerk at it would.
         harness->Map().editing = !chance(15);
         if (chance(50))
@@ -122,7 +142,7 @@ TEST_P(MapSession, NoQuestionEverTakesAnotherQuestionsAnswer)
             // The Refresh tool's "GETVERSION": the map goes away as it takes it in.
             harness->Answers().Script("GETVERSION", S::GoAwayOwing);
             link->SendToMRL("GETVERSION");
-            ListenerHarness::WaitFor([&] { return !link->IsConnected(); }, 3000);
+            ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !link->IsConnected(); }));
             harness->Answers().ClearScripts();
             comeBack();
         }
@@ -134,22 +154,33 @@ TEST_P(MapSession, NoQuestionEverTakesAnotherQuestionsAnswer)
             harness->Answers().Script(word, S::Held);
         else if (way == Way::Silent)
             harness->Answers().Script(word, S::Nothing);
-        const int slowMs = int(random() % 400);
+        // A slow map answers within the question's limit half the time.
+        const bool slowInTime = chance(50);
         const long expected = truth(message);
         // The map catches up (at once, or slowly) as it takes in the
         // question's first command, whatever it is.
         bool first = true;
+        slowPending = false;
         bool wentAway = false;
         const auto during =
             QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
                 if (logged.startsWith("CONNECT|"))
                     return;
-                if (std::exchange(first, false)) {
-                    if (catchUp)
-                        harness->CatchUp(); // what it held of earlier questions
-                    if (way == Way::Slow)
-                        QTimer::singleShot(slowMs, &harness.listener(), [this] { harness->CatchUp(); });
+                // What it held of earlier questions; a slow answer that came
+                // late comes as the next question is taken in.
+                if (std::exchange(first, false) && (catchUp || std::exchange(owedCatchUp, false)))
+                    harness->CatchUp();
+                if (logged == message && way == Way::Slow && slowInTime) {
+                    // Later, yet within the question's limit.
+                    slowPending = true;
+                    QTimer::singleShot(0, &harness.listener(), [&slowPending, this] {
+                        if (std::exchange(slowPending, false))
+                            harness->CatchUp();
+                    });
+                    return;
                 }
+                if (logged == message && way == Way::Slow)
+                    owedCatchUp = true;
                 if (logged == message && way == Way::GoesAway)
                     QTimer::singleShot(0, &harness.listener(), [this] { harness->DropConnections(); });
                 // A getting in step's command: the map goes away as it takes it in.
@@ -157,9 +188,15 @@ TEST_P(MapSession, NoQuestionEverTakesAnotherQuestionsAnswer)
                     wentAway = true;
                     harness->Answers().Script("LOCATE", S::GoAwayOwing);
                 }
+                runOutIfSilent();
             });
         state.linkingModel->setReplyStatus(0);
+        guard.start(HangGuardMs);
+        asking = asked;
         link->SendToMRLWait(message, 10, QString(), QString("Question %1").arg(asked));
+        asking = -1;
+        guard.stop();
+        slowPending = false;
         QObject::disconnect(during);
         harness->Answers().ClearScripts();
         if (wentAway)

@@ -8,7 +8,6 @@
 #include "MapLinkFixture.h"
 #include "SilenceClock.h"
 
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -39,7 +38,7 @@ protected:
                 if (!logged.startsWith("CONNECT|") && onReceipt)
                     onReceipt(logged);
             });
-        guard.start(20000);
+        guard.start(HangGuardMs);
         state.linkingModel->setReplyStatus(0);
         link->SendToMRLWait(message, 10, notEditable, command);
         guard.stop();
@@ -134,13 +133,15 @@ TEST_F(MisbehavingMap, AMapThatClosesRightAfterConnectIsToldOnce)
     });
     qputenv("MARROWBY_MAPLINK_PORT", QByteArray::number(rude.serverPort()));
     link->DisconnectFromArcmap();
+    bool guardRan = false;
+    QObject::connect(&guard, &QTimer::timeout, [&guardRan] { guardRan = true; });
     for (const char *message : {"RETIRE|5", "RETIRE|10"}) {
         SCOPED_TRACE(message);
         prompter.clear();
-        QElapsedTimer held;
-        held.start();
         EXPECT_EQ(ask(message), 0);
-        EXPECT_LT(held.elapsed(), 3000);
+        // The link's clock stands still: the wait ended as the map closed,
+        // not at its limit.
+        EXPECT_FALSE(guardRan) << "the wait ran to its guard";
         EXPECT_EQ(prompter.texts().size(), 1) << told().toStdString();
         EXPECT_TRUE(told().contains(NotRunning)) << told().toStdString();
         settle();
@@ -180,15 +181,19 @@ TEST_F(MisbehavingMap, AFloodOfVersionsHoldsNoAnswerBack)
     QByteArray flood;
     for (int i = 0; i < 50000; ++i)
         flood += "version,v" + QByteArray::number(i) + "\r\n";
-    QElapsedTimer held;
-    held.start();
+    // The link's clock stands still, so the answer is taken whatever the
+    // flood costs; bench_costs times it (BM_FloodOfVersions).
+    bool guardRan = false;
+    QObject::connect(&guard, &QTimer::timeout, [&guardRan] { guardRan = true; });
+    const int runOut = link->WaitsRunOut();
     EXPECT_EQ(ask("RETIRE|5",
                   [&](const QString &logged) {
                       if (logged == "RETIRE|5")
                           harness->SendRaw(flood + "success\r\n");
                   }),
               1);
-    EXPECT_LT(held.elapsed(), 5000);
+    EXPECT_FALSE(guardRan) << "the wait ran to its guard";
+    EXPECT_EQ(link->WaitsRunOut(), runOut);
     harness->Answers().ClearScripts();
     EXPECT_TRUE(prompter.texts().isEmpty()) << told().toStdString();
     settle();
@@ -339,7 +344,7 @@ TEST_F(GivenUpStep, AnswersNoLaterQuestion)
     link->SendToMRLWait("RETIRE|5", 10, QString(), "Retire");
     prompter.clear();
     state.linkingModel->setReplyStatus(0);
-    guard.start(5000);
+    guard.start(HangGuardMs);
     link->SendToMRLWait("RETIRE|10", 10, QString(), "Retire");
     EXPECT_EQ(replyStatus(), 1) << harness.Heard().join("\n").toStdString();
     EXPECT_EQ(marks.size(), 3);

@@ -48,9 +48,9 @@ TEST_F(ReplyBurst, SelectionsInOneWriteOrATrickleAreEachHandledOnceInOrderAndAns
         }
         if (!trickle)
             harness->SendRaw(burst);
-        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return window.calls.size() >= kBurst; }, 120000))
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return window.calls.size() >= kBurst; }, HangGuardMs))
             << window.calls.size();
-        ASSERT_TRUE(harness.WaitForLog(kBurst, 60000)) << harness.Heard().size();
+        ASSERT_TRUE(harness.WaitForLog(kBurst, HangGuardMs)) << harness.Heard().size();
         ListenerHarness::WaitFor([] { return false; }, 50);
         ASSERT_EQ(window.calls.size(), kBurst);
         for (int n = 1; n <= kBurst; ++n)
@@ -95,7 +95,8 @@ TEST_F(ReplyBurst, AFloodBeyondTheRegistersParcelsIsRefusedWithOneMessage)
     for (int n = 1; n <= kBurst; ++n)
         flood += selectionLine(5);
     harness->SendRaw(flood + "editable\r\n");
-    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return replyStatus() == 5; }, 20000));
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return replyStatus() == 5 && !prompter.texts().isEmpty(); }));
+    // A pause that only gives a fault the chance to tell the clerk again.
     ListenerHarness::WaitFor([] { return false; }, 100);
     ASSERT_EQ(prompter.texts().size(), 1) << prompter.texts().join("\n").toStdString();
     EXPECT_TRUE(prompter.texts()[0].contains("selections at once, more than the 4 parcels of the register"))

@@ -318,7 +318,7 @@ TEST_F(ReplyDispatch, RepliesGoOnBeingHandledWhileABoxRaisedByAReplyStands)
     QList<long> statusUnderTheQuestion;
     prompter.whileShown = [&](const ScriptedPrompter::Shown &) {
         harness->SendRaw("success\r\n");
-        ListenerHarness::WaitFor([&] { return replyStatus() != 0; }, 20000);
+        ListenerHarness::WaitFor([&] { return replyStatus() != 0; }, HangGuardMs);
         statusUnderTheQuestion << replyStatus();
     };
     ASSERT_TRUE(receive("located,5\r\n", [&] { return !statusUnderTheQuestion.isEmpty(); }));
@@ -332,6 +332,8 @@ TEST_F(ReplyDispatch, TheSelectToolHearsTheMapsSelectionOnce)
     harness->Map().selection = {"5", "10"};
     link->SendToMRL(MapLinkMessage::Select());
     ASSERT_TRUE(harness.WaitForLog(3));
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !window.calls.isEmpty(); }));
+    // A pause that only gives a fault the chance to select again.
     ListenerHarness::WaitFor([] { return false; }, 50);
     EXPECT_EQ(harness.Heard().mid(1), (QStringList{"SELECT", "SELECT"}));
     EXPECT_EQ(window.calls, QStringList{"ParcelsSelectedFromMap(5,10,false)"});
@@ -433,7 +435,7 @@ TEST_F(ReplyDispatch, AListenerThatNeverEndsItsLineIsRefusedAndDisconnected)
     // line, and the bound would never be reached.
     link->SetLinePause(std::numeric_limits<int>::max());
     harness->SendRaw(QByteArray(ReplyLineBuffer::MaxLineLength + 1460, '7'));
-    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !prompter.shown().isEmpty(); }, 20000));
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !prompter.shown().isEmpty(); }));
     EXPECT_TRUE(prompter.shown()[0].text.contains("frmStart.tcpClient_DataArrival"));
     EXPECT_TRUE(prompter.shown()[0].text.contains("reply line of more than"));
     EXPECT_TRUE(ListenerHarness::WaitFor([&] { return window.picture == "ArcOff"; }));

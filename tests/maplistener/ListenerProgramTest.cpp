@@ -26,7 +26,7 @@ protected:
         if (!typedInput)
             process.setStandardInputFile(QProcess::nullDevice());
         process.start(MARROWBY_LISTENER_PROGRAM, arguments);
-        ASSERT_TRUE(process.waitForStarted());
+        ASSERT_TRUE(process.waitForStarted(HangGuardMs));
         ASSERT_TRUE(ListenerHarness::WaitFor([&] {
             output += process.readAllStandardOutput();
             return output.contains("listening on 127.0.0.1:" + QByteArray::number(port));
@@ -120,12 +120,12 @@ TEST(ListenerProgramStart, RefusesAMapFileItCannotReadAndListsItsCommandsInItsHe
     QTemporaryDir dir;
     QProcess process;
     process.start(MARROWBY_LISTENER_PROGRAM, {"--map", writeMap(dir, "link 7\nfly away\n"), "--port", "0"});
-    ASSERT_TRUE(process.waitForFinished());
+    ASSERT_TRUE(process.waitForFinished(HangGuardMs));
     EXPECT_EQ(process.exitCode(), 1);
     EXPECT_TRUE(process.readAllStandardError().contains("line 2 is no listener command: fly away"));
 
     process.start(MARROWBY_LISTENER_PROGRAM, {"--help"});
-    ASSERT_TRUE(process.waitForFinished());
+    ASSERT_TRUE(process.waitForFinished(HangGuardMs));
     const QByteArray help = process.readAllStandardOutput();
     for (const char *command : {"edit on|off", "link ID", "mode normal|stall|noteditable|failed", "--map"})
         EXPECT_TRUE(help.contains(command)) << command;

@@ -1,4 +1,5 @@
 // The web page's address built from the selected parcels, and opening it.
+#include "HangGuard.h"
 #include "SampleStateFixture.h"
 
 #include "outside/WebPage.h"
@@ -6,7 +7,6 @@
 #include "platform/ui/TabControl.h"
 
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QSqlError>
 #include <QTest>
@@ -192,10 +192,9 @@ TEST_F(WebPageTest, ARefusedAddressOfTenMegabytesShowsItsHeadAtOnce)
     state.urlSettings.BaseURL = "http://maps.example/parcel";
     WebPage page(state, nullptr, nullptr, nullptr);
     const QString address = "file:///" + QString(10 * 1024 * 1024, 'x');
-    QElapsedTimer clock;
-    clock.start();
+    // The box holds the head alone; bench_costs times the refusal
+    // (BM_RefuseLongAddress).
     EXPECT_FALSE(page.OpenAddress(address));
-    EXPECT_LT(clock.elapsed(), 2000);
     ASSERT_EQ(prompter.shown().size(), 1);
     const QString text = prompter.shown().first().text;
     EXPECT_LT(text.size(), 1200);
@@ -284,7 +283,7 @@ TEST_F(WebPageBrowserTest, ThePageLoadsTheAddressIntoItsBrowserOnEveryActivation
     const auto *button = tabs.findChild<QPushButton *>("cmdLaunchURL");
     ASSERT_NE(button, nullptr);
     QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-    ASSERT_TRUE(loaded.wait(60000)) << "the page did not load";
+    ASSERT_TRUE(loaded.wait(HangGuardMs)) << "the page did not load";
     EXPECT_LT(view->geometry().bottom(), button->geometry().top());
     EXPECT_GT(view->height(), 300);
     EXPECT_TRUE(loaded.first().first().toBool());
@@ -297,14 +296,14 @@ TEST_F(WebPageBrowserTest, ThePageLoadsTheAddressIntoItsBrowserOnEveryActivation
     // Every activation loads the address again.
     loaded.clear();
     page.UpdateLaunchURLTab(1);
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(60000));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(HangGuardMs));
     EXPECT_EQ(server.requests.size(), 2);
 
     // A base address without a scheme is read as a browser reads it.
     state.urlSettings.BaseURL = server.Base().mid(QString("http://").size()) + "/parcel";
     loaded.clear();
     page.UpdateLaunchURLTab(1);
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(60000));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(HangGuardMs));
     EXPECT_EQ(view->title(), "Parcel page");
     EXPECT_EQ(server.requests.size(), 3);
 
@@ -313,7 +312,7 @@ TEST_F(WebPageBrowserTest, ThePageLoadsTheAddressIntoItsBrowserOnEveryActivation
     state.urlSettings = {"", "javascript:alert('<PIN>')", false, ","};
     loaded.clear();
     page.UpdateLaunchURLTab(1);
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(60000));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(HangGuardMs));
     EXPECT_EQ(view->url().scheme(), "data");
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 
@@ -321,12 +320,12 @@ TEST_F(WebPageBrowserTest, ThePageLoadsTheAddressIntoItsBrowserOnEveryActivation
     state.urlSettings = {server.Base() + "/" + QString(10 * 1024 * 1024, 'p'), "?pin=<PIN>", false, ","};
     loaded.clear();
     page.UpdateLaunchURLTab(1);
-    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(60000));
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(HangGuardMs));
     EXPECT_EQ(view->url().scheme(), "data");
     EXPECT_EQ(server.requests.size(), 3);
     QString shown;
     view->page()->toPlainText([&](const QString &text) { shown = text; });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, HangGuardMs));
     EXPECT_TRUE(shown.endsWith("ppp... (" + QString::number(page.ShownAddress().size()) +
                                " characters in all) was not opened: it is longer than the browser takes."))
         << shown.right(200).toStdString();
@@ -393,19 +392,24 @@ TEST_F(WebPageBrowserTest, AnAddressThatCannotBeShownIsSaidSoInThePage)
         ASSERT_NE(view, nullptr);
         // The browser's load ends, then the page says what became of it.
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
-        ASSERT_TRUE(loaded.wait(30000)) << c.base.toStdString();
+        ASSERT_TRUE(loaded.wait(HangGuardMs)) << c.base.toStdString();
+        // Its text is asked for again as each answer comes, until it says so.
         QString shown;
-        for (int turn = 0; turn < 40 && !shown.contains(c.says); ++turn) {
-            bool answered = false;
-            view->page()->toPlainText([&](const QString &text) {
-                shown = text;
-                answered = true;
-            });
-            (void)QTest::qWaitFor([&] { return answered; }, 5000);
-            if (!shown.contains(c.says))
-                QTest::qWait(250);
-        }
-        EXPECT_TRUE(shown.contains(c.says)) << c.base.toStdString() << ": [" << shown.toStdString() << "]";
+        bool asking = false;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                if (!asking && !shown.contains(c.says)) {
+                    asking = true;
+                    view->page()->toPlainText([&](const QString &text) {
+                        shown = text;
+                        asking = false;
+                    });
+                }
+                return shown.contains(c.says);
+            },
+            HangGuardMs))
+            << c.base.toStdString() << ": [" << shown.toStdString() << "]";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !asking; }, HangGuardMs)) << "the page's text never came";
         EXPECT_TRUE(tabs.TabEnabled(1));
         EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
     }

@@ -1,5 +1,6 @@
 // The parcel folder tree over the sample project: folders by PIN segment,
 // their pictures, lazy loading, the open folder and the tree's pop-up menu.
+#include "HangGuard.h"
 #include "CardFixture.h"
 #include "parcels/CardFolderKey.h"
 #include "parcels/CardGrid.h"
@@ -42,7 +43,7 @@ TEST_P(CardTreeTest, RootOpensWithTheFirstLevelThenUnknownAndMapSelection)
     EXPECT_EQ(f->Rows(), 0);
     QSqlQuery q(f->sample->Database());
     ASSERT_TRUE(q.exec("SELECT COUNT(\"PIN\") FROM " + f->Table()) && q.next());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f->grid->CountPending(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f->grid->CountPending(); }, HangGuardMs));
     EXPECT_EQ(f->sbrMain->PanelText(1), "Sample County, " + q.value(0).toString());
     EXPECT_EQ(f->sbrMain->PanelPicture(1), "world");
     EXPECT_EQ(f->services.hubRuns, 1);
@@ -97,7 +98,7 @@ TEST_P(CardTreeTest, TheRootsCountBeginsWhenTheWindowIsBackInItsLoop)
     // The rest of the start, which takes its time and adds a parcel.
     QThread::msleep(100);
     ASSERT_TRUE(q.exec("INSERT INTO " + f->Table() + " (\"PIN\", \"ACTIVE\") VALUES ('0101001999000', 'Y')"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !f->grid->CountPending(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !f->grid->CountPending(); }, HangGuardMs));
     EXPECT_EQ(f->sbrMain->PanelText(1), "Sample County, " + QString::number(pins + 1));
 
     f->tree->InitCardTree();

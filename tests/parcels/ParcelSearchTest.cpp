@@ -2,6 +2,7 @@
 // county or under a folder; values that do not fit their field get a clear
 // answer and never reach the database as broken statements.
 
+#include "HangGuard.h"
 #include "SampleStateTest.h"
 
 #include "platform/fields/FieldDefinition.h"
@@ -177,7 +178,7 @@ TEST_P(ParcelSearchSample, TheNextNumberTypedReplacesTheLastSearch)
                         },
                         {});
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
     ASSERT_EQ(QApplication::focusWidget(), dialog.txtSQL(0));
     QTest::keyClicks(QApplication::focusWidget(), "0104001002000");
     EXPECT_EQ(dialog.txtSQL(0)->text(), "0104001002000");

@@ -1,5 +1,6 @@
 // Grid columns widened to the headings and the values in view.
 
+#include "HangGuard.h"
 #include "platform/grid/ColumnFit.h"
 
 #include <QHeaderView>
@@ -70,11 +71,11 @@ TEST(ColumnFit, AColumnShownAgainIsWidenedToItsValues)
     for (int r = 0; r < 3; ++r)
         grid.model.setItem(r, 1, new QStandardItem(date));
     // The grid painted and fitted as filled, the column hidden.
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid.view));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid.view, HangGuardMs));
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     ASSERT_EQ(grid.view.horizontalHeader()->sectionSize(1), 0);
     grid.view.setColumnHidden(1, false);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.view.columnWidth(1) >= grid.wide(date); }, 2000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.view.columnWidth(1) >= grid.wide(date); }, HangGuardMs))
         << grid.view.columnWidth(1) << " for " << grid.wide(date);
 }

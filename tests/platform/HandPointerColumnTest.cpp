@@ -2,6 +2,7 @@
 // away while the pointer is over it (the sanitizer run watches the viewport's
 // last events reach no half-destroyed grid).
 
+#include "HangGuard.h"
 #include "platform/grid/HandPointerColumn.h"
 
 #include <QStandardItemModel>
@@ -41,11 +42,11 @@ TEST(HandPointerColumn, ShowsTheHandOverItsColumnOnlyAndLetsItsGridGo)
 {
     PointedGrid grid;
     grid.moveOver(1);
-    EXPECT_TRUE(QTest::qWaitFor([&grid] { return grid.hand(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&grid] { return grid.hand(); }, HangGuardMs));
     grid.moveOver(0);
-    EXPECT_TRUE(QTest::qWaitFor([&grid] { return !grid.hand(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&grid] { return !grid.hand(); }, HangGuardMs));
     grid.moveOver(1);
-    EXPECT_TRUE(QTest::qWaitFor([&grid] { return grid.hand(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&grid] { return grid.hand(); }, HangGuardMs));
     delete grid.view;
     grid.view = nullptr;
 }

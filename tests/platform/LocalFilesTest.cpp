@@ -42,12 +42,12 @@ TEST(LocalFiles, AFolderThatCannotBeMadeIsAnError)
     EXPECT_THROW(files.CreateDataFolders(), ProgramError);
 }
 
-#include <QElapsedTimer>
-
 #include <sys/stat.h>
 
 // Every file the program is pointed at is read through ReadRegularFile: what
-// is no regular file is refused before anything waits on it.
+// is no regular file is refused before anything waits on it. A FIFO that was
+// waited on would come back TooSlow (or hang), the endless device TooLarge;
+// bench_costs times the refusals (BM_RefuseFile).
 TEST(LocalFiles, ReadsOnlyARegularFileWithinItsLimits)
 {
     QTemporaryDir temp;
@@ -77,10 +77,7 @@ TEST(LocalFiles, ReadsOnlyARegularFileWithinItsLimits)
     };
     for (const auto &c : cases) {
         QByteArray content = "old";
-        QElapsedTimer clock;
-        clock.start();
         EXPECT_EQ(LocalFiles::ReadRegularFile(c.path, c.maxSize, content), c.failure) << c.path.toStdString();
-        EXPECT_LT(clock.elapsed(), 1000) << c.path.toStdString();
         EXPECT_EQ(content, c.failure == Failure::None ? QByteArray("twelve bytes") : QByteArray());
         EXPECT_EQ(LocalFiles::IsRegularFile(c.path), c.path == regular) << c.path.toStdString();
     }

@@ -1,5 +1,6 @@
 // The tab control: a new caption lays out the tab strip alone and leaves the
 // pages where they are, unpainted.
+#include "HangGuard.h"
 #include "platform/ui/TabControl.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,7 @@ TEST(TabControl, ANewCaptionMovesOnlyTheTabStrip)
     tabs.AddPage(new QWidget, "TaskViewerTab", "&Task Viewer");
     tabs.resize(400, 500);
     tabs.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs, HangGuardMs));
     settle();
     const QRect page = folders->geometry();
     const int tabWidth = tabs.findChild<QTabBar *>()->tabRect(1).width();

@@ -3,6 +3,7 @@
 // reading of a date's text.
 
 #include "DateKeys.h"
+#include "HangGuard.h"
 #include "platform/fields/DateText.h"
 #include "platform/system/RegionalDate.h"
 #include "platform/ui/TypedDateEdit.h"
@@ -34,7 +35,7 @@ struct Page {
         row->addWidget(input);
         row->addWidget(other);
         window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window, HangGuardMs));
         other->setFocus();
     }
 };
@@ -332,7 +333,7 @@ TEST(TypedDateEdit, EscapeTakesBackWhatWasTypedSinceTheInputWasEntered)
     auto *input = new TypedDateEdit(&dialog);
     new QLineEdit(&dialog);
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog, HangGuardMs));
     clickInto(input);
     QTest::keyClicks(input, "07/08/2022");
     QTest::keyClick(input, Qt::Key_Escape);

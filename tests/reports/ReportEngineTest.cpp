@@ -1,3 +1,4 @@
+#include "HangGuard.h"
 #include "ScriptedPrompter.h"
 
 #include "platform/system/ProgramError.h"
@@ -25,6 +26,7 @@
 #include <QPrinter>
 #include <QThread>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -265,11 +267,7 @@ TEST(ReportEngine, AnExportIsWrittenOnItsOwnThreadAsThePagesAreLaidOut)
     failing.Start([lost] { lost->Write(); }, &window,
                   [&](const std::optional<QString> &error) { ends << error; });
     engine.LayOutPages(lost->Pages());
-    for (int i = 0; i < 5000 && failing.IsRunning(); ++i) {
-        QThread::msleep(1);
-        QCoreApplication::processEvents();
-    }
-    ASSERT_EQ(ends.size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ends.size() == 2; }, HangGuardMs));
     ASSERT_TRUE(ends.last().has_value());
     EXPECT_TRUE(ends.last()->contains("/no/such/folder/report.pdf")) << ends.last()->toStdString();
 

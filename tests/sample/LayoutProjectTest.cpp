@@ -37,7 +37,7 @@ protected:
         env.insert("XDG_DATA_HOME", home.path() + "/data");
         script.setProcessEnvironment(env);
         script.start("bash", {QStringLiteral(MARROWBY_SAMPLE_DIR "/layout-project.sh")});
-        ASSERT_TRUE(script.waitForFinished(60000));
+        ASSERT_TRUE(script.waitForFinished(HangGuardMs));
         ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
     }
 
@@ -159,7 +159,7 @@ TEST_F(LayoutProjectTest, TheMapOfTheProjectLetsTheListenerRetireALinkedParcel)
     QProcess listener;
     listener.setStandardInputFile(QProcess::nullDevice());
     listener.start(MARROWBY_LISTENER_PROGRAM, {"--map", map.fileName(), "--port", QString::number(port)});
-    ASSERT_TRUE(listener.waitForStarted());
+    ASSERT_TRUE(listener.waitForStarted(HangGuardMs));
     QByteArray output;
     ASSERT_TRUE(ListenerHarness::WaitFor([&] {
         output += listener.readAllStandardOutput();
@@ -167,7 +167,7 @@ TEST_F(LayoutProjectTest, TheMapOfTheProjectLetsTheListenerRetireALinkedParcel)
     })) << listener.readAllStandardError().toStdString();
     QTcpSocket socket;
     socket.connectToHost("127.0.0.1", port);
-    ASSERT_TRUE(socket.waitForConnected(5000));
+    ASSERT_TRUE(socket.waitForConnected(HangGuardMs));
     QByteArray replies;
     for (const QByteArray &command : {QByteArray("VERIFYEDITSTATE"), "RETIRE|" + QByteArray::number(linked),
                                       "RETIRE|" + QByteArray::number(unlinked)}) {

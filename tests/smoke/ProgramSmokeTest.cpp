@@ -52,7 +52,7 @@ protected:
         QProcess script;
         script.setProcessEnvironment(env);
         script.start("bash", {QStringLiteral(MARROWBY_SAMPLE_DIR "/layout-project.sh")});
-        ASSERT_TRUE(script.waitForFinished(120000));
+        ASSERT_TRUE(script.waitForFinished(HangGuardMs));
         ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
     }
 
@@ -126,10 +126,11 @@ protected:
         program.setProcessEnvironment(programEnv);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(MARROWBY_ADMIN_PROGRAM, {});
-        ASSERT_TRUE(program.waitForStarted());
+        ASSERT_TRUE(program.waitForStarted(HangGuardMs));
         // The start has the program's lock in the data folder (SIGTERM is
         // caught before it takes it).
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(folder + "/MarrowbyAdmin.lock"); }, 60000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QFile::exists(folder + "/MarrowbyAdmin.lock"); }, HangGuardMs));
     }
 
     // The processor time the program has used so far, in clock ticks.
@@ -145,8 +146,29 @@ protected:
         return fields.size() > 12 ? fields[11].toLongLong() + fields[12].toLongLong() : -1;
     }
 
-    // Waits until the program has used no processor time for a second: its
-    // start-up has come to a box or window that waits for the clerk.
+    // True while every thread of the program sleeps: none is running, none
+    // waits for its turn on a busy machine (R) or for the disk (D).
+    bool everyThreadSleeps() const
+    {
+        const QDir tasks(QString("/proc/%1/task").arg(program.processId()));
+        const QStringList ids = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString &id : ids) {
+            QFile stat(tasks.filePath(id + "/stat"));
+            if (!stat.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray text = stat.readAll();
+            const qsizetype state = text.lastIndexOf(')') + 2;
+            if (state >= text.size() || (text[state] != 'S' && text[state] != 'I'))
+                return false;
+        }
+        return !ids.isEmpty();
+    }
+
+    // Waits until every thread of the program has slept, using no processor
+    // time, for a second of the test's checks: its start-up has come to a box
+    // or window that waits for the clerk. A thread that a busy machine keeps
+    // waiting for its turn is runnable, not asleep, so load does not pass for
+    // that rest. The bound is a hang guard.
     bool waitsForTheClerk()
     {
         qint64 last = -2;
@@ -154,12 +176,12 @@ protected:
         return QTest::qWaitFor(
             [&] {
                 const qint64 now = cpuTicks();
-                if (now != last || !still.isValid())
+                if (now != last || !still.isValid() || !everyThreadSleeps())
                     still.start();
                 last = now;
                 return still.elapsed() >= 1000;
             },
-            120000);
+            HangGuardMs);
     }
 
     // Asks the program to close its windows; true when it then ended by
@@ -167,7 +189,7 @@ protected:
     bool closedWithStatusZero()
     {
         ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-        if (!program.waitForFinished(90000))
+        if (!program.waitForFinished(HangGuardMs))
             return false;
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 0);
@@ -192,14 +214,14 @@ TEST_F(ProgramSmokeTest, TheProgramOpensTheSampleBesideTheListenerAndEndsWithZer
     listener.setStandardInputFile(QProcess::nullDevice());
     listener.start(MARROWBY_LISTENER_PROGRAM,
                    {"--map", folder + "/SampleCounty.map", "--port", QString::number(port)});
-    ASSERT_TRUE(listener.waitForStarted());
+    ASSERT_TRUE(listener.waitForStarted(HangGuardMs));
     QByteArray heard;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             heard += listener.readAllStandardOutput();
             return heard.contains("listening on");
         },
-        30000))
+        HangGuardMs))
         << listener.readAllStandardError().toStdString();
 
     startProgram();
@@ -209,7 +231,7 @@ TEST_F(ProgramSmokeTest, TheProgramOpensTheSampleBesideTheListenerAndEndsWithZer
             heard += listener.readAllStandardOutput();
             return heard.contains("-> CONNECT|");
         },
-        60000))
+        HangGuardMs))
         << heard.toStdString();
 
     ASSERT_TRUE(closedWithStatusZero());

@@ -77,8 +77,9 @@ private:
                     break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-            // Well within the command's own wait of a second before the server looks.
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            // At once: the server looks for the deadlock once, a second after the
+            // command began to wait; a clerk who came later (a busy machine)
+            // would be the one undone.
             run(then);
             q.finish();
             db.rollback();

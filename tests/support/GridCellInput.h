@@ -3,6 +3,8 @@
 // A clerk's hands on a grid's cells: a click on a cell's button, a date chosen
 // in a cell's date input.
 
+#include "HangGuard.h"
+
 #include "platform/grid/ButtonCellDelegate.h"
 #include "platform/ui/TypedDateEdit.h"
 
@@ -43,8 +45,7 @@ inline TypedDateEdit *OpenCellDate(QTableView *grid, int row, int column, const 
 inline void AcceptCellDate(QTableView *grid, TypedDateEdit *input, const QString &inputName)
 {
     QTest::keyClick(input, Qt::Key_Return);
-    for (int turn = 0; turn < 100 && grid->findChild<TypedDateEdit *>(inputName); ++turn)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    (void)QTest::qWaitFor([&] { return !grid->findChild<TypedDateEdit *>(inputName); }, HangGuardMs);
 }
 
 // Double-clicks the cell, sets the date in the input that opens (of that
@@ -84,7 +85,6 @@ inline bool TypeInCell(QTableView *grid, int row, int column, const QString &tex
         return false;
     QTest::keyClicks(editor, text.mid(1));
     QTest::keyClick(editor, Qt::Key_Return);
-    for (int turn = 0; turn < 100 && grid->viewport()->findChild<QLineEdit *>(); ++turn)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    (void)QTest::qWaitFor([&] { return !grid->viewport()->findChild<QLineEdit *>(); }, HangGuardMs);
     return true;
 }

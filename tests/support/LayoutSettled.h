@@ -6,6 +6,8 @@
 // left, and every widget where it stood at the check before. A test checks what it sees then,
 // however loaded the machine.
 
+#include "HangGuard.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QList>
@@ -51,7 +53,7 @@ inline QList<QRect> places(const QWidget &root)
 // True once busy() is false, every event posted meanwhile has been handled
 // and the widgets stood still from one check to the next; false when that
 // did not come within the time.
-inline bool LayoutSettled(QWidget &root, const std::function<bool()> &busy = {}, int timeoutMs = 30000)
+inline bool LayoutSettled(QWidget &root, const std::function<bool()> &busy = {}, int timeoutMs = HangGuardMs)
 {
     settled::LastEvent last;
     QList<QRect> before;

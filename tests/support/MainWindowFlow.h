@@ -260,7 +260,7 @@ public:
         const QPointer<QWidget> open = editor;
         QTest::keyClick(editor, Qt::Key_Return);
         // The grid has taken the value once its editor is gone.
-        EXPECT_TRUE(QTest::qWaitFor([&open] { return !open; }, 30000)) << "the editor stayed open";
+        EXPECT_TRUE(QTest::qWaitFor([&open] { return !open; }, HangGuardMs)) << "the editor stayed open";
     }
 
     // The genealogy page of the selected parcel, its attachments' node chosen.

@@ -16,8 +16,9 @@
 //   runTheCallersCommand();
 //   clerk.Finish();   // the clerk's command has ended
 //
-// The waits for the clerk are bounded by minutes, as a guard against a hang.
+// The waits for the clerk are bounded by the hang guard's minutes.
 
+#include "HangGuard.h"
 #include "SideBySide.h"
 
 #include "base/sql/ProjectSql.h"
@@ -146,7 +147,7 @@ private:
             return;
         m_started = true;
         m_changed.notify_all();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(HangGuardMs);
         while (!m_ended && std::chrono::steady_clock::now() < deadline) {
             if (m_oneWriter) {
                 m_changed.wait_until(lock, deadline, [&] { return m_ended || m_mayWait; });

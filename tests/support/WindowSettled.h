@@ -7,7 +7,7 @@
 
 #include "app/frmStart.h"
 
-inline bool WindowSettled(frmStart &window, int timeoutMs = 30000)
+inline bool WindowSettled(frmStart &window, int timeoutMs = HangGuardMs)
 {
     return LayoutSettled(
         window, [&window] { return window.ReadsPending(); }, timeoutMs);

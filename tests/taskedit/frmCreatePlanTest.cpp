@@ -1,5 +1,6 @@
 // The plan dialog driven through its controls, as the task commit shows it.
 
+#include "HangGuard.h"
 #include "BareProgramState.h"
 #include "DateKeys.h"
 #include "platform/fields/DateText.h"
@@ -121,7 +122,7 @@ TEST_F(frmCreatePlanTest, EveryWayOfTypingADateSendsTheDateTypedOrIsRefusedByNam
             run(
                 [&](QDialog *d) {
                     d->activateWindow();
-                    EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(d, HangGuardMs));
                     type(d, "txtPlanName", "Plan 9");
                     d->findChild<TypedDateEdit *>("dtSurveyDate")->setDate(before);
                     keys.hands(d->findChild<QWidget *>("dtSurveyDate"), ClickInto);

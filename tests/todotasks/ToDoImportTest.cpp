@@ -1,6 +1,6 @@
 // Opening a to-do task of many parents: every parent reaches the create-task
-// page whatever the driver binds in one statement, in time linear in their
-// number, and a failure at any statement of the opening gives the task back
+// page whatever the driver binds in one statement, in statements linear in
+// their number, and a failure at any statement of the opening gives the task back
 // and leaves the page alone.
 
 #include "NullServices.h"
@@ -14,14 +14,12 @@
 #include "platform/system/ProgramError.h"
 #include "todotasks/ToDoTaskImport.h"
 
-#include <QElapsedTimer>
 #include <QMap>
 #include <QSqlDriver>
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <iostream>
 #include <limits>
 
 namespace {
@@ -125,7 +123,7 @@ int pagesShown = 0;
 int madeParcels = 0;
 }; // namespace
 
-TEST_P(ToDoImportTest, EveryParentOpensWhateverTheDriverBindsInOneStatementInLinearTime)
+TEST_P(ToDoImportTest, EveryParentOpensWhateverTheDriverBindsInOneStatementABatch)
 {
     const ProjectSql sql(state);
     if (GetParam() == SampleBackend::SQLite) {
@@ -141,45 +139,49 @@ TEST_P(ToDoImportTest, EveryParentOpensWhateverTheDriverBindsInOneStatementInLin
     const QList<int> counts{100, 32767, 70000};
     for (const int count : counts)
         makeTask("MANY-" + QString::number(count), count);
-    // The best of three openings of each task, the sizes taken in turn: a
-    // burst of other work on the machine slows one opening, never all three,
-    // and a long one slows the small and the large task alike.
-    QMap<int, qint64> best;
-    for (int run = 0; run < 3; ++run) {
-        for (const int count : counts) {
-            if (count <= 100 && run > 0)
-                continue;
-            SCOPED_TRACE(count);
-            const QString taskId = "MANY-" + QString::number(count);
-            page.calls.clear();
-            QElapsedTimer clock;
-            clock.start();
-            import->ImportTask(taskId);
-            const qint64 ms = clock.elapsed();
-            best[count] = best.contains(count) ? std::min(best[count], ms) : ms;
-            EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").left(2000).toStdString();
-            EXPECT_EQ(page.calls, QStringList({"start SPLIT", "parents", "shape"}));
-            QStringList pins = page.pins;
-            pins.sort();
-            EXPECT_EQ(pins, madePins(count)) << "every parent once";
-            EXPECT_EQ(parcels.selected.value(parcels.selected.size() - 1), madePin(1));
-            EXPECT_EQ(holdersOf(taskId), QStringList({"1|clerk||t|-"}));
-            queue().ReleaseTask();
-            EXPECT_EQ(holdersOf(taskId), QStringList({"0|||-|-"}));
-        }
-    }
-    QStringList times;
-    QMap<int, double> perParent;
+    // The statements each opening runs: the parents are read a batch a
+    // statement, each parent once, and nothing else grows with their number.
+    // bench_costs times the openings (BM_ToDoImport).
+    struct Run {
+        QList<QVariantList> parentReads;
+        QStringList others;
+    };
+    QMap<int, Run> runs;
     for (const int count : counts) {
-        times << QString::number(count) + " parents: " + QString::number(best[count]) + " ms";
-        perParent[count] = double(best[count]) / count;
+        SCOPED_TRACE(count);
+        const QString taskId = "MANY-" + QString::number(count);
+        page.calls.clear();
+        Run &run = runs[count];
+        ProjectSql::SetStatementRecorder([&run](const QString &statement, const QVariantList &values) {
+            if (statement.startsWith("SELECT * FROM ") && statement.contains(" IN (?"))
+                run.parentReads << values;
+            else
+                run.others << statement;
+        });
+        import->ImportTask(taskId);
+        ProjectSql::SetStatementRecorder(nullptr);
+        EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").left(2000).toStdString();
+        EXPECT_EQ(page.calls, QStringList({"start SPLIT", "parents", "shape"}));
+        QStringList pins = page.pins;
+        pins.sort();
+        EXPECT_EQ(pins, madePins(count)) << "every parent once";
+        EXPECT_EQ(parcels.selected.value(parcels.selected.size() - 1), madePin(1));
+        EXPECT_EQ(holdersOf(taskId), QStringList({"1|clerk||t|-"}));
+        queue().ReleaseTask();
+        EXPECT_EQ(holdersOf(taskId), QStringList({"0|||-|-"}));
+
+        EXPECT_EQ(run.parentReads.size(),
+                  (count + ToDoTaskImport::ParentBatch - 1) / ToDoTaskImport::ParentBatch);
+        QStringList bound;
+        for (const QVariantList &values : std::as_const(run.parentReads)) {
+            EXPECT_LE(values.size(), ToDoTaskImport::ParentBatch);
+            for (const QVariant &value : values)
+                bound << value.toString();
+        }
+        bound.sort();
+        EXPECT_EQ(bound, madePins(count)) << "each parent bound once";
     }
-    const std::string backend = GetParam() == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
-    std::cout << "Opening a to-do task on " << backend << ": " << times.join(", ").toStdString() << std::endl;
-    RecordProperty("times", times.join(", ").toStdString());
-    // Linear: a parent costs about as much among 70,000 as among 32,767 (a
-    // cost that grew with their number would more than double it).
-    EXPECT_LT(perParent[70000], 2 * perParent[32767]) << times.join(", ").toStdString();
+    EXPECT_EQ(runs[70000].others, runs[100].others) << "the other statements are the same for any number";
 }
 
 TEST_P(ToDoImportTest, TheFirstParentIsCurrentWhereverTheDatabaseKeepsTheRows)
