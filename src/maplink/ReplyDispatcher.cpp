@@ -14,6 +14,19 @@
 
 #include <exception>
 
+namespace {
+
+// The parcels a reply names, as the grid's refresh takes them.
+QSet<long> idSet(const QList<qint64> &ids)
+{
+    QSet<long> parcels;
+    for (qint64 id : ids)
+        parcels.insert(long(id));
+    return parcels;
+}
+
+} // namespace
+
 QString ReplyDispatcher::Shown(const QString &text, qsizetype maxLength)
 {
     if (text.size() <= maxLength)
@@ -99,7 +112,7 @@ void ReplyDispatcher::recordLinked(const QString &parameters, bool withStatus, c
 {
     recordLinks(parameters, withStatus, command);
     m_window.UpdateTaskTabGrid(0, false);
-    m_window.RefreshGrids();
+    m_window.RefreshParcels(idSet(LinkStatusRecords::ParseIds(parameters)));
 }
 
 // The link status, the link transactions and the tasks they complete change
@@ -149,12 +162,9 @@ void ReplyDispatcher::unlinked(const ReplyRecording::Step &step, const QString &
                                const QList<qint64> &written)
 {
     if (ReplyRecording(m_state, parameters).Run({step})) {
-        QSet<long> parcels;
-        for (qint64 id : written)
-            parcels.insert(long(id));
-        m_state.registerWrites->AnnounceParcels(parcels, QStringLiteral("Unlink Parcels From Map"));
+        m_state.registerWrites->AnnounceParcels(idSet(written), QStringLiteral("Unlink Parcels From Map"));
     }
-    m_window.RefreshGrids();
+    m_window.RefreshParcels(idSet(written));
     m_window.SetPassingOperationText("Parcels Unlinked");
 }
 
@@ -220,7 +230,7 @@ void ReplyDispatcher::reportLocated(const QString &parameters, bool historical)
             : "Unable to locate some or all of the parcels on the map.  Do you wish to unlink them?";
     if (modMessaging::AskYesNo(m_state, question)) {
         m_records.UpdateParcelStatus(parameters, true, QStringLiteral("Locate"));
-        m_window.RefreshGrids();
+        m_window.RefreshParcels(idSet(LinkStatusRecords::ParseIds(parameters)));
     }
     m_window.SetOperationText(historical ? "Locating historical parcels failed."
                                          : "Locating parcels failed.");
