@@ -835,7 +835,6 @@ void WindowBench::print()
                                 qEnvironmentVariableIntValue("BENCH_WINDOW_STATEMENTS") > 1 ? -1 : 300)));
 }
 
-
 // ---- commands that judge the selection again, and the map's "linked" replies
 
 QString quotedName(const QString &name)
@@ -847,12 +846,19 @@ QString quotedName(const QString &name)
 void WindowBench::selectRows(const QList<int> &rows)
 {
     QAbstractItemModel *model = m_grid->model();
+    // Neighbouring rows as one range, as a click and a shift-click select them.
     QItemSelection selection;
-    for (int row : rows)
-        selection.select(model->index(row, 0), model->index(row, 0));
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype last = i;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+            ++last;
+        selection.select(model->index(rows[i], 0), model->index(rows[last], 0));
+        i = last + 1;
+    }
     m_grid->setFocus();
     m_grid->selectionModel()->setCurrentIndex(model->index(rows.value(0), 0), QItemSelectionModel::NoUpdate);
-    m_grid->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_grid->selectionModel()->select(selection,
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     idle();
 }
 
@@ -888,11 +894,13 @@ void WindowBench::restoreParcels(bool withTransactions)
 {
     QSqlDatabase d = database(*m_state);
     QSqlQuery q(d);
-    const QString saved = QStringLiteral("SELECT %1 FROM temp.bench_saved").arg(quotedName(m_state->colParcelID));
+    const QString saved =
+        QStringLiteral("SELECT %1 FROM temp.bench_saved").arg(quotedName(m_state->colParcelID));
     d.transaction();
     q.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
                .arg(quotedName(m_state->tblParcels), quotedName(m_state->colParcelID), saved));
-    q.exec(QStringLiteral("INSERT INTO %1 SELECT * FROM temp.bench_saved").arg(quotedName(m_state->tblParcels)));
+    q.exec(
+        QStringLiteral("INSERT INTO %1 SELECT * FROM temp.bench_saved").arg(quotedName(m_state->tblParcels)));
     if (withTransactions)
         q.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
                    .arg(quotedName(m_state->tblTransactions), quotedName(m_state->colTransactionsMasterID),
@@ -962,7 +970,8 @@ void WindowBench::judgedCommands()
     m_prompter.yes = true;
     for (const Command &command : commands)
         for (int count : {1, 1000, 10000}) {
-            const QString name = QStringLiteral("%1 of %2 selected").arg(QLatin1String(command.name)).arg(count);
+            const QString name =
+                QStringLiteral("%1 of %2 selected").arg(QLatin1String(command.name)).arg(count);
             if (!only.isEmpty() && !name.contains(only))
                 continue;
             reloadFolder();
@@ -984,9 +993,12 @@ void WindowBench::judgedCommands()
                 QSqlQuery q(database(*m_state));
                 const QString list = ProjectSql::IdList(ids);
                 if (QLatin1String(command.name) == QLatin1String("Unretire"))
-                    q.exec(QStringLiteral("UPDATE temp.bench_saved SET %1 = 'N'").arg(quotedName(m_state->colActive)));
-                if (command.delete_)
-                    q.exec(QStringLiteral("UPDATE temp.bench_saved SET %1 = NULL").arg(quotedName(m_state->colStatus)));
+                    q.exec(QStringLiteral("UPDATE temp.bench_saved SET %1 = 'N'")
+                               .arg(quotedName(m_state->colActive)));
+                // Force is offered on a selection of one link status.
+                if (command.delete_ || QLatin1String(command.name) == QLatin1String("Force"))
+                    q.exec(QStringLiteral("UPDATE temp.bench_saved SET %1 = NULL")
+                               .arg(quotedName(m_state->colStatus)));
             };
             prepare();
             Step step;
@@ -1054,6 +1066,10 @@ void WindowBench::linkReplies()
                 rows << r;
         selectRows(rows);
         const QList<long> ids = saveParcels();
+        // The lots carry the map's parcel type the link asks for.
+        QSqlQuery(database(*m_state))
+            .exec(QStringLiteral("UPDATE temp.bench_saved SET %1 = 7")
+                      .arg(quotedName(m_state->colEsriParcelType)));
         Step step;
         for (int run = 0; run < runs; ++run) {
             restoreParcels(false);
@@ -1067,7 +1083,7 @@ void WindowBench::linkReplies()
             timer.start();
             m_window->abrMain_ToolClick(QStringLiteral("btnLink"));
             // A guard against a hang: minutes, not a measure.
-            while (linked < ids.size() && timer.elapsed() < 600000)
+            while (linked < ids.size() && timer.elapsed() < 120000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
             idle();
             step.ms << timer.nsecsElapsed() / 1e6;
@@ -1079,8 +1095,8 @@ void WindowBench::linkReplies()
             step.bareMs << rerunWithWrites(step);
         }
         step.statementsMs = median(step.bareMs);
-        std::fprintf(stderr, "  %s: %.1f ms (bare %.1f ms, %lld statements)\n", qPrintable(name), median(step.ms),
-                     step.statementsMs, static_cast<long long>(step.statements.size()));
+        std::fprintf(stderr, "  %s: %.1f ms (bare %.1f ms, %lld statements)\n", qPrintable(name),
+                     median(step.ms), step.statementsMs, static_cast<long long>(step.statements.size()));
         m_steps.emplace_back(name, std::move(step));
     }
     m_prompter.yes = false;

@@ -44,7 +44,8 @@ public:
     // Parcel grid: re-reads it, keeping the selection.
     virtual void RefreshGrids() = 0;
     // Parcel grid: re-reads the rows of these parcels, which a reply or
-    // command wrote (the whole grid where it must).
+    // command wrote (the whole grid where it must); the selection hub runs
+    // when one of them is selected.
     virtual void RefreshParcels(const QSet<long> &parcelIds)
     {
         if (!parcelIds.isEmpty())

@@ -44,7 +44,8 @@ const QString AlreadyUnRetired = QStringLiteral("already un-retired");
 const QString LinkedMeanwhile = QStringLiteral("linked meanwhile");
 
 // The parcels of the rows a command judged: their rows of the grid are read
-// again after it, whatever it wrote.
+// again after it, whatever it wrote, and the tools and pages follow the
+// selection once (RefreshParcels runs the selection hub for them).
 QSet<long> idsOf(const QList<ParcelRowValues> &rows)
 {
     QSet<long> ids;
@@ -336,7 +337,6 @@ void ParcelLifeCycle::RetirePins()
                 guard.Commit();
                 modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
                 m_window.RefreshParcels(idsOf(rows));
-                m_window.UpdateGridSelection();
                 return;
             }
             recorded = closeEarlierTransactions(retireSet, m_state.retireTransTypeID);
@@ -357,7 +357,6 @@ void ParcelLifeCycle::RetirePins()
             m_state,
             withPassedOver(RetireMessage(recorded.pendingPins, int(recorded.taskPins.size())), passedOver));
         m_window.RefreshParcels(idsOf(rows));
-        m_window.UpdateGridSelection();
         return;
     } catch (...) {
         ErrorBoundary::ReportCurrent(m_state, "frmStart.RetirePins", {});
@@ -430,7 +429,6 @@ void ParcelLifeCycle::UnRetirePins()
                 guard.Commit();
                 modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
                 m_window.RefreshParcels(idsOf(rows));
-                m_window.UpdateGridSelection();
                 return;
             }
             recorded = closeEarlierTransactions(parcels, m_state.unretireTransTypeID);
@@ -451,7 +449,6 @@ void ParcelLifeCycle::UnRetirePins()
                                                               int(recorded.taskPins.size()), m_state.colPin),
                                               passedOver));
         m_window.RefreshParcels(idsOf(rows));
-        m_window.UpdateGridSelection();
     } catch (...) {
         ErrorBoundary::ReportCurrent(m_state, "frmStart.UnRetirePins", {});
     }

@@ -52,6 +52,10 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
     m_proxy->setSourceModel(m_model);
     m_header = new FilterHeader(&dgCards);
     m_header->setObjectName("dgCardsHeader");
+    // The headings are never drawn as selected: that asks the selection at
+    // every painting whether each column is selected, row by row of it,
+    // which thousands of selected rows make slow to paint.
+    m_header->setHighlightSections(false);
     dgCards.setHorizontalHeader(m_header);
     dgCards.setSortingEnabled(false);
     dgCards.setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -144,7 +144,7 @@ void ParcelBrowser::RefreshParcels(const QSet<long> &parcelIds)
             }
     if (touched)
         UpdateGridSelection(m_grid->Model().RowOfParcel(m_shownParcel) >= 0 ? m_shownParcel
-                                                                             : m_grid->CurrentParcelId());
+                                                                            : m_grid->CurrentParcelId());
 }
 
 bool ParcelBrowser::RequeryAndSelectParcels(const QList<long> &ids)

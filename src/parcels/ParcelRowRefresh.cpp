@@ -77,6 +77,7 @@ bool ParcelRowRefresh::Orders(const QString &field) const
     if (m_order.isEmpty())
         return false;
     const QRegularExpression word(QLatin1String("(^|[^A-Z0-9_])") +
-                                  QRegularExpression::escape(field.toUpper()) + QLatin1String("($|[^A-Z0-9_])"));
+                                  QRegularExpression::escape(field.toUpper()) +
+                                  QLatin1String("($|[^A-Z0-9_])"));
     return m_order.contains(word);
 }

@@ -39,9 +39,9 @@ protected:
     int judgingStatements(const QStringList &statements) const
     {
         const QString parcels = QRegularExpression::escape(table("PARCELS"));
-        const QRegularExpression judging("^(SELECT \\* FROM " + parcels + " WHERE \"ID\"|SELECT \"ID\" FROM " +
-                                         parcels + " WHERE \"ID\"|UPDATE " + parcels +
-                                         " SET \"PIN\"=\"PIN\")");
+        const QRegularExpression judging("^(SELECT \\* FROM " + parcels +
+                                         " WHERE \"ID\"|SELECT \"ID\" FROM " + parcels +
+                                         " WHERE \"ID\"|UPDATE " + parcels + " SET \"PIN\"=\"PIN\")");
         int count = 0;
         for (const QString &sql : statements)
             count += sql.contains(judging);
@@ -49,7 +49,8 @@ protected:
     }
     int parcelsWhere(const QString &condition)
     {
-        return scalar("SELECT COUNT(*) FROM " + table("PARCELS") + " WHERE \"PIN\" LIKE 'T%' AND " + condition)
+        return scalar("SELECT COUNT(*) FROM " + table("PARCELS") + " WHERE \"PIN\" LIKE 'T%' AND " +
+                      condition)
             .toInt();
     }
 };
@@ -69,8 +70,7 @@ TEST_P(JudgingAgainCost, ThousandsOfSelectedParcelsAreJudgedAChunkOfIdsAtATime)
 {
     const QList<JudgedCommand> commands{
         {"Retire", "", [this] { lifeCycle->RetirePins(); }, "\"ACTIVE\" = 'N'"},
-        {"Unretire", "\"ACTIVE\" = 'N'", [this] { lifeCycle->UnRetirePins(); },
-         "\"ACTIVE\" = 'Y'"},
+        {"Unretire", "\"ACTIVE\" = 'N'", [this] { lifeCycle->UnRetirePins(); }, "\"ACTIVE\" = 'Y'"},
         {"ForceLinked", "",
          [this] {
              prompter.planYesNo(true);
@@ -89,7 +89,8 @@ TEST_P(JudgingAgainCost, ThousandsOfSelectedParcelsAreJudgedAChunkOfIdsAtATime)
     const QString changed = QString("T%1").arg(Selected / 2);
     for (const JudgedCommand &c : commands) {
         SCOPED_TRACE(c.name);
-        exec("UPDATE " + table("PARCELS") + " SET \"ACTIVE\" = 'Y', \"STATUS\" = NULL WHERE \"PIN\" LIKE 'T%'");
+        exec("UPDATE " + table("PARCELS") +
+             " SET \"ACTIVE\" = 'Y', \"STATUS\" = NULL WHERE \"PIN\" LIKE 'T%'");
         if (!c.before.isEmpty())
             exec("UPDATE " + table("PARCELS") + " SET " + c.before + " WHERE \"PIN\" LIKE 'T%'");
         window.afterRead = [&] {

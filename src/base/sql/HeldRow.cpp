@@ -120,9 +120,8 @@ QHash<qint64, QSqlRecord> HeldRow::ParcelRecords(const ProgramState &state, cons
             project.Change(project.Convert(project.Filled("UPDATE {tblParcels} SET {colPin}={colPin}"
                                                           " WHERE {colParcelID} IN (") +
                                            ids + ")"));
-        QSqlQuery rows = project.Select(
-            project.Convert(project.Filled("SELECT * FROM {tblParcels} WHERE {colParcelID} IN (") + ids + ")" +
-                            lock));
+        QSqlQuery rows = project.Select(project.Convert(
+            project.Filled("SELECT * FROM {tblParcels} WHERE {colParcelID} IN (") + ids + ")" + lock));
         const int key = rows.record().indexOf(state.colParcelID);
         while (QueryRows::Next(rows)) {
             const QSqlRecord row = rows.record();
