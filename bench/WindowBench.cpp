@@ -865,7 +865,16 @@ void WindowBench::selectRows(const QList<int> &rows)
 void WindowBench::reloadFolder()
 {
     const QString prefix = RegisterGenerator::BigFolderPrefix();
-    clickNode(QStringLiteral("B") + prefix.left(4));
+    const QString section = QStringLiteral("B") + prefix.left(4);
+    // A folder emptied by a delete left the tree: its section reads its
+    // folders again.
+    if (!node(QStringLiteral("C") + prefix)) {
+        node(section)->setExpanded(false);
+        idle();
+        node(section)->setExpanded(true);
+        idle();
+    }
+    clickNode(section);
     idle();
     clickNode(QStringLiteral("C") + prefix);
     idle();
@@ -947,7 +956,12 @@ void WindowBench::judgedCommands()
     // The card menu's items are picked as the clerk picks them.
     QString item;
     m_window->SetPopupMenu([&item](QMenu &menu, const QPoint &) -> QAction * {
-        for (QAction *a : menu.findChildren<QAction *>())
+        // The menu's own items and those of its submenus.
+        QList<QAction *> actions = menu.actions() + menu.findChildren<QAction *>();
+        for (qsizetype i = 0; i < actions.size(); ++i)
+            if (actions[i]->menu())
+                actions << actions[i]->menu()->actions();
+        for (QAction *a : actions)
             if (a->objectName() == item && a->isEnabled() && a->isVisible()) {
                 a->trigger();
                 return a;
@@ -1083,7 +1097,7 @@ void WindowBench::linkReplies()
             timer.start();
             m_window->abrMain_ToolClick(QStringLiteral("btnLink"));
             // A guard against a hang: minutes, not a measure.
-            while (linked < ids.size() && timer.elapsed() < 120000)
+            while (linked < ids.size() && timer.elapsed() < 900000)
                 QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
             idle();
             step.ms << timer.nsecsElapsed() / 1e6;
