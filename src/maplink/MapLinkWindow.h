@@ -46,11 +46,7 @@ public:
     // Parcel grid: re-reads the rows of these parcels, which a reply or
     // command wrote (the whole grid where it must); the selection hub runs
     // when one of them is selected.
-    virtual void RefreshParcels(const QSet<long> &parcelIds)
-    {
-        if (!parcelIds.isEmpty())
-            RefreshGrids();
-    }
+    virtual void RefreshParcels(const QSet<long> &parcelIds) = 0;
     // Parcel tree and grid: shows the parcels selected on the map.
     virtual void ParcelsSelectedFromMap(const QString &list, bool isPinList) = 0;
     // Create-task page: the chosen task type (none: nullptr) and the parcels

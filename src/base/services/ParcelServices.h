@@ -36,11 +36,7 @@ public:
     // After a write to these parcels alone: reads again only their rows of
     // the grid where it can (the whole grid otherwise), and the pages follow
     // when one of them is selected or shown.
-    virtual void RefreshParcels(const QSet<long> &parcelIds)
-    {
-        if (!parcelIds.isEmpty())
-            RefreshGrids();
-    }
+    virtual void RefreshParcels(const QSet<long> &parcelIds) = 0;
     // Shows the parcels the map reported as selected (ids, or PINs when
     // isPinList).
     virtual void ParcelsSelectedFromMap(const QString &list, bool isPinList) = 0;
