@@ -25,6 +25,8 @@
 #include <QSqlField>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 const QString kHistory = QStringLiteral("GenealogyHistory");
@@ -368,8 +370,12 @@ bool ParcelGridModel::RefreshRows(const QSet<long> &parcelIds)
         if (m_store.ReplaceRow(row, values))
             changed << row;
     readIndicators(changed);
-    for (int row : std::as_const(changed))
-        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+    // One change from the first row read to the last: the filter and the
+    // view take it at once, not a row at a time.
+    if (!changed.isEmpty()) {
+        const auto [first, last] = std::minmax_element(changed.begin(), changed.end());
+        emit dataChanged(index(*first, 0), index(*last, columnCount() - 1));
+    }
     return true;
 }
 
