@@ -30,6 +30,8 @@
 #include "app/MainBar.h"
 #include "app/MainPages.h"
 #include "app/frmStart.h"
+#include "base/state/RegisterWrites.h"
+#include "MapListener.h"
 #include "parcels/CardFolderKey.h"
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
@@ -52,6 +54,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QMenu>
+#include <QSqlError>
 #include <QPaintEvent>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -85,11 +90,11 @@ class WindowPrompter : public BenchPrompter {
 public:
     std::function<int(QDialog *)> dialog;
     QString file;
-    bool yes = false; // the answer to a yes-or-no question
+    // Questions answered Yes while set (the commands that ask before they write).
+    bool yes = false;
     bool askYesNo(const QString &caption, const QString &text, bool defaultYes) override
     {
-        BenchPrompter::askYesNo(caption, text, defaultYes);
-        return yes;
+        return BenchPrompter::askYesNo(caption, text, defaultYes) || yes;
     }
     QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
     {
@@ -252,6 +257,15 @@ private:
     void clickNode(const QString &key);
     void activatePage(const QString &key);
     void crossReference();
+    // The commands on the selection that judge it again, and the map's
+    // "linked" replies with the large folder shown (JudgedCommandBench).
+    void judgedCommands();
+    void linkReplies();
+    void selectRows(const QList<int> &rows);
+    double rerunWithWrites(Step &step);
+    QList<long> saveParcels();
+    void restoreParcels(bool withTransactions);
+    void reloadFolder();
     void print();
 
     QTemporaryDir m_home;
@@ -859,6 +873,8 @@ void WindowBench::Run()
     if (only.isEmpty() || QStringLiteral("report builder cross reference export").contains(only))
         crossReference();
     bigTasks();
+    judgedCommands();
+    linkReplies();
     ProjectSql::SetStatementRecorder(nullptr);
     print();
     sqlite3_close(m_capi);
@@ -888,6 +904,290 @@ void WindowBench::print()
                 std::printf("%s: %s\n", qPrintable(name),
                             qPrintable(s.sql.left(
                                 qEnvironmentVariableIntValue("BENCH_WINDOW_STATEMENTS") > 1 ? -1 : 300)));
+}
+
+// ---- commands that judge the selection again, and the map's "linked" replies
+
+QString quotedName(const QString &name)
+{
+    return QLatin1Char('"') + name + QLatin1Char('"');
+}
+
+// The grid's rows selected as the clerk selects them (the hub runs).
+void WindowBench::selectRows(const QList<int> &rows)
+{
+    QAbstractItemModel *model = m_grid->model();
+    // Neighbouring rows as one range, as a click and a shift-click select them.
+    QItemSelection selection;
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype last = i;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+            ++last;
+        selection.select(model->index(rows[i], 0), model->index(rows[last], 0));
+        i = last + 1;
+    }
+    m_grid->setFocus();
+    m_grid->selectionModel()->setCurrentIndex(model->index(rows.value(0), 0), QItemSelectionModel::NoUpdate);
+    m_grid->selectionModel()->select(selection,
+                                     QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    idle();
+}
+
+void WindowBench::reloadFolder()
+{
+    const QString prefix = RegisterGenerator::BigFolderPrefix();
+    const QString section = QStringLiteral("B") + prefix.left(4);
+    // A folder emptied by a delete left the tree: its section reads its
+    // folders again.
+    if (!node(QStringLiteral("C") + prefix)) {
+        node(section)->setExpanded(false);
+        idle();
+        node(section)->setExpanded(true);
+        idle();
+    }
+    clickNode(section);
+    idle();
+    clickNode(QStringLiteral("C") + prefix);
+    idle();
+}
+
+// The selected parcels' rows kept aside (a temporary table), to be put back
+// after each run.
+QList<long> WindowBench::saveParcels()
+{
+    QList<long> ids;
+    for (const SelectedParcel &p : m_window->Services().parcels->SelectedParcels())
+        ids << p.id.toLong();
+    QSqlQuery q(database(*m_state));
+    q.exec(QStringLiteral("DROP TABLE IF EXISTS temp.bench_saved"));
+    QStringList list;
+    for (long id : ids)
+        list << QString::number(id);
+    if (!q.exec(QStringLiteral("CREATE TEMP TABLE bench_saved AS SELECT * FROM %1 WHERE %2 IN (%3)")
+                    .arg(quotedName(m_state->tblParcels), quotedName(m_state->colParcelID),
+                         list.isEmpty() ? QStringLiteral("-1") : list.join(u','))))
+        std::fprintf(stderr, "bench_window: %s\n", qPrintable(q.lastError().text()));
+    return ids;
+}
+
+void WindowBench::restoreParcels(bool withTransactions)
+{
+    QSqlDatabase d = database(*m_state);
+    QSqlQuery q(d);
+    const QString saved =
+        QStringLiteral("SELECT %1 FROM temp.bench_saved").arg(quotedName(m_state->colParcelID));
+    d.transaction();
+    q.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
+               .arg(quotedName(m_state->tblParcels), quotedName(m_state->colParcelID), saved));
+    q.exec(
+        QStringLiteral("INSERT INTO %1 SELECT * FROM temp.bench_saved").arg(quotedName(m_state->tblParcels)));
+    if (withTransactions)
+        q.exec(QStringLiteral("DELETE FROM %1 WHERE %2 IN (%3)")
+                   .arg(quotedName(m_state->tblTransactions), quotedName(m_state->colTransactionsMasterID),
+                        saved));
+    d.commit();
+}
+
+// Every statement of the step, the writes too, run bare in a transaction
+// that is rolled back (on the rows as they stood before the step).
+double WindowBench::rerunWithWrites(Step &step)
+{
+    QSqlDatabase d = database(*m_state);
+    step.writes = 0;
+    QElapsedTimer timer;
+    timer.start();
+    d.transaction();
+    for (const Statement &s : std::as_const(step.statements)) {
+        QSqlQuery q(d);
+        q.setForwardOnly(true);
+        if (ProjectSql::Writes(s.sql))
+            ++step.writes;
+        q.prepare(s.sql);
+        for (const QVariant &v : s.values)
+            q.addBindValue(v);
+        if (!q.exec())
+            continue;
+        const int fields = q.record().count();
+        long read = 0;
+        while (q.next())
+            for (int f = 0; f < fields; ++f)
+                read += q.value(f).isValid();
+    }
+    d.rollback();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+void WindowBench::judgedCommands()
+{
+    struct Command {
+        const char *name;
+        std::function<void()> act;
+        bool delete_ = false;
+    };
+    // The card menu's items are picked as the clerk picks them.
+    QString item;
+    m_window->SetPopupMenu([&item](QMenu &menu, const QPoint &) -> QAction * {
+        // The menu's own items and those of its submenus.
+        QList<QAction *> actions = menu.actions() + menu.findChildren<QAction *>();
+        for (qsizetype i = 0; i < actions.size(); ++i)
+            if (actions[i]->menu())
+                actions << actions[i]->menu()->actions();
+        for (QAction *a : actions)
+            if (a->objectName() == item && a->isEnabled() && a->isVisible()) {
+                a->trigger();
+                return a;
+            }
+        return nullptr;
+    });
+    const auto cardMenu = [this, &item](const QString &name) {
+        item = name;
+        const QRect cell = m_grid->visualRect(m_grid->currentIndex());
+        QTest::mousePress(m_grid->viewport(), Qt::RightButton, {}, cell.center());
+        QTest::mouseRelease(m_grid->viewport(), Qt::RightButton, {}, cell.center());
+    };
+    const QList<Command> commands{
+        {"Retire", [this] { m_window->abrMain_ToolClick(QStringLiteral("btnRetire")); }},
+        {"Unretire", [this] { m_window->abrMain_ToolClick(QStringLiteral("btnUnRetire")); }},
+        {"Force", [&] { cardMenu(QStringLiteral("mnuForceParcel")); }},
+        {"Change Parcel Type", [&] { cardMenu(QStringLiteral("mnuCondoCommon")); }},
+        {"Delete Unknown", [this] { m_window->abrMain_ToolClick(QStringLiteral("btnDelete")); }, true},
+    };
+    m_prompter.yes = true;
+    for (const Command &command : commands)
+        for (int count : {1, 1000, 10000}) {
+            const QString name =
+                QStringLiteral("%1 of %2 selected").arg(QLatin1String(command.name)).arg(count);
+            if (!only.isEmpty() && !name.contains(only))
+                continue;
+            reloadFolder();
+            // The folder's first active rows (then the others, past them).
+            const ParcelRows grid = m_window->Services().parcels->GridRows();
+            QList<int> rows, others;
+            for (int r = 0; r < grid.Count() && rows.size() < count; ++r)
+                (m_state->sqlDialect->VariantToText(grid.Value(r, m_state->colActive)) == QLatin1String("Y")
+                     ? rows
+                     : others)
+                    << r;
+            rows << others.mid(0, count - rows.size());
+            std::sort(rows.begin(), rows.end());
+            selectRows(rows);
+            const QList<long> ids = saveParcels();
+            // Unretire works on retired parcels, Delete Unknown on unlinked
+            // ones in no task: the saved rows are made so, and put back so.
+            const auto prepare = [&] {
+                QSqlQuery q(database(*m_state));
+                const QString list = ProjectSql::IdList(ids);
+                if (QLatin1String(command.name) == QLatin1String("Unretire"))
+                    q.exec(QStringLiteral("UPDATE temp.bench_saved SET %1 = 'N'")
+                               .arg(quotedName(m_state->colActive)));
+                // Force is offered on a selection of one link status.
+                if (command.delete_ || QLatin1String(command.name) == QLatin1String("Force"))
+                    q.exec(QStringLiteral("UPDATE temp.bench_saved SET %1 = NULL")
+                               .arg(quotedName(m_state->colStatus)));
+            };
+            prepare();
+            Step step;
+            for (int run = 0; run < runs; ++run) {
+                restoreParcels(command.delete_);
+                reloadFolder();
+                selectRows(rows);
+                step.statements.clear();
+                m_recording = &step;
+                QElapsedTimer timer;
+                timer.start();
+                command.act();
+                idle();
+                step.ms << timer.nsecsElapsed() / 1e6;
+                m_recording = nullptr;
+                restoreParcels(command.delete_);
+                step.bareMs << rerunWithWrites(step);
+            }
+            step.statementsMs = median(step.bareMs);
+            std::fprintf(stderr, "  %s: %.1f ms (bare %.1f ms, %lld statements)\n", qPrintable(name),
+                         median(step.ms), step.statementsMs, static_cast<long long>(step.statements.size()));
+            m_steps.emplace_back(name, std::move(step));
+        }
+    m_prompter.yes = false;
+    restoreParcels(false);
+    reloadFolder();
+}
+
+void WindowBench::linkReplies()
+{
+    const QList<int> counts{50, 1000};
+    bool wanted = only.isEmpty();
+    for (int count : counts)
+        wanted = wanted || QStringLiteral("Link of %1 lots").arg(count).contains(only);
+    if (!wanted)
+        return;
+    MapListener listener;
+    if (!listener.Listen(0)) {
+        std::fprintf(stderr, "bench_window: no map listener\n");
+        return;
+    }
+    qputenv("MARROWBY_MAPLINK_PORT", QByteArray::number(listener.Port()));
+    m_window->abrMain_ToolClick(QStringLiteral("btnConnect"));
+    idle();
+    const QString prefix = RegisterGenerator::BigFolderPrefix();
+    int linked = 0;
+    const auto heard = QObject::connect(m_state->registerWrites.get(), &RegisterWrites::Written,
+                                        [&linked](const RegisterWrite &write) {
+                                            if (write.command == QLatin1String("Link"))
+                                                linked += int(write.parcels.size());
+                                        });
+    m_prompter.yes = true;
+    for (int count : counts) {
+        const QString name = QStringLiteral("Link of %1 lots, the large folder shown").arg(count);
+        if (!only.isEmpty() && !name.contains(only))
+            continue;
+        reloadFolder();
+        // The folder's first unlinked active lots.
+        const ParcelRows grid = m_window->Services().parcels->GridRows();
+        QList<int> rows;
+        const SqlDialect &dialect = *m_state->sqlDialect;
+        for (int r = 0; r < grid.Count() && rows.size() < count; ++r)
+            if (dialect.VariantToText(grid.Value(r, m_state->colStatus)).isEmpty() &&
+                dialect.VariantToText(grid.Value(r, m_state->colActive)) == QLatin1String("Y"))
+                rows << r;
+        selectRows(rows);
+        const QList<long> ids = saveParcels();
+        // The lots carry the map's parcel type the link asks for.
+        QSqlQuery(database(*m_state))
+            .exec(QStringLiteral("UPDATE temp.bench_saved SET %1 = 7")
+                      .arg(quotedName(m_state->colEsriParcelType)));
+        Step step;
+        for (int run = 0; run < runs; ++run) {
+            restoreParcels(false);
+            listener.Map() = ListenerMap();
+            reloadFolder();
+            selectRows(rows);
+            linked = 0;
+            step.statements.clear();
+            m_recording = &step;
+            QElapsedTimer timer;
+            timer.start();
+            m_window->abrMain_ToolClick(QStringLiteral("btnLink"));
+            // A guard against a hang: minutes, not a measure.
+            while (linked < ids.size() && timer.elapsed() < 900000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+            idle();
+            step.ms << timer.nsecsElapsed() / 1e6;
+            m_recording = nullptr;
+            if (linked < ids.size())
+                std::fprintf(stderr, "bench_window: %d of %lld lots linked\n", linked,
+                             static_cast<long long>(ids.size()));
+            restoreParcels(false);
+            step.bareMs << rerunWithWrites(step);
+        }
+        step.statementsMs = median(step.bareMs);
+        std::fprintf(stderr, "  %s: %.1f ms (bare %.1f ms, %lld statements)\n", qPrintable(name),
+                     median(step.ms), step.statementsMs, static_cast<long long>(step.statements.size()));
+        m_steps.emplace_back(name, std::move(step));
+    }
+    m_prompter.yes = false;
+    QObject::disconnect(heard);
+    restoreParcels(false);
+    reloadFolder();
 }
 
 } // namespace

@@ -52,6 +52,12 @@ void MapLinkMainWindow::RefreshGrids()
         m_peers.parcels->RefreshGrids();
 }
 
+void MapLinkMainWindow::RefreshParcels(const QSet<long> &parcelIds)
+{
+    if (m_peers.parcels)
+        m_peers.parcels->RefreshParcels(parcelIds);
+}
+
 void MapLinkMainWindow::ParcelsSelectedFromMap(const QString &list, bool isPinList)
 {
     if (m_peers.parcels)

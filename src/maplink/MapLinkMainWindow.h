@@ -35,6 +35,7 @@ public:
     bool CheckForCompletedTasks(QList<long> &completedTasks) override;
     void UpdateTaskTabGrid(int tabIndex, bool askBeforeShowingAll) override;
     void RefreshGrids() override;
+    void RefreshParcels(const QSet<long> &parcelIds) override;
     void ParcelsSelectedFromMap(const QString &list, bool isPinList) override;
     const clsTaskType *GetSelectedTaskTypeObject(long &typeId) override;
     void ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const QString &parcels) override;

@@ -9,6 +9,7 @@
 // from the do-nothing NullMapLinkWindow of tests/support.
 
 #include <QList>
+#include <QSet>
 #include "base/grid/ParcelRows.h"
 
 #include <QString>
@@ -42,6 +43,10 @@ public:
     virtual void UpdateTaskTabGrid(int tabIndex, bool askBeforeShowingAll) = 0;
     // Parcel grid: re-reads it, keeping the selection.
     virtual void RefreshGrids() = 0;
+    // Parcel grid: re-reads the rows of these parcels, which a reply or
+    // command wrote (the whole grid where it must); the selection hub runs
+    // when one of them is selected.
+    virtual void RefreshParcels(const QSet<long> &parcelIds) = 0;
     // Parcel tree and grid: shows the parcels selected on the map.
     virtual void ParcelsSelectedFromMap(const QString &list, bool isPinList) = 0;
     // Create-task page: the chosen task type (none: nullptr) and the parcels

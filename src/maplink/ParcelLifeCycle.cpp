@@ -44,6 +44,18 @@ const QString AlreadyUnRetired = QStringLiteral("already un-retired");
 const QString LinkedMeanwhile = QStringLiteral("linked meanwhile");
 const QString GenealogyMeanwhile = QStringLiteral("in a task with genealogy meanwhile");
 
+// The parcels of the rows a command judged: their rows of the grid are read
+// again after it, whatever it wrote, and the tools and pages follow the
+// selection once (RefreshParcels runs the selection hub for them).
+QSet<long> idsOf(const QList<ParcelRowValues> &rows)
+{
+    QSet<long> ids;
+    ids.reserve(rows.size());
+    for (const ParcelRowValues &row : rows)
+        ids.insert(long(row.WholeId()));
+    return ids;
+}
+
 } // namespace
 
 ParcelLifeCycle::ParcelLifeCycle(ProgramState &state, MapLink &link, MapLinkWindow &window)
@@ -85,9 +97,34 @@ void ParcelLifeCycle::checkTaken(const QList<Parcel> &parcels,
                                  const QList<std::pair<QString, QVariant>> &written,
                                  const QString &lastQuery) const
 {
+    if (written.isEmpty())
+        return;
     const SqlDialect &dialect = *m_state.sqlDialect;
+    // The parcels that hold every value written, a chunk at a time; only the
+    // others are read again field by field, for the message.
+    QStringList terms;
+    QVariantList values;
+    for (const auto &[column, value] : written) {
+        terms << m_sql.Quoted(column) + (value.isNull() ? QStringLiteral(" IS NULL") : QStringLiteral("=?"));
+        if (!value.isNull())
+            values << value;
+    }
+    QList<qint64> ids;
+    for (const Parcel &p : parcels)
+        ids << p.id;
+    QSet<qint64> holding;
+    for (const QList<qint64> &chunk : HeldRow::Chunks(ids)) {
+        QSqlQuery rows = m_sql.Select(
+            m_sql.Convert(m_sql.Filled("SELECT {colParcelID} FROM {tblParcels} WHERE {colParcelID} IN (") +
+                          ProjectSql::IdList(chunk) + ") AND " + terms.join(" AND ")),
+            values);
+        while (QueryRows::Next(rows))
+            holding.insert(rows.value(0).toLongLong());
+    }
     QStringList pins, lines;
     for (const Parcel &p : parcels) {
+        if (holding.contains(p.id))
+            continue;
         QSqlRecord now;
         QStringList kept;
         for (const auto &[column, value] : written) {
@@ -300,8 +337,7 @@ void ParcelLifeCycle::RetirePins()
             if (retireSet.isEmpty()) {
                 guard.Commit();
                 modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
-                m_window.RefreshGrids();
-                m_window.UpdateGridSelection();
+                m_window.RefreshParcels(idsOf(rows));
                 return;
             }
             recorded = closeEarlierTransactions(retireSet, m_state.retireTransTypeID);
@@ -321,8 +357,7 @@ void ParcelLifeCycle::RetirePins()
         modMessaging::ShowInfo(
             m_state,
             withPassedOver(RetireMessage(recorded.pendingPins, int(recorded.taskPins.size())), passedOver));
-        m_window.RefreshGrids();
-        m_window.UpdateGridSelection();
+        m_window.RefreshParcels(idsOf(rows));
         return;
     } catch (...) {
         ErrorBoundary::ReportCurrent(m_state, "frmStart.RetirePins", {});
@@ -394,8 +429,7 @@ void ParcelLifeCycle::UnRetirePins()
             if (parcels.isEmpty()) {
                 guard.Commit();
                 modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
-                m_window.RefreshGrids();
-                m_window.UpdateGridSelection();
+                m_window.RefreshParcels(idsOf(rows));
                 return;
             }
             recorded = closeEarlierTransactions(parcels, m_state.unretireTransTypeID);
@@ -415,8 +449,7 @@ void ParcelLifeCycle::UnRetirePins()
                                withPassedOver(UnRetireMessage(recorded.pendingPins,
                                                               int(recorded.taskPins.size()), m_state.colPin),
                                               passedOver));
-        m_window.RefreshGrids();
-        m_window.UpdateGridSelection();
+        m_window.RefreshParcels(idsOf(rows));
     } catch (...) {
         ErrorBoundary::ReportCurrent(m_state, "frmStart.UnRetirePins", {});
     }

@@ -66,7 +66,11 @@ void ParcelLinkStatus::mnuForceParcel_Click()
                 if (!passedOver.isEmpty())
                     modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
             }
-            m_window.RefreshGrids();
+            // The rows counted, written or changed meanwhile, read again.
+            QSet<long> counted;
+            for (const JudgedParcels::Parcel &p : linked + unlinked)
+                counted.insert(long(p.id));
+            m_window.RefreshParcels(counted);
         }
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmMenus.mnuForceParcel_Click");
@@ -146,7 +150,10 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
                              MapLinkMessage::EditSessionMessage(), UnlinkCommand);
         if (linking.ReplyStatus() == MapReplyStatus::Success) {
             LinkStatusRecords(m_state).UpdateParcelStatus(MapLinkMessage::JoinIds(ids), true, UnlinkCommand);
-            m_window.RefreshGrids();
+            QSet<long> unlinked;
+            for (qint64 id : ids)
+                unlinked.insert(long(id));
+            m_window.RefreshParcels(unlinked);
         }
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.RemoveParcelsFromMap");

@@ -14,6 +14,19 @@
 
 #include <exception>
 
+namespace {
+
+// The parcels a reply names, as the grid's refresh takes them.
+QSet<long> idSet(const QList<qint64> &ids)
+{
+    QSet<long> parcels;
+    for (qint64 id : ids)
+        parcels.insert(long(id));
+    return parcels;
+}
+
+} // namespace
+
 QString ReplyDispatcher::Shown(const QString &text, qsizetype maxLength)
 {
     if (text.size() <= maxLength)
@@ -100,7 +113,7 @@ void ReplyDispatcher::recordLinked(const QString &parameters, bool withStatus, c
 {
     recordLinks(parameters, withStatus, command);
     m_window.UpdateTaskTabGrid(0, false);
-    m_window.RefreshGrids();
+    m_window.RefreshParcels(idSet(LinkStatusRecords::ParseIds(parameters)));
 }
 
 // The link status, the link transactions and the tasks they complete change
@@ -155,12 +168,9 @@ void ReplyDispatcher::unlinked(const ReplyRecording::Step &step, const QString &
                                const QList<qint64> &written)
 {
     if (ReplyRecording(m_state, parameters).Run({step})) {
-        QSet<long> parcels;
-        for (qint64 id : written)
-            parcels.insert(long(id));
-        m_state.registerWrites->AnnounceParcels(parcels, QStringLiteral("Unlink Parcels From Map"));
+        m_state.registerWrites->AnnounceParcels(idSet(written), QStringLiteral("Unlink Parcels From Map"));
     }
-    m_window.RefreshGrids();
+    m_window.RefreshParcels(idSet(written));
     m_window.SetPassingOperationText("Parcels Unlinked");
 }
 
@@ -232,7 +242,7 @@ void ReplyDispatcher::reportLocated(const QString &parameters, bool historical)
     if (modMessaging::AskYesNo(m_state, question)) {
         QList<JudgedParcels::PassedOver> passedOver;
         m_records.UnlinkAsAsked(parameters, asked, QStringLiteral("Locate"), passedOver);
-        m_window.RefreshGrids();
+        m_window.RefreshParcels(idSet(LinkStatusRecords::ParseIds(parameters)));
         if (!passedOver.isEmpty())
             modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
     }

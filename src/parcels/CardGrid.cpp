@@ -52,6 +52,10 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
     m_proxy->setSourceModel(m_model);
     m_header = new FilterHeader(&dgCards);
     m_header->setObjectName("dgCardsHeader");
+    // The headings are never drawn as selected: that asks the selection at
+    // every painting whether each column is selected, row by row of it,
+    // which thousands of selected rows make slow to paint.
+    m_header->setHighlightSections(false);
     dgCards.setHorizontalHeader(m_header);
     dgCards.setSortingEnabled(false);
     dgCards.setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -314,12 +318,26 @@ void CardGrid::ClearFilterTexts()
 
 QList<long> CardGrid::SelectedParcelIds() const
 {
-    QModelIndexList rows = m_view.selectionModel()->selectedRows();
-    std::sort(rows.begin(), rows.end(),
-              [](const QModelIndex &a, const QModelIndex &b) { return a.row() < b.row(); });
+    // One walk through the selection's ranges, each row marked once: the
+    // selection model's own list of selected rows asks every range for each
+    // row, which grows with the square of a selection made row by row.
+    const QItemSelectionModel *model = m_view.selectionModel();
+    const int rowCount = m_proxy->rowCount();
+    const int lastColumn = m_proxy->columnCount() - 1;
+    QList<bool> selected(rowCount, false);
+    for (const QItemSelectionRange &range : model->selection()) {
+        if (!range.isValid() || range.model() != m_proxy || range.parent().isValid())
+            continue;
+        // A range of a few cells counts a row only where the row is whole.
+        const bool whole = range.left() <= 0 && range.right() >= lastColumn;
+        for (int row = std::max(range.top(), 0); row <= range.bottom() && row < rowCount; ++row)
+            if (!selected[row] && (whole || model->isRowSelected(row)))
+                selected[row] = true;
+    }
     QList<long> ids;
-    for (const QModelIndex &index : rows)
-        ids << m_model->ParcelId(m_proxy->mapToSource(index).row());
+    for (int row = 0; row < rowCount; ++row)
+        if (selected[row])
+            ids << m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
     return m_selectionOrder.Ordered(ids);
 }
 
@@ -358,15 +376,28 @@ void CardGrid::SelectParcels(const QList<long> &ids)
 {
     const bool was = m_selecting;
     m_selecting = true;
-    QItemSelection selection;
+    // The rows as runs of neighbours, one range each: a folder selected
+    // whole is one range, however it was chosen.
+    QList<int> rows;
+    rows.reserve(ids.size());
     QModelIndex first;
     for (long id : ids) {
         const QModelIndex index = m_proxy->mapFromSource(m_model->index(m_model->RowOfParcel(id), 0));
         if (!index.isValid())
             continue;
-        selection.select(index, index);
+        rows << index.row();
         if (!first.isValid())
             first = index;
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QItemSelection selection;
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype last = i;
+        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
+            ++last;
+        selection.append(QItemSelectionRange(m_proxy->index(rows[i], 0), m_proxy->index(rows[last], 0)));
+        i = last + 1;
     }
     QItemSelectionModel *model = m_view.selectionModel();
     model->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

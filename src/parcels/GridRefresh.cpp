@@ -6,6 +6,8 @@
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
 
+#include <QSet>
+
 #include <exception>
 
 GridRefresh::GridRefresh(ProgramState &state, View view) : m_state(state), m_view(std::move(view)) {}
@@ -14,10 +16,14 @@ QList<int> GridRefresh::RowsToSelect(int currentRow, const QList<long> &selected
                                      const std::function<int(long)> &rowOfParcel)
 {
     QList<int> rows{currentRow};
+    QSet<int> taken{currentRow};
+    taken.reserve(selectedIds.size() + 1);
     for (long id : selectedIds) {
         const int row = rowOfParcel(id);
-        if (row >= 0 && !rows.contains(row))
+        if (row >= 0 && !taken.contains(row)) {
+            taken.insert(row);
             rows << row;
+        }
     }
     return rows;
 }

@@ -118,6 +118,35 @@ void ParcelBrowser::RefreshGrids()
     refresh().RefreshGrids();
 }
 
+void ParcelBrowser::RefreshParcels(const QSet<long> &parcelIds)
+{
+    if (parcelIds.isEmpty())
+        return;
+    bool inPlace = false;
+    try {
+        inPlace = m_grid->Model().RefreshRows(parcelIds);
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "modUtilities.RefreshGrids");
+        return;
+    }
+    if (!inPlace) {
+        RefreshGrids();
+        return;
+    }
+    // The tools and pages follow the selection only where it holds one of
+    // the parcels, or shows one; they stay on the parcel they show.
+    bool touched = parcelIds.contains(m_shownParcel);
+    if (!touched)
+        for (long id : m_grid->SelectedParcelIds())
+            if (parcelIds.contains(id)) {
+                touched = true;
+                break;
+            }
+    if (touched)
+        UpdateGridSelection(m_grid->Model().RowOfParcel(m_shownParcel) >= 0 ? m_shownParcel
+                                                                            : m_grid->CurrentParcelId());
+}
+
 bool ParcelBrowser::RequeryAndSelectParcels(const QList<long> &ids)
 {
     refresh().RefreshGrids();
@@ -350,7 +379,11 @@ void ParcelBrowser::mnuIncrementMultiple_Click()
 
 void ParcelBrowser::ChangeParcelType(long newType)
 {
-    ParcelTypeChange::ChangeParcelType(m_state, newType, *m_grid, [this] { RefreshGrids(); });
+    // The rows of the selection are read again after it, whatever it wrote.
+    const QList<long> selected = m_grid->SelectedParcelIds();
+    ParcelTypeChange::ChangeParcelType(m_state, newType, *m_grid, [this, selected] {
+        RefreshParcels(QSet<long>(selected.begin(), selected.end()));
+    });
 }
 
 // ---- the views that the refresh, locating and the increment work on

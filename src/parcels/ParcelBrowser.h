@@ -57,6 +57,7 @@ public:
     bool RequeryAndSelectParcels(const QList<long> &ids) override;
     void CreateBlockFolder(const QString &pin) override;
     void RefreshGrids() override;
+    void RefreshParcels(const QSet<long> &parcelIds) override;
     void ParcelsSelectedFromMap(const QString &list, bool isPinList) override;
     void ParcelSelectSingleRow(const QString &value, bool byPin) override;
     QString GetSelectedTreePin() override;

@@ -3,6 +3,7 @@
 #include "base/sql/ProjectSql.h"
 #include "base/grid/CardRowStyle.h"
 #include "parcels/FolderStatements.h"
+#include "parcels/ParcelRowRefresh.h"
 #include "platform/db/QueryRows.h"
 #include "platform/pin/GlyphField.h"
 #include "parcels/CardServices.h"
@@ -23,6 +24,8 @@
 #include <QSet>
 #include <QSqlField>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -318,6 +321,95 @@ void ParcelGridModel::readIndicators()
     if (!m_history.isEmpty() || !m_linked.isEmpty())
         emit dataChanged(index(0, 0), index(static_cast<int>(rows()) - 1, columnCount() - 1),
                          {Qt::DecorationRole});
+}
+
+bool ParcelGridModel::RefreshRows(const QSet<long> &parcelIds)
+{
+    if (parcelIds.isEmpty() || rows() == 0)
+        return true;
+    if (parcelIds.size() > MaxRowsRefreshed || m_idField < 0 || m_idField >= m_store.Fields())
+        return false;
+    const ProjectSql sql(m_state);
+    const ParcelRowRefresh refresh(m_sourceText, sql.Quoted(m_record.fieldName(m_idField)));
+    if (!refresh.Possible())
+        return false;
+    const QString statement = refresh.Rows(ProjectSql::IdList(parcelIds));
+    QSqlQuery query = sql.WhileOpen().Select(statement);
+    const int fields = m_store.Fields();
+    // Read whole before anything changes: a row that came or went, or moved
+    // in the order, leaves the grid as it was for the whole re-read.
+    QList<std::pair<int, QVector<QVariant>>> read;
+    const bool inPlace = ProjectSql::WhileReading(statement, [&] {
+        if (query.record().count() != fields)
+            return false;
+        QSet<long> found;
+        while (QueryRows::Next(query)) {
+            QVector<QVariant> values(fields);
+            for (int f = 0; f < fields; ++f)
+                values[f] = query.value(f);
+            const long id = static_cast<long>(values[m_idField].toLongLong());
+            const int row = RowOfParcel(id);
+            if (row < 0 || found.contains(id))
+                return false;
+            found.insert(id);
+            for (int f = 0; f < fields; ++f)
+                if (values[f] != m_store.Value(row, f) && refresh.Orders(m_record.fieldName(f)))
+                    return false;
+            read.append({row, std::move(values)});
+        }
+        // A parcel shown that the statement no longer gives has left the rows.
+        for (long id : parcelIds)
+            if (!found.contains(id) && RowOfParcel(id) >= 0)
+                return false;
+        return true;
+    });
+    if (!inPlace)
+        return false;
+    QList<int> changed;
+    for (const auto &[row, values] : std::as_const(read))
+        if (m_store.ReplaceRow(row, values))
+            changed << row;
+    readIndicators(changed);
+    // One change from the first row read to the last: the filter and the
+    // view take it at once, not a row at a time.
+    if (!changed.isEmpty()) {
+        const auto [first, last] = std::minmax_element(changed.begin(), changed.end());
+        emit dataChanged(index(*first, 0), index(*last, columnCount() - 1));
+    }
+    return true;
+}
+
+void ParcelGridModel::readIndicators(const QList<int> &rowsRead)
+{
+    if (rowsRead.isEmpty())
+        return;
+    const auto answer = [](bool yes) { return yes ? Indicator::Yes : Indicator::No; };
+    try {
+        if (!m_history.isEmpty()) {
+            QList<long> ids;
+            for (int r : rowsRead)
+                ids << ParcelId(r);
+            const QSet<long> found = m_services.ParcelsWithGenealogy(ids);
+            for (int r : rowsRead)
+                m_history[r] = answer(found.contains(ParcelId(r)));
+        }
+        for (auto it = m_linked.begin(); it != m_linked.end(); ++it) {
+            const QString field = m_columns.value(it.key()).dataField;
+            bool ok = false;
+            const int tabIndex = field.mid(kLinked.size()).toInt(&ok);
+            const QString parentField = ok ? m_services.LinkedViewParentField(tabIndex) : QString();
+            if (parentField.isEmpty())
+                continue;
+            QStringList values;
+            for (int r : rowsRead)
+                values << m_state.sqlDialect->VariantToText(Value(r, parentField));
+            const QSet<QString> found = m_services.LinkedViewRecords(tabIndex, values);
+            for (qsizetype i = 0; i < rowsRead.size(); ++i)
+                (*it)[rowsRead[i]] = answer(found.contains(values[i]));
+        }
+    } catch (const std::exception &e) {
+        report("frmStart.dgCards_FetchCellStyle", e);
+    }
 }
 
 int ParcelGridModel::rowCount(const QModelIndex &parent) const

@@ -73,6 +73,15 @@ public:
     // text; empty without a row. Throws DatabaseError with the statement.
     QString CountOf(const QString &statement) const;
     QString SourceText() const { return m_sourceText; }
+    // Reads again the rows of these parcels alone, through the grid's own
+    // statement (ParcelRowRefresh), and replaces them in place with their
+    // pictures; the other rows, the selection and the place stay. False,
+    // with nothing changed, when the whole grid has to be read again
+    // instead: a parcel joined or left the grid's rows, a row's place in the
+    // order may have changed, more parcels than MaxRowsRefreshed, or a
+    // statement that cannot be asked for some rows. Throws DatabaseError.
+    bool RefreshRows(const QSet<long> &parcelIds);
+    static constexpr qsizetype MaxRowsRefreshed = 1000;
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -130,6 +139,8 @@ private:
     void startHistoryBeside(const QString &folderPrefix);
     // Reads what the indicator columns show, once for the rows of a filling.
     void readIndicators();
+    // The same for some rows only (after RefreshRows).
+    void readIndicators(const QList<int> &rowsRead);
     // The parcels among the rows' that have a history, asked here.
     QSet<long> parcelsWithHistory();
 

@@ -321,13 +321,92 @@ void ParcelRowStore::Column::appendText(const QString &text, int row)
 
 void ParcelRowStore::Column::appendBytes(const char *bytes, std::size_t length)
 {
+    spans << storeBytes(bytes, length);
+}
+
+ParcelRowStore::Column::Span ParcelRowStore::Column::storeBytes(const char *bytes, std::size_t length)
+{
     if (blocks.empty() || blocks.back().capacity() - blocks.back().size() < length) {
         blocks.emplace_back();
         blocks.back().reserve(std::max(kTextBlock, length));
     }
     std::vector<char> &block = blocks.back();
-    spans << Span{quint32(blocks.size() - 1), quint32(block.size()), quint32(length)};
+    const Span span{quint32(blocks.size() - 1), quint32(block.size()), quint32(length)};
     block.insert(block.end(), bytes, bytes + length);
+    return span;
+}
+
+bool ParcelRowStore::ReplaceRow(int row, const QVector<QVariant> &values)
+{
+    if (row < 0 || row >= m_rows || values.size() != m_columns.size())
+        return false;
+    for (int f = 0; f < m_columns.size(); ++f)
+        m_columns[f].set(values[f], row, m_rows);
+    return true;
+}
+
+// In place where the value is of the field's kind (a text's new characters
+// go after the others; the old ones stay until the rows are read again),
+// else the field keeps its values as read from then on.
+void ParcelRowStore::Column::set(const QVariant &v, int row, int rows)
+{
+    if (kind == Kind::AsRead) {
+        asRead[row] = v;
+        return;
+    }
+    const QMetaType t = v.metaType();
+    if (v.isNull() && kind == Kind::Unset && null.isValid() && null.metaType() == t)
+        return; // every row of the field is NULL, this one too
+    if (v.isNull() && kind != Kind::Unset && v.isValid() && (!null.isValid() || null.metaType() == t)) {
+        if (!null.isValid())
+            null = v;
+        nulls.setBit(row);
+        return;
+    }
+    if (!v.isNull()) {
+        const auto taken = [&] {
+            nulls.clearBit(row);
+            return true;
+        };
+        if (kind == Kind::Text && t == type) {
+            setText(*static_cast<const QString *>(v.constData()), row, rows);
+            return;
+        }
+        if ((kind == Kind::Integer || kind == Kind::Number) && t == type && taken()) {
+            integers[row] = integerOf(v);
+            if (kind == Kind::Number)
+                realRows.clearBit(row);
+            return;
+        }
+        if (kind == Kind::Number && isReal(t) && taken()) {
+            integers[row] = std::bit_cast<qint64>(*static_cast<const double *>(v.constData()));
+            realRows.setBit(row);
+            return;
+        }
+        if (kind == Kind::Real && t == type && taken()) {
+            reals[row] = *static_cast<const double *>(v.constData());
+            return;
+        }
+    }
+    keepAsRead(rows);
+    asRead[row] = v;
+}
+
+void ParcelRowStore::Column::setText(const QString &text, int row, int rows)
+{
+    if (utf8 && !text.isValidUtf16()) {
+        keepAsRead(rows);
+        asRead[row] = text;
+        return;
+    }
+    nulls.clearBit(row);
+    if (utf8) {
+        const QByteArray bytes = text.toUtf8();
+        spans[row] = storeBytes(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    } else {
+        spans[row] = storeBytes(reinterpret_cast<const char *>(text.utf16()),
+                                static_cast<std::size_t>(text.size()) * 2);
+    }
 }
 
 void ParcelRowStore::Column::appendInteger(qint64 value, int row)

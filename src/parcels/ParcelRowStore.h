@@ -26,6 +26,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 #include <cstddef>
 #include <vector>
@@ -43,6 +44,12 @@ public:
     // when the rows cannot all be read.
     void Read(QSqlQuery &query, int expectedRows = 0);
     void Clear();
+
+    // Replaces a row's values with those read again (one a field, in the
+    // fields' order); a value of another kind than its field keeps makes the
+    // field keep its values as read. False outside the rows or for another
+    // number of values.
+    bool ReplaceRow(int row, const QVector<QVariant> &values);
 
     int Rows() const { return m_rows; }
     int Fields() const { return static_cast<int>(m_columns.size()); }
@@ -89,6 +96,10 @@ private:
         void appendNull(int row);
         void appendText(const QString &text, int row);
         void appendBytes(const char *bytes, std::size_t length);
+        Span storeBytes(const char *bytes, std::size_t length);
+        // A row's value replaced; `rows`: the rows held.
+        void set(const QVariant &value, int row, int rows);
+        void setText(const QString &text, int row, int rows);
         // A value as SQLite's interface gives it, kept as the driver would.
         void appendInteger(qint64 value, int row);
         void appendReal(double value, int row);

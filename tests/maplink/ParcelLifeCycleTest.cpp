@@ -116,7 +116,7 @@ TEST_P(LifeCycle, RetireTakesLinkedParcelsOffTheMapLastSelectedFirstAndRecordsOn
     EXPECT_EQ(window.progress, QStringList{"Retiring Pins"});
     EXPECT_EQ(window.calls,
               (QStringList{"completed 23", "recorded type " + QString::number(state.retireTaskTypeID),
-                           "RefreshGrids", "UpdateGridSelection"}));
+                           "RefreshGrids"}));
 }
 
 TEST_P(LifeCycle, RetireStoppedAfterAPartialMapStepWritesNothingAndNamesWhatTheMapRetired)
@@ -231,8 +231,8 @@ TEST_P(LifeCycle, UnRetireKeepsTheHistoricalStatusAndRecordsATask)
     EXPECT_EQ(newestTask(), QString::number(state.unretireTaskTypeID) + " C: 0111002004000 P " +
                                 QString::number(state.unretireTransTypeID) + " closed by 2");
     EXPECT_EQ(window.progress, QStringList{"Un-Retiring Pins"});
-    EXPECT_EQ(window.calls, (QStringList{"recorded type " + QString::number(state.unretireTaskTypeID),
-                                         "RefreshGrids", "UpdateGridSelection"}));
+    EXPECT_EQ(window.calls,
+              (QStringList{"recorded type " + QString::number(state.unretireTaskTypeID), "RefreshGrids"}));
 }
 
 TEST_P(LifeCycle, UnRetireOfAParcelWithAnOpenUnRetireClosesItAndRecordsNoTask)
@@ -249,8 +249,7 @@ TEST_P(LifeCycle, UnRetireOfAParcelWithAnOpenUnRetireClosesItAndRecordsNoTask)
     EXPECT_EQ(infos(), QStringList{ParcelLifeCycle::UnRetireMessage({"0111002004000"}, 0, "PIN")});
     EXPECT_EQ(taskStatus(task), "C");
     EXPECT_EQ(scalar("SELECT MAX(\"ID\") FROM " + table("Tasks")).toInt(), task);
-    EXPECT_EQ(window.calls,
-              (QStringList{"completed " + QString::number(task), "RefreshGrids", "UpdateGridSelection"}));
+    EXPECT_EQ(window.calls, (QStringList{"completed " + QString::number(task), "RefreshGrids"}));
 }
 
 TEST_P(LifeCycle, UnRetireOfActiveParcelsOnlySaysTheyAreAlreadyUnRetired)
@@ -437,7 +436,7 @@ TEST_P(LifeCycle, UnRetirePassesOverParcelsUnRetiredOrGoneMeanwhile)
                                    "0104001003000 (gone)"})
         << shownText().toStdString();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + table("Tasks")).toInt(), tasks) << "no un-retire task";
-    EXPECT_EQ(window.calls, (QStringList{"RefreshGrids", "UpdateGridSelection"}));
+    EXPECT_EQ(window.calls, (QStringList{"RefreshGrids"}));
 }
 
 TEST_P(LifeCycle, DeleteKeepsAParcelLinkedMeanwhileWithItsLinkRow)

@@ -73,8 +73,9 @@ TEST_F(ReplyDispatch, ALinkedReplyWithoutParametersWritesNothingButMovesTheQueue
     link->ProcessDataArrival("linked");
     EXPECT_EQ(replyStatus(), 1);
     EXPECT_EQ(linkedCount(), 0);
-    EXPECT_EQ(window.calls,
-              (kLinkSteps + QStringList{"LinkParcelRecordRemove()", "LinkParcelRecord(false)"}));
+    // No parcel was written: no row of the grid is read again.
+    EXPECT_EQ(window.calls, (QStringList{"CheckForCompletedTasks", "UpdateTaskTabGrid(0,false)",
+                                         "LinkParcelRecordRemove()", "LinkParcelRecord(false)"}));
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
 

@@ -2,6 +2,7 @@
 // the three-state heading sort, the filter bar, the right-button selection
 // and the card menu. Rows are told apart by parcel id throughout.
 #include "CardFixture.h"
+#include "base/sql/ProjectSql.h"
 #include "platform/grid/FilterHeader.h"
 #include "platform/grid/GridStyles.h"
 #include "platform/ui/ImageList.h"
@@ -741,6 +742,87 @@ TEST_P(CardGridTest, AFolderThatNeedsTheScrollBarShowsItWithItsRows)
     EXPECT_LE(f->dgCards->viewport()->geometry().right(), bar->parentWidget()->geometry().left());
     f->Open({"A01"});
     EXPECT_FALSE(bar->isVisible());
+}
+
+// A write to a few parcels reads again only their rows, through the grid's
+// own statement: nothing else of the folder is read, the selection and the
+// place stay. Where a row would leave the grid's rows or move in its order,
+// nothing changes and the caller reads the whole grid.
+TEST_P(CardGridTest, AFewParcelsWrittenAreReadAgainAloneUnlessTheyLeaveOrMove)
+{
+    f->Open({"A01", "B0104", "C0104001"});
+    const QStringList pins = f->Column("PIN");
+    ASSERT_GE(pins.size(), 4);
+    const ParcelGridModel &model = f->grid->Model();
+    // The lot whose PIN leaves the folder below.
+    const long movedId = id(pins.at(2));
+    f->grid->SelectParcels({id(pins.at(0)), id(pins.at(1)), id(pins.at(2))});
+    const QString source = model.SourceText();
+    const auto set = [&](const QString &pin, const QString &assignment) {
+        ASSERT_TRUE(
+            f->Exec("UPDATE " + f->Table() + " SET " + assignment + " WHERE \"PIN\" = '" + pin + "'"));
+    };
+    const auto statusOf = [&](const QString &pin) {
+        return f->state.sqlDialect->VariantToText(model.Value(model.RowOfParcel(id(pin)), "STATUS"));
+    };
+    const auto refreshed = [&](const QStringList &written, QStringList &statements) {
+        QSet<long> ids;
+        for (const QString &pin : written)
+            ids.insert(pin == "moved" ? movedId : id(pin));
+        statements.clear();
+        ProjectSql::SetStatementRecorder(
+            [&statements](const QString &sql, const QVariantList &) { statements << sql; });
+        const bool inPlace = f->grid->Model().RefreshRows(ids);
+        ProjectSql::SetStatementRecorder(nullptr);
+        return inPlace;
+    };
+    QStringList statements;
+    // Linked by the map: its row alone is read again, the others stay as read.
+    set(pins.at(1), "\"STATUS\" = 'L', \"SUBNAME\" = 'LINKED NOW'");
+    set(pins.at(3), "\"SUBNAME\" = 'NOT READ'");
+    EXPECT_TRUE(refreshed({pins.at(1)}, statements));
+    ASSERT_EQ(statements.size(), 1) << statements.join("\n").toStdString();
+    EXPECT_TRUE(statements.first().contains("IN (" + QString::number(id(pins.at(1))) + ")"))
+        << statements.first().toStdString();
+    EXPECT_FALSE(statements.contains(source));
+    EXPECT_EQ(statusOf(pins.at(1)), "L");
+    EXPECT_EQ(f->Column("SUBNAME").at(1), "LINKED NOW");
+    EXPECT_NE(f->Column("SUBNAME").at(3), "NOT READ");
+    EXPECT_EQ(f->Column("PIN"), pins);
+    EXPECT_EQ(f->grid->SelectedParcelIds(), (QList<long>{id(pins.at(0)), id(pins.at(1)), id(pins.at(2))}));
+    // A parcel the folder does not show and that stays out of it: nothing to do.
+    EXPECT_TRUE(refreshed({"0111002004000"}, statements));
+    EXPECT_EQ(f->Column("PIN"), pins);
+    // A parcel whose PIN left the folder, and one whose sort field changed
+    // with the grid sorted by it: the grid is left for a whole re-read.
+    set(pins.at(2), "\"PIN\" = '0999999999999'");
+    EXPECT_FALSE(refreshed({"moved"}, statements));
+    EXPECT_GE(model.RowOfParcel(movedId), 0) << "left as it was";
+    ASSERT_TRUE(f->Exec("UPDATE " + f->Table() + " SET \"PIN\" = '" + pins.at(2) +
+                        "' WHERE \"ID\" = " + QString::number(movedId)));
+    f->grid->dgCards_HeadClick(f->ColumnOf("SUBNAME"));
+    set(pins.at(0), "\"SUBNAME\" = 'ZZZ LAST NOW'");
+    EXPECT_FALSE(refreshed({pins.at(0)}, statements));
+    EXPECT_NE(f->Column("SUBNAME").contains("ZZZ LAST NOW"), true);
+}
+
+// Parcels selected by id make one range of each run of neighbouring rows, and
+// the selected ids are read back in the order they were selected.
+TEST_P(CardGridTest, ParcelsSelectedByIdMakeOneRangeOfEachRunOfRows)
+{
+    f->Open({"A01", "B0104", "C0104001"});
+    const QStringList pins = f->Column("PIN");
+    ASSERT_GE(pins.size(), 5);
+    QList<long> ids;
+    for (int r = pins.size() - 1; r >= 0; --r)
+        if (r != 2)
+            ids << id(pins.at(r));
+    f->grid->SelectParcels(ids);
+    EXPECT_EQ(f->dgCards->selectionModel()->selection().size(), 2);
+    EXPECT_EQ(f->grid->SelectedParcelIds(), ids);
+    f->grid->SelectParcels({id(pins.at(1)), id(pins.at(0))});
+    EXPECT_EQ(f->dgCards->selectionModel()->selection().size(), 1);
+    EXPECT_EQ(f->grid->SelectedParcelIds(), (QList<long>{id(pins.at(1)), id(pins.at(0))}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, CardGridTest,

@@ -97,6 +97,64 @@ TEST(ParcelRowStore, EachValueComesBackAsTheQueryGaveIt)
     QSqlDatabase::removeDatabase("row-store");
 }
 
+// A row read again takes the values read, whatever their kind beside the
+// field's (a text into a field of numbers, a NULL, a real among whole
+// numbers); the other rows keep theirs.
+TEST(ParcelRowStore, ARowReadAgainTakesItsNewValuesAndLeavesTheOthers)
+{
+    const QStringList fields = {
+        "2, 2.5, NULL, 3, -0.0",        "2.5, NULL, 2, 1e300, 7",
+        "'Y', 'Y', '', NULL, 'N'",      "NULL, NULL, 'ab', '', 'Grünfeld ✓'",
+        "NULL, NULL, NULL, NULL, NULL", "'ä', x'41', 3, 'é', NULL",
+        "1, 2, 3, 4, 'five'",
+    };
+    QStringList rows;
+    for (int r = 0; r < 5; ++r) {
+        QStringList cells;
+        for (const QString &field : fields)
+            cells << field.split(", ").at(r);
+        rows << "SELECT " + cells.join(", ");
+    }
+    const QString sql = rows.join(" UNION ALL ");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "row-store-replace");
+        db.setDatabaseName(":memory:");
+        ASSERT_TRUE(db.open());
+        QList<QVector<QVariant>> want;
+        QSqlQuery values(db);
+        ASSERT_TRUE(values.exec(sql));
+        while (values.next()) {
+            QVector<QVariant> row;
+            for (int f = 0; f < fields.size(); ++f)
+                row << values.value(f);
+            want << row;
+        }
+        for (int from = 0; from < 5; ++from)
+            for (int into = 0; into < 5; ++into) {
+                SCOPED_TRACE(QString("row %1 into row %2").arg(from).arg(into).toStdString());
+                QSqlQuery query(db);
+                query.setForwardOnly(true);
+                ASSERT_TRUE(query.exec(sql));
+                ParcelRowStore store;
+                store.Read(query);
+                ASSERT_TRUE(store.ReplaceRow(into, want[from]));
+                for (int r = 0; r < 5; ++r)
+                    for (int f = 0; f < fields.size(); ++f) {
+                        const QVariant expected = want[r == into ? from : r][f], got = store.Value(r, f);
+                        EXPECT_EQ(shown(got), shown(expected)) << "row " << r << " field " << f;
+                        EXPECT_EQ(got.metaType(), expected.metaType()) << "row " << r << " field " << f;
+                    }
+            }
+        ParcelRowStore store;
+        QSqlQuery query(db);
+        ASSERT_TRUE(query.exec(sql));
+        store.Read(query);
+        EXPECT_FALSE(store.ReplaceRow(5, want[0]));
+        EXPECT_FALSE(store.ReplaceRow(0, want[0].mid(1)));
+    }
+    QSqlDatabase::removeDatabase("row-store-replace");
+}
+
 TEST(ParcelRowStore, FindsTheLastRowOfAWholeNumber)
 {
     const QString sql = "SELECT 7, 7, 'a', NULL UNION ALL SELECT 5, NULL, 'b', NULL UNION ALL "

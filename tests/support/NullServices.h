@@ -113,6 +113,12 @@ public:
     void CreateRecordStyles() override {}
     void UpdateGridSelection() override {}
     void RefreshGrids() override {}
+    // A write to some parcels re-reads the grid, as far as a double tells.
+    void RefreshParcels(const QSet<long> &parcelIds) override
+    {
+        if (!parcelIds.isEmpty())
+            RefreshGrids();
+    }
     void ParcelsSelectedFromMap(const QString &list, bool isPinList) override {}
     void ParcelSelectSingleRow(const QString &value, bool byPin) override {}
     QString GetSelectedTreePin() override { return QString(); }

@@ -28,6 +28,12 @@ public:
     bool CheckForCompletedTasks(QList<long> &) override { return false; }
     void UpdateTaskTabGrid(int, bool) override {}
     void RefreshGrids() override {}
+    // A write to some parcels re-reads the grid, as far as a double tells.
+    void RefreshParcels(const QSet<long> &parcelIds) override
+    {
+        if (!parcelIds.isEmpty())
+            RefreshGrids();
+    }
     void ParcelsSelectedFromMap(const QString &, bool) override {}
     const clsTaskType *GetSelectedTaskTypeObject(long &) override { return nullptr; }
     void ctAddNewGeoParcelsToGrid(const clsTaskType *, const QString &) override {}

@@ -4,6 +4,7 @@
 #include "base/services/SelectedParcel.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,10 @@ public:
 
     // Re-reads the parcel grid, keeping place and selection.
     virtual void RefreshGrids() = 0;
+    // After a write to these parcels alone: reads again only their rows of
+    // the grid where it can (the whole grid otherwise), and the pages follow
+    // when one of them is selected or shown.
+    virtual void RefreshParcels(const QSet<long> &parcelIds) = 0;
     // Shows the parcels the map reported as selected (ids, or PINs when
     // isPinList).
     virtual void ParcelsSelectedFromMap(const QString &list, bool isPinList) = 0;

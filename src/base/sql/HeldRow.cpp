@@ -7,6 +7,7 @@
 #include "platform/system/ErrorNumbers.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -83,6 +84,52 @@ QSqlRecord HeldRow::ParcelRecord(const ProgramState &state, qint64 parcelId)
     QSqlQuery row = project.Select(
         project.Statement("SELECT * FROM {tblParcels} WHERE {colParcelID}=?" + lock), {parcelId});
     return QueryRows::Next(row) ? row.record() : QSqlRecord();
+}
+
+QList<QList<qint64>> HeldRow::Chunks(const QList<qint64> &ids)
+{
+    QList<QList<qint64>> chunks;
+    QSet<qint64> seen;
+    seen.reserve(ids.size());
+    for (qint64 id : ids) {
+        if (seen.contains(id))
+            continue;
+        seen.insert(id);
+        if (chunks.isEmpty() || chunks.last().size() >= ChunkSize)
+            chunks.append(QList<qint64>());
+        chunks.last() << id;
+    }
+    return chunks;
+}
+
+QHash<qint64, QSqlRecord> HeldRow::ParcelRecords(const ProgramState &state, const QList<qint64> &parcelIds)
+{
+    const ProjectSql project(state);
+    QString lock;
+    if (state.databaseType == DatabaseType::PostgreSQL)
+        lock = " FOR NO KEY UPDATE";
+    else if (state.databaseType == DatabaseType::Oracle)
+        lock = " FOR UPDATE";
+    QHash<qint64, QSqlRecord> records;
+    records.reserve(parcelIds.size());
+    for (const QList<qint64> &chunk : Chunks(parcelIds)) {
+        const QString ids = ProjectSql::IdList(chunk);
+        // Where no read locks, the rows are held by a write that changes
+        // nothing (on SQLite the first write also takes the one writer's
+        // lock); a row gone changes nothing and is not read either.
+        if (lock.isEmpty())
+            project.Change(project.Convert(project.Filled("UPDATE {tblParcels} SET {colPin}={colPin}"
+                                                          " WHERE {colParcelID} IN (") +
+                                           ids + ")"));
+        QSqlQuery rows = project.Select(project.Convert(
+            project.Filled("SELECT * FROM {tblParcels} WHERE {colParcelID} IN (") + ids + ")" + lock));
+        const int key = rows.record().indexOf(state.colParcelID);
+        while (QueryRows::Next(rows)) {
+            const QSqlRecord row = rows.record();
+            records.insert(row.value(key).toLongLong(), row);
+        }
+    }
+    return records;
 }
 
 bool HeldRow::Holds(const ProgramState &state, const QString &table, const QString &key, qint64 id,

@@ -10,6 +10,8 @@
 
 #include "platform/db/DatabaseError.h"
 
+#include <QHash>
+#include <QList>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -27,6 +29,14 @@ public:
     // A row of the parcel table held and read whole; empty (no fields) when
     // it is gone.
     static QSqlRecord ParcelRecord(const ProgramState &state, qint64 parcelId);
+    // The rows of these parcels held and read whole, a few statements for
+    // them all (ids in chunks of ChunkSize, the same hold as one row's); a
+    // parcel whose row is gone has none.
+    static QHash<qint64, QSqlRecord> ParcelRecords(const ProgramState &state, const QList<qint64> &parcelIds);
+    // Ids an IN list of one statement names at most (Oracle's limit).
+    static constexpr qsizetype ChunkSize = 1000;
+    // The ids in chunks of at most ChunkSize, each once, in their order.
+    static QList<QList<qint64>> Chunks(const QList<qint64> &ids);
     // The tasks of the transactions a condition chooses (on the transactions
     // table, its placeholders filled, its values bound in order); none need
     // be there. Whoever closes transactions and then looks for the tasks

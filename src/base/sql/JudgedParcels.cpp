@@ -14,10 +14,15 @@ QList<JudgedParcels::Parcel> JudgedParcels::StillAsJudged(const ProgramState &st
                                                           const QList<Parcel> &parcels, const Judge &judge,
                                                           QList<PassedOver> &passedOver)
 {
+    QList<qint64> ids;
+    ids.reserve(parcels.size());
+    for (const Parcel &parcel : parcels)
+        ids << parcel.id;
+    const QHash<qint64, QSqlRecord> rows = HeldRow::ParcelRecords(state, ids);
     QList<Parcel> still;
     for (const Parcel &parcel : parcels) {
-        const QSqlRecord row = HeldRow::ParcelRecord(state, parcel.id);
-        const QString reason = row.isEmpty() ? Gone : judge(row);
+        const auto row = rows.constFind(parcel.id);
+        const QString reason = row == rows.constEnd() ? Gone : judge(*row);
         if (reason.isEmpty())
             still << parcel;
         else

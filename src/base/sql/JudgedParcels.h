@@ -1,8 +1,9 @@
 #pragma once
 
 // A command that judged parcels by the rows a page read writes, inside its
-// own database transaction, only those still as it judged them: each parcel
-// row is held (HeldRow::ParcelRecord) and read again, and one that another
+// own database transaction, only those still as it judged them: the parcel
+// rows are held and read again a chunk at a time (HeldRow::ParcelRecords, a
+// few statements for thousands of parcels), and one that another
 // clerk or command changed since (linked meanwhile, already retired, another
 // type) or deleted is passed over with the reason. The clerk is told which
 // parcels were passed over, by parcel number, and why.
@@ -34,7 +35,7 @@ public:
     // Why a held row is no longer as judged; empty when it still is.
     using Judge = std::function<QString(const QSqlRecord &row)>;
 
-    // Holds and reads each parcel in the caller's transaction; gives those
+    // Holds and reads the parcels in the caller's transaction; gives those
     // still as judged, in their order, and adds the others to `passedOver`.
     static QList<Parcel> StillAsJudged(const ProgramState &state, const QList<Parcel> &parcels,
                                        const Judge &judge, QList<PassedOver> &passedOver);
