@@ -295,6 +295,13 @@ bool AnsweredByBareWord(const QString &word)
     return false;
 }
 
+// The Locate tool's command word.
+const QString &LocateWord()
+{
+    static const QString word = MapLinkMessage::Locate({}).section(QLatin1Char('|'), 0, 0);
+    return word;
+}
+
 } // namespace
 
 void MapLink::oweAnswer(const QString &message, qint64 firstReply, qint64 write)
@@ -304,11 +311,38 @@ void MapLink::oweAnswer(const QString &message, qint64 firstReply, qint64 write)
     if (sent.Word() == MapLinkMessage::GetVersion() || !AnsweredByBareWord(sent.Word()))
         return;
     sent.Written(firstReply);
-    m_unwaited.push_back({std::move(sent), write});
+    m_unwaited.push_back({std::move(sent), write, firstReply});
+}
+
+bool MapLink::locateOwed() const
+{
+    return std::ranges::any_of(m_unwaited,
+                               [](const Unwaited &owed) { return owed.sent.Word() == LocateWord(); });
+}
+
+void MapLink::payLocate(const QueuedReply &queued)
+{
+    // "located" answers no question; it is the Locate tool's answer all the
+    // same: the oldest "LOCATE" written before it, of the ids it names (none
+    // when the map found them all).
+    const QList<qint64> named = LinkStatusRecords::ParseIds(queued.reply.parameters);
+    for (auto it = m_unwaited.begin(); it != m_unwaited.end(); ++it) {
+        if (it->sent.Word() != LocateWord() || queued.reply.serial < it->firstReply)
+            continue;
+        if (!named.isEmpty() &&
+            std::ranges::none_of(named, [&](qint64 id) { return it->sent.Parcels().contains(id); }))
+            continue;
+        m_unwaited.erase(it);
+        return;
+    }
 }
 
 void MapLink::payUnwaited(const QueuedReply &queued)
 {
+    if (queued.reply.word == QLatin1String("located")) {
+        payLocate(queued);
+        return;
+    }
     // A reply that answers no command (a selection, "version") pays nothing.
     if (m_unwaited.empty() || !queued.answer)
         return;
@@ -341,6 +375,13 @@ void MapLink::unanswered(const MapLinkQuestion &question, bool sent, bool greete
         markGone(question.Command());
         return;
     }
+    if (m_conversation.OutOfStep()) {
+        // The map answered at once, as found, the mark it cannot hold: no
+        // wait ran out. The command asks no more; the clerk is told once.
+        modMessaging::ShowInfo(m_state, OutOfStepText(question.Command()));
+        markGone(question.Command());
+        return;
+    }
     ++m_waitsRunOut;
     if (sent && question.AnsweredLate()) {
         m_conversation.On(MapLinkConversation::Event::SnakeLate);
@@ -350,7 +391,9 @@ void MapLink::unanswered(const MapLinkQuestion &question, bool sent, bool greete
     // getting in step's "located" when the question was not sent) must reach
     // no later question: the conversation is opened afresh first.
     m_conversation.On(MapLinkConversation::Event::WaitRanOut);
-    modMessaging::ShowInfo(m_state, NotAnsweredText(question.Command(), pinsOf(question.Parcels())));
+    // A question never written changed nothing on the map: no parcel to check.
+    modMessaging::ShowInfo(m_state, sent ? NotAnsweredText(question.Command(), pinsOf(question.Parcels()))
+                                         : NotSentText(question.Command()));
 }
 
 namespace {
@@ -371,6 +414,21 @@ QString WithParcelsToCheck(QString text, const QStringList &parcels)
 QString MapLink::NotAnsweredText(const QString &command, const QStringList &parcels)
 {
     return WithParcelsToCheck(QStringLiteral("The map did not answer \"%1\" in time.").arg(command), parcels);
+}
+
+QString MapLink::NotSentText(const QString &command)
+{
+    return QStringLiteral(
+               "The map did not answer in time, so \"%1\" was not sent; nothing changed on the map.")
+        .arg(command);
+}
+
+QString MapLink::OutOfStepText(const QString &command)
+{
+    return QStringLiteral("The map is out of step, so \"%1\" was not sent; nothing changed on the map. It "
+                          "answered the program's locate of an id no parcel has as found: check that the map "
+                          "program's listener answers a locate of an id it lacks with that id as not found.")
+        .arg(command);
 }
 
 QString MapLink::WentAwayText(const QString &command, const QStringList &parcels)
@@ -645,7 +703,7 @@ MapLink::QueuedReply MapLink::readLine(const QString &line)
     QueuedReply queued = QueuedReply::Of(line, m_readSerial++);
     // A getting in step's answer, this one's or an older one's, is the
     // link's own: it answers no question and no handler runs for it.
-    if (m_conversation.TakeStepAnswer(queued.reply)) {
+    if (m_conversation.TakeStepAnswer(queued.reply, locateOwed())) {
         queued.stepAnswer = true;
         return queued;
     }

@@ -103,6 +103,12 @@ public:
     // question within its limit; `parcels` are the PINs (or ids) the
     // question named.
     static QString NotAnsweredText(const QString &command, const QStringList &parcels);
+    // What the clerk is told when the map did not answer the getting in step
+    // within the question's limit: the question was not sent.
+    static QString NotSentText(const QString &command);
+    // What the clerk is told when the map answered the getting in step's
+    // mark as found (OutOfStep): the question was not sent.
+    static QString OutOfStepText(const QString &command);
     // What the "Not Connected" box adds when the map went away while a
     // command's question, sent, waited for its answer.
     static QString WentAwayText(const QString &command, const QStringList &parcels);
@@ -184,6 +190,9 @@ private:
     // reply read after it that answers it pays it (payUnwaited).
     void oweAnswer(const QString &message, qint64 firstReply, qint64 write);
     void payUnwaited(const QueuedReply &queued);
+    // A Locate tool's "LOCATE" is owed; a "located" pays it.
+    bool locateOwed() const;
+    void payLocate(const QueuedReply &queued);
     void queueReply(const QString &line);
     QueuedReply takeReply(qsizetype index);
     void handleRepliesSoon();
@@ -238,6 +247,8 @@ private:
     struct Unwaited {
         MapLinkQuestion sent;
         qint64 write;
+        // The first reply that may answer it.
+        qint64 firstReply;
     };
     std::deque<Unwaited> m_unwaited;
     // The connect attempt's refusal was told.

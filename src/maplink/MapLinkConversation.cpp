@@ -5,7 +5,8 @@ namespace {
 using State = MapLinkConversation::State;
 using Event = MapLinkConversation::Event;
 
-constexpr State Connected[] = {State::Greeted, State::GettingInStep, State::InStep, State::Ended};
+constexpr State Connected[] = {State::Greeted, State::GettingInStep, State::InStep, State::OutOfStep,
+                               State::Ended};
 
 } // namespace
 
@@ -13,16 +14,20 @@ const std::vector<MapLinkConversation::Move> &MapLinkConversation::Moves()
 {
     static const std::vector<Move> moves = [] {
         std::vector<Move> m;
-        for (State from : {State::Closed, State::Greeted, State::GettingInStep, State::InStep, State::Ended})
+        for (State from : {State::Closed, State::Greeted, State::GettingInStep, State::InStep,
+                           State::OutOfStep, State::Ended})
             m.push_back({from, Event::ConnectStarted, State::Connecting});
         m.push_back({State::Connecting, Event::ConnectGivenUp, State::Closed});
         m.push_back({State::Connecting, Event::Greeted, State::Greeted});
         // An attempt under way ends by its own outcome, not by the old socket's close.
         for (State from : Connected)
             m.push_back({from, Event::Dropped, State::Closed});
-        for (State from : {State::Greeted, State::GettingInStep, State::InStep})
+        // Out of step, the next question tries again: it is written only once
+        // a mark's own "located" is read.
+        for (State from : {State::Greeted, State::GettingInStep, State::InStep, State::OutOfStep})
             m.push_back({from, Event::StepAsked, State::GettingInStep});
         m.push_back({State::GettingInStep, Event::StepAnswered, State::InStep});
+        m.push_back({State::GettingInStep, Event::StepRefused, State::OutOfStep});
         for (State from : {State::Greeted, State::GettingInStep, State::InStep})
             m.push_back({from, Event::WaitRanOut, State::Ended});
         // The snake's words may still come: out of step, the conversation kept.
@@ -79,11 +84,16 @@ std::optional<qint64> MapLinkConversation::MarkOf(const MapLinkReply &reply)
     return mark;
 }
 
-bool MapLinkConversation::TakeStepAnswer(const MapLinkReply &reply)
+bool MapLinkConversation::TakeStepAnswer(const MapLinkReply &reply, bool locateOwed)
 {
     const std::optional<qint64> mark = MarkOf(reply);
-    if (!mark)
-        return false;
+    if (!mark) {
+        if (m_state != State::GettingInStep || locateOwed || reply.word != QLatin1String("located") ||
+            !reply.parameters.trimmed().isEmpty())
+            return false;
+        On(Event::StepRefused);
+        return true;
+    }
     if (m_state == State::GettingInStep && *mark == m_awaited)
         On(Event::StepAnswered);
     return true;

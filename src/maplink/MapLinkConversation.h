@@ -29,6 +29,7 @@ public:
         Greeted,       // connected and CONNECT sent; not in step
         GettingInStep, // the mark sent; its "located" awaited
         InStep,        // the mark's "located" read: the map said before it all it owed
+        OutOfStep,     // the map answered the mark as an id it holds: the question was not written
         Ended,         // a wait ran out: closed and connected afresh before the next question
     };
     enum class Event {
@@ -38,6 +39,7 @@ public:
         Dropped,        // the connection closed (the map, a reset, Disconnect)
         StepAsked,      // the "LOCATE" of a new mark was written
         StepAnswered,   // its "located" was read
+        StepRefused,    // a bare "located" (every id found) was read, no Locate tool's "LOCATE" owed
         WaitRanOut,     // a question's or a getting in step's wait ran out
         SnakeLate,      // the snake link's wait ran out on an open conversation
         Renewed,        // the ended conversation is closed to connect afresh
@@ -62,6 +64,7 @@ public:
     bool InStep() const { return m_state == State::InStep; }
     bool GettingInStep() const { return m_state == State::GettingInStep; }
     bool Ended() const { return m_state == State::Ended; }
+    bool OutOfStep() const { return m_state == State::OutOfStep; }
 
     // A snake link's wait ran out and no "snakelinked" was read since: the
     // next question ends the snake, on this connection or after a drop.
@@ -72,7 +75,11 @@ public:
     qint64 AskStep();
     // A reply the link's getting in step asked for ("located" naming one
     // mark): true when it is, and then in step if it is the mark awaited.
-    bool TakeStepAnswer(const MapLinkReply &reply);
+    // While getting in step with no Locate tool's "LOCATE" owed
+    // (`locateOwed` false), a bare "located" (no list) can only answer the
+    // mark, as found: the map cannot get in step this way (OutOfStep), and
+    // the reply is the link's own too.
+    bool TakeStepAnswer(const MapLinkReply &reply, bool locateOwed);
     // The mark a "located" names, if it names one.
     static std::optional<qint64> MarkOf(const MapLinkReply &reply);
 

@@ -101,6 +101,9 @@ const char *const Retire5 = "The map did not answer \"Retire\" in time. Check th
 const char *const Retire10 =
     "The map did not answer \"Retire\" in time. Check these parcels on the map: P-10.";
 const char *const Retire99 = "The map did not answer \"Retire\" in time. Check these parcels on the map: 99.";
+// A question whose getting in step ran out was never sent.
+const char *const RetireNotSent =
+    "The map did not answer in time, so \"Retire\" was not sent; nothing changed on the map.";
 
 QString WentAway(const QString &command, const QString &parcels)
 {
@@ -132,7 +135,7 @@ TEST_F(InStep, AMapThatAnswersInOrderHandsNoQuestionAnotherOnesAnswer)
         {"two stalls in a row, the second in getting in step",
          O::OneQueue,
          {{"RETIRE|5", Map::Stalls, false, 0, Retire5},
-          {"RETIRE|99", Map::Own, false, 0, Retire99},
+          {"RETIRE|99", Map::Own, false, 0, RetireNotSent},
           {"RETIRE|10", Map::Own, true, 1, nullptr}}},
         {"the Refresh tool's version held behind a stall",
          O::OneQueue,
@@ -451,7 +454,7 @@ TEST_F(InStep, AMapThatNeverAnswersTheStepHoldsTheClerkOneLimit)
     EXPECT_EQ(replyStatus(), 0);
     ASSERT_EQ(clock.Seconds().size(), 1);
     EXPECT_LE(clock.Seconds()[0], 12);
-    EXPECT_EQ(prompter.texts(), QStringList{Retire10});
+    EXPECT_EQ(prompter.texts(), QStringList{RetireNotSent});
     EXPECT_FALSE(harness.Heard().contains("RETIRE|10")) << harness.Heard().join("\n").toStdString();
     QObject::disconnect(&harness.listener(), &MapListener::commandReceived, nullptr, nullptr);
     harness->Answers().ClearScripts();

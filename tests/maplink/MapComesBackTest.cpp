@@ -177,14 +177,16 @@ TEST_F(MapComesBack, AStallOfAFewLimitsAfterARestartHandsNoQuestionAnOldWord)
         for (int i = 0; i < stalls; ++i) {
             prompter.clear();
             const int ranOut = link->WaitsRunOut();
+            bool heard = false;
             ask("RETIRE|10", [&](const QString &logged) {
+                heard = heard || logged == "RETIRE|10";
                 if (logged == "RETIRE|10" || harness->HeldAnswers() > 0)
                     link->AdvanceClock(11);
             });
             EXPECT_EQ(link->WaitsRunOut(), ranOut + 1);
-            EXPECT_EQ(prompter.texts().size(), 1) << told().toStdString();
-            EXPECT_TRUE(told().startsWith("The map did not answer \"Retire\" in time."))
-                << told().toStdString();
+            // Parcels to check only when the map heard the question.
+            EXPECT_EQ(told(),
+                      heard ? MapLink::NotAnsweredText("Retire", {"P-10"}) : MapLink::NotSentText("Retire"));
         }
         harness->Answers().ClearScripts();
         prompter.clear();

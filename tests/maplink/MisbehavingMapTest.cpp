@@ -64,6 +64,15 @@ protected:
 
     QString told() const { return prompter.texts().join("\n"); }
 
+    // A fresh connection, its CONNECT heard; the log starts after it.
+    void reconnect()
+    {
+        link->DisconnectFromArcmap();
+        harness->ClearLog();
+        connectToListener();
+        harness->ClearLog();
+    }
+
     QTimer guard;
 };
 
@@ -111,11 +120,110 @@ TEST_F(MisbehavingMap, AMapThatNeverReadsHoldsTheClerkOneLimitAndIsToldOnce)
         EXPECT_EQ(ask(message), 0);
         clock.Stop();
         EXPECT_LE(clock.Seconds().last(), 12);
-        EXPECT_EQ(prompter.texts(),
-                  QStringList{MapLink::NotAnsweredText("Retire", {"P-" + QString(message).mid(7)})})
-            << told().toStdString();
+        // It never had the question: no parcel to check.
+        EXPECT_EQ(prompter.texts(), QStringList{MapLink::NotSentText("Retire")}) << told().toStdString();
     }
     qputenv("MARROWBY_MAPLINK_PORT", QByteArray::number(harness.port()));
+}
+
+// A question whose getting in step ran out was never sent: the clerk is told
+// so, and to check parcels on the map only when the map heard the question.
+TEST_F(MisbehavingMap, OnlyAQuestionTheMapHeardNamesParcelsToCheck)
+{
+    struct Case {
+        const char *silent; // the command the map leaves unanswered
+        QStringList heard;
+        QString told;
+    };
+    const QList<Case> cases{
+        {"LOCATE", {"LOCATE|mark"}, MapLink::NotSentText("Retire")},
+        {"RETIRE", {"LOCATE|mark", "RETIRE|5"}, MapLink::NotAnsweredText("Retire", {"P-5"})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.silent);
+        reconnect();
+        prompter.clear();
+        harness->Answers().Script(c.silent, ListenerAnswers::Scripted::Nothing);
+        const int ranOut = link->WaitsRunOut();
+        EXPECT_EQ(ask("RETIRE|5",
+                      [&](const QString &logged) {
+                          if (logged.startsWith(QString(c.silent) + "|"))
+                              link->AdvanceClock(11);
+                      }),
+                  0);
+        harness->Answers().ClearScripts();
+        EXPECT_EQ(link->WaitsRunOut(), ranOut + 1);
+        EXPECT_EQ(harness.Heard(), c.heard);
+        EXPECT_EQ(prompter.texts(), QStringList{c.told}) << told().toStdString();
+        settle();
+    }
+}
+
+// A map that answers the getting in step's "LOCATE" of a mark no parcel has
+// as found ("located" with no list, or an empty one): the question is not
+// sent, nothing waits for an answer the map already gave, the Locate tool's
+// handler does not run for it, and the clerk is told once per command that
+// the map is out of step. The next question tries again; once the map answers
+// the mark as not found, questions are sent and answered. A Locate tool's
+// "LOCATE" the map answers at the same time takes its own "located".
+TEST_F(MisbehavingMap, AMapThatFindsTheMarkIsToldOutOfStepAtOnce)
+{
+    struct Case {
+        const char *name;
+        MapListener::Order order;
+        QByteArray found;
+        bool locateTool;
+    };
+    const QList<Case> cases{
+        {"bare word, as answered", MapListener::Order::AsAnswered, "located\r\n", false},
+        {"empty list, as answered", MapListener::Order::AsAnswered, "located,\r\n", false},
+        {"empty list, one queue", MapListener::Order::OneQueue, "located,\r\n", false},
+        {"with the Locate tool's, in order", MapListener::Order::InOrder, "located,\r\n", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        harness->SetOrder(c.order);
+        reconnect();
+        harness->Answers().Script("LOCATE", ListenerAnswers::Scripted::Nothing);
+        window.operation.clear();
+        if (c.locateTool)
+            link->SendToMRL("LOCATE|5");
+        // The Locate tool's answer comes just before the first mark's.
+        bool toolOwed = c.locateTool;
+        const auto findsTheMark = [&](const QString &logged) {
+            if (ListenerHarness::MarkOf(logged) != 0)
+                harness->SendRaw((std::exchange(toolOwed, false) ? QByteArray("located\r\n") : QByteArray()) +
+                                 c.found);
+        };
+        for (const char *command : {"Retire", "Save"}) {
+            SCOPED_TRACE(command);
+            prompter.clear();
+            const int ranOut = link->WaitsRunOut();
+            EXPECT_EQ(ask("RETIRE|5", findsTheMark, command), 0);
+            EXPECT_EQ(link->WaitsRunOut(), ranOut) << "a wait ran to its limit";
+            EXPECT_EQ(prompter.texts(), QStringList{MapLink::OutOfStepText(command)}) << told().toStdString();
+            // Its later questions are not sent.
+            EXPECT_EQ(ask("RETIRE|10", findsTheMark, command), 0);
+            EXPECT_EQ(prompter.texts().size(), 1) << told().toStdString();
+            settle();
+        }
+        QStringList heard = c.locateTool ? QStringList{"LOCATE|5"} : QStringList{};
+        heard << "LOCATE|mark"
+              << "LOCATE|mark";
+        EXPECT_EQ(harness.Heard(), heard) << harness.Heard().join("\n").toStdString();
+        EXPECT_EQ(window.operation, c.locateTool ? "Parcels successfully located." : "");
+        // The map mended: it answers the mark as not found.
+        harness->Answers().ClearScripts();
+        harness->ClearLog();
+        prompter.clear();
+        const int ranOut = link->WaitsRunOut();
+        EXPECT_EQ(ask("RETIRE|5"), 1);
+        EXPECT_EQ(link->WaitsRunOut(), ranOut);
+        EXPECT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "RETIRE|5"}));
+        EXPECT_TRUE(prompter.texts().isEmpty()) << told().toStdString();
+        harness->Map().Link(5);
+        settle();
+    }
 }
 
 // A map that closes the connection as soon as it has CONNECT: one "Not
