@@ -19,6 +19,7 @@
 #include "base/services/TaskEditingServices.h"
 #include "base/services/ToDoTaskServices.h"
 #include "platform/db/TransactionGuard.h"
+#include "platform/ui/HeldMessages.h"
 #include "platform/ui/WaitCursor.h"
 #include "taskstore/ExistingParcelUpdater.h"
 #include "taskstore/MapPreparation.h"
@@ -208,6 +209,8 @@ bool TaskCommitCommand::run(ComposedTask &task)
         if (!goOn)
             return false;
     }
+    if (!ExistingParcelUpdater(c).AskMapEdits(mode))
+        return false;
     long taskId = -1;
     QList<qint64> changedIds;
     if (!writeTask(c, *type, taskId, changedIds))
@@ -222,6 +225,8 @@ bool TaskCommitCommand::writeTask(TaskCommitContext &c, const clsTaskType &type,
     // The rows as composed: a rollback gives them back.
     const GridArray composed = *c.task.rows;
     bool committed = false;
+    // A refusal told inside the transaction is shown once it has ended.
+    HeldMessages held(m_state.prompter);
     try {
         TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
         if (writeRows(c, type, taskId, changedIds)) {
@@ -233,6 +238,7 @@ bool TaskCommitCommand::writeTask(TaskCommitContext &c, const clsTaskType &type,
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCTCreateTask_Click");
     }
+    held.Release();
     if (!committed) {
         if (!c.mapRetiredPins.isEmpty())
             modMessaging::ShowInfo(m_state,

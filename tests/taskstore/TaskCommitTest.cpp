@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class TaskCommitTest : public ::testing::Test {
@@ -557,6 +559,72 @@ TEST_F(TaskCommitTest, ALinkedParcelsMapAttributeIsNotSavedWhileTheMapTakesNoEdi
     EXPECT_TRUE(chrome.panels.contains("4:Unable to update the parcel layers on the map."))
         << chrome.panels.join("\n").toStdString();
     EXPECT_FALSE(map.contains("UPDATE|" + parent)) << map.join("\n").toStdString();
+}
+
+// Another clerk's program on the same SQLite file writes at once while any
+// box of the commit stands: the map question is asked before the commit's
+// transaction and what it refuses is shown after it, so no box keeps the
+// one writer's lock while the clerk reads it (the other program would wait
+// its 30 s for the clerk and fail).
+TEST_F(TaskCommitTest, AnotherClerkWritesWhileAnyBoxOfTheCommitStands)
+{
+    state.linkingModel->setTransferToMasterLinking("Y");
+    mapLink.editState = 4; // the map's parcel layers take no edits
+    QStringList held;
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(sample->ConnectionName(), "second-clerk");
+        other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+        prompter.whileShown = [&](const ScriptedPrompter::Shown &shown) {
+            QSqlQuery write(other);
+            if (!write.exec("UPDATE \"PARCELS\" SET \"LEGAL\"='SECOND CLERK' WHERE \"PIN\"='0104001002000'"))
+                held << shown.text + " (" + write.lastError().text() + ")";
+        };
+        const struct {
+            const char *box;
+            std::function<void()> compose;
+            bool committed;
+            QString text;
+        } cases[] = {
+            {"the map question",
+             [&] {
+                 addAdjustment();
+                 rows.SetValue(2, 2, true);
+                 rows.SetEdited(2, 6, "5.5"); // a map attribute of a linked parcel
+                 prompter.planYesNo(true);
+             },
+             true, ExistingParcelUpdater::NotEditableQuestion()},
+            {"a parcel gone",
+             [&] {
+                 addAdjustment("0104001005000", "0104001031000");
+                 rows.SetValue(2, 2, true);
+                 rows.SetEdited(2, 9, "NEW SUBDIVISION");
+                 QSqlQuery gone(sample->Database());
+                 ASSERT_TRUE(gone.exec("DELETE FROM \"PARCELS\" WHERE \"PIN\"='0104001005000'"));
+             },
+             false, ExistingParcelUpdater::GoneMessage("0104001005000")},
+            {"a task gone",
+             [&] {
+                 editCompletedTask25();
+                 QSqlQuery gone(sample->Database());
+                 ASSERT_TRUE(gone.exec("DELETE FROM \"Transactions\" WHERE \"TaskID\"=25"));
+                 ASSERT_TRUE(gone.exec("DELETE FROM \"Tasks\" WHERE \"ID\"=25"));
+             },
+             false, "The task 25 no longer exists in the register.\r\nThe edits were not written."},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.box);
+            rows.ReDim(columns.size());
+            prompter.clear();
+            c.compose();
+            EXPECT_EQ(commit(), c.committed) << prompter.texts().join("\n").toStdString();
+            EXPECT_TRUE(prompter.texts().contains(c.text)) << prompter.texts().join("\n").toStdString();
+        }
+        prompter.whileShown = nullptr;
+    }
+    QSqlDatabase::removeDatabase("second-clerk");
+    EXPECT_TRUE(held.isEmpty()) << held.join("\n").toStdString();
+    EXPECT_EQ(count("PARCELS", "\"LEGAL\"='SECOND CLERK'"), 1);
 }
 
 TEST_F(TaskCommitTest, AnExistingParcelsNumberIsWrittenAsTheGridHoldsItInEveryLocale)
