@@ -312,8 +312,6 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
         return false;
     if (!taskRow.ctInsertAttachments(taskId, false))
         return false;
-    if (mode == TaskMode::AddExisting && m_state.stateCode == "NM" && m_peers.taskEditing)
-        m_peers.taskEditing->ctAddGeoParcelLinks(*c.task.rows);
     // A task whose row was deleted again is announced to nobody.
     if (mode == TaskMode::AddNew && c.integrationOn() && !sent && !transactions.TaskRowDeleted()) {
         c.sendTaskToVendors(taskId, 1);
@@ -378,7 +376,9 @@ void TaskCommitCommand::afterCommit(TaskCommitContext &c, const QList<qint64> &c
     }
     if (mode == TaskMode::AddNew && m_peers.toDoTasks)
         m_peers.toDoTasks->FinalizeTask();
-    if (mode != TaskMode::AddExisting && m_state.stateCode == "NM" && page)
+    // The map links the drawn parcels once the task is in: its wait (and the
+    // point class dialog) would hold the transaction for as long.
+    if (m_state.stateCode == "NM" && page)
         page->ctAddGeoParcelLinks(*c.task.rows);
     deliverToVendors(c);
     if (!changedIds.isEmpty()) {

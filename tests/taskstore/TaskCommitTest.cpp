@@ -308,7 +308,14 @@ public:
                              : count >= type.ChildrenMin && count <= type.ChildrenMax;
         }
         int ShowCreatePlan(CreatePlanInfo &plan) override { return showCreatePlan(plan); }
+        void ctAddGeoParcelLinks(const GridArray &) override
+        {
+            if (geoLinks)
+                geoLinks();
+        }
         TaskCommitTest &test;
+        // The map's links of drawn parcels (a wait for the map).
+        std::function<void()> geoLinks;
         std::function<int(CreatePlanInfo &plan)> showCreatePlan = [](CreatePlanInfo &) { return 2; };
     } page{*this};
     struct Map : NullMapLinkServices {
@@ -562,11 +569,12 @@ TEST_F(TaskCommitTest, ALinkedParcelsMapAttributeIsNotSavedWhileTheMapTakesNoEdi
 }
 
 // Another clerk's program on the same SQLite file writes at once while any
-// box of the commit stands: the map question is asked before the commit's
-// transaction and what it refuses is shown after it, so no box keeps the
-// one writer's lock while the clerk reads it (the other program would wait
-// its 30 s for the clerk and fail).
-TEST_F(TaskCommitTest, AnotherClerkWritesWhileAnyBoxOfTheCommitStands)
+// box of the commit stands or the commit waits for the map: the map question
+// is asked before the commit's transaction, what it refuses is shown after
+// it and the map links drawn parcels after it, so nothing keeps the one
+// writer's lock while the clerk reads or the map answers (the other program
+// would wait its 30 s and fail).
+TEST_F(TaskCommitTest, AnotherClerkWritesWhileTheCommitAsksTellsOrWaitsForTheMap)
 {
     state.linkingModel->setTransferToMasterLinking("Y");
     mapLink.editState = 4; // the map's parcel layers take no edits
@@ -575,11 +583,12 @@ TEST_F(TaskCommitTest, AnotherClerkWritesWhileAnyBoxOfTheCommitStands)
         QSqlDatabase other = QSqlDatabase::cloneDatabase(sample->ConnectionName(), "second-clerk");
         other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
         ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
-        prompter.whileShown = [&](const ScriptedPrompter::Shown &shown) {
+        const auto write = [&](const QString &during) {
             QSqlQuery write(other);
             if (!write.exec("UPDATE \"PARCELS\" SET \"LEGAL\"='SECOND CLERK' WHERE \"PIN\"='0104001002000'"))
-                held << shown.text + " (" + write.lastError().text() + ")";
+                held << during + " (" + write.lastError().text() + ")";
         };
+        prompter.whileShown = [&](const ScriptedPrompter::Shown &shown) { write(shown.text); };
         const struct {
             const char *box;
             std::function<void()> compose;
@@ -620,7 +629,22 @@ TEST_F(TaskCommitTest, AnotherClerkWritesWhileAnyBoxOfTheCommitStands)
             EXPECT_EQ(commit(), c.committed) << prompter.texts().join("\n").toStdString();
             EXPECT_TRUE(prompter.texts().contains(c.text)) << prompter.texts().join("\n").toStdString();
         }
+        // An existing task of a state whose drawn parcels the map links.
+        bool linked = false;
+        page.geoLinks = [&] {
+            linked = true;
+            write("the map's links of drawn parcels");
+        };
+        mode = 1;
+        state.stateCode = "NM";
+        rows.ReDim(columns.size());
+        addParcel("P", "0104001002000", state.retireTransTypeID);
+        addHeader();
+        addParcel("C", "0104001006000", state.addTransTypeID);
+        EXPECT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+        EXPECT_TRUE(linked);
         prompter.whileShown = nullptr;
+        page.geoLinks = nullptr;
     }
     QSqlDatabase::removeDatabase("second-clerk");
     EXPECT_TRUE(held.isEmpty()) << held.join("\n").toStdString();
