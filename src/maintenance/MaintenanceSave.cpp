@@ -21,6 +21,7 @@
 #include "platform/linking/LinkingModel.h"
 #include "platform/system/ProgramError.h"
 #include "platform/db/TransactionGuard.h"
+#include "platform/ui/HeldMessages.h"
 #include "platform/linking/MapReplyStatus.h"
 
 #include <QSqlQuery>
@@ -208,6 +209,9 @@ MaintenanceSave::Outcome MaintenanceSave::write(qint64 parcelId, const QString &
     }
     const QString sql = m_sql.Convert(m_sql.Filled("UPDATE {tblParcels} SET ") + setList +
                                       m_sql.Filled(", {colModDate}=? WHERE {colParcelID}=?") + condition);
+    // A refusal is shown once the transaction has rolled back: its box
+    // would hold the parcel (on SQLite the one writer's lock) for the clerk.
+    HeldMessages held(m_state.prompter);
     TransactionGuard transaction(m_state.adoConnection, m_state.databaseType);
     const QVariantList bound = QVariantList(values)
                                << modSQL::ModDateValue(m_state) << QVariant(parcelId) << conditionValues;

@@ -2,6 +2,7 @@
 
 #include "platform/system/ErrorNumbers.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/DatabaseType.h"
 #include "platform/fields/DateText.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldFormat.h"
@@ -13,6 +14,7 @@
 #include "platform/system/ProgramError.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TransactionGuard.h"
+#include "platform/ui/HeldMessages.h"
 #include "base/errors/ErrorBoundary.h"
 #include "base/errors/ErrorText.h"
 #include "base/state/ProgramState.h"
@@ -144,26 +146,18 @@ bool ParcelIncrement::DoParcelIncrement()
         const bool gridWasEmpty = m_view.gridHasRows ? !m_view.gridHasRows() : startPin.isEmpty();
         const int segment = m_state.pinGlyphs->Item("Database").FieldIndex(m_state.parcelGlyph);
         const QString folder = m_view.selectedTreePin ? m_view.selectedTreePin() : QString();
-        bool failed = false;
-        const QString pin = modUtilities::GetNextMaxParcel(m_state, startPin, segment, folder, &failed);
-        // The error is reported already; it is no end of the numbers.
-        if (failed)
-            return false;
-        if (pin == modUtilities::InvalidPinResult) {
-            modMessaging::ShowInfo(
-                m_state, "Unable to increment a new pin because the resulting parcel number is invalid.",
-                "Invalid Pin");
-            return false;
-        }
-        if (pin.isEmpty()) {
-            modMessaging::ShowInfo(m_state, "Maximum parcel number exceeded.", "Parcel Number Exceeded");
-            return false;
-        }
         long taskId = 0;
         long parcelId = 0;
+        QString pin;
         {
-            // The parcel and its ADD task stand or fall together.
+            // The parcel and its ADD task stand or fall together. The number
+            // is found inside the same transaction, so two clerks
+            // incrementing take turns and never write the same number; what
+            // the search tells is shown once the transaction has ended.
+            HeldMessages held(m_state.prompter);
             TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
+            if (!takeNextPin(startPin, segment, folder, pin))
+                return false;
             const InsertStatement insert = BuildInsertStatement(pin);
             ProjectSql(m_state).Change(insert.sql, insert.values);
             parcelId = newParcelId(pin);
@@ -211,6 +205,39 @@ void ParcelIncrement::showNewParcel(const QString &pin, bool gridWasEmpty)
         m_view.showNewParcel(pin, gridWasEmpty);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "modUtilities.DoParcelIncrement");
+    }
+}
+
+bool ParcelIncrement::takeNextPin(const QString &startPin, int segment, const QString &folder, QString &pin)
+{
+    for (;;) {
+        bool failed = false;
+        pin = modUtilities::GetNextMaxParcel(m_state, startPin, segment, folder, &failed);
+        // The error is reported already; it is no end of the numbers.
+        if (failed)
+            return false;
+        if (pin == modUtilities::InvalidPinResult) {
+            modMessaging::ShowInfo(
+                m_state, "Unable to increment a new pin because the resulting parcel number is invalid.",
+                "Invalid Pin");
+            return false;
+        }
+        if (pin.isEmpty()) {
+            modMessaging::ShowInfo(m_state, "Maximum parcel number exceeded.", "Parcel Number Exceeded");
+            return false;
+        }
+        // SQLite's one writer has this transaction alone. On PostgreSQL
+        // another clerk's increment or task commit writing the same number
+        // holds the number's lock until its commit; the number found taken
+        // then is searched again.
+        if (m_state.databaseType != DatabaseType::PostgreSQL)
+            return true;
+        const ProjectSql sql(m_state);
+        sql.Select(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {pin});
+        QSqlQuery taken =
+            sql.Select(sql.Statement("SELECT {colPin} FROM {tblParcels} WHERE {colPin}=?"), {pin});
+        if (!QueryRows::Next(taken))
+            return true;
     }
 }
 

@@ -59,6 +59,9 @@ public:
     InsertStatement BuildInsertStatement(const QString &pin) const;
 
 private:
+    // Inside the increment's transaction: the next free number after the
+    // highest, held against another clerk writing it; false after a message.
+    bool takeNextPin(const QString &startPin, int segment, const QString &folder, QString &pin);
     // A value of the INSERT: a literal of the statement (dates) or a bound value.
     struct Value {
         QString literal;

@@ -107,6 +107,40 @@ bool ExistingParcelUpdater::UpdateExistingParcels(int taskMode, const clsTaskTyp
     }
 }
 
+bool ExistingParcelUpdater::AskMapEdits(int taskMode)
+{
+    m_c.mapEditable = false;
+    if (taskMode == TaskMode::Delete)
+        return true;
+    try {
+        // A question standing inside the transaction would hold the register
+        // for the clerk's answer: it is asked before.
+        const int columnCount = qMin<int>(m_c.task.columns.size(), m_c.rows().ColumnCount());
+        m_c.mapEditable = mapEditable(columnCount);
+        if (m_c.mapEditable || !mapAttributeEdited(taskMode, columnCount))
+            return true;
+        return modMessaging::AskYesNo(m_c.state, NotEditableQuestion(), "Confirm");
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_c.state, e, ErrorText::Kind::Function, "frmStart.UpdateExistingParcels");
+        return false;
+    }
+}
+
+bool ExistingParcelUpdater::mapAttributeEdited(int taskMode, int columnCount) const
+{
+    const QList<ComposedTaskColumn> &columns = m_c.task.columns;
+    for (int r = 0; r < m_c.rows().Count(); ++r) {
+        if (!saved(r, taskMode) || !linked(r))
+            continue;
+        const QHash<int, QVariant> edited = m_c.rows().EditedCells(r);
+        for (int i = 0; i < columnCount; ++i)
+            if (columns[i].field && columns[i].field->IsMapAttribute() && edited.contains(i) &&
+                m_c.text(r, i) != m_c.state.sqlDialect->VariantToText(edited.value(i)))
+                return true;
+    }
+    return false;
+}
+
 bool ExistingParcelUpdater::mapEditable(int columnCount)
 {
     const CtGridCols &cols = m_c.cols();
@@ -186,9 +220,8 @@ bool ExistingParcelUpdater::rowChanges(int row, qint64 id, const QSqlRecord &rec
         if (!isLinked) {
             addChange(*field, column, gridText, dbValue, edits);
         } else if (field->IsMapAttribute() && !edits.editable) {
-            if (!edits.asked && !modMessaging::AskYesNo(m_c.state, NotEditableQuestion(), "Confirm"))
-                return false;
-            edits.asked = true;
+            // The clerk chose to go on without it before the transaction.
+            edits.skipped = true;
         } else {
             if (field->IsMapAttribute())
                 changedIds << id;
@@ -242,7 +275,7 @@ bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QL
     const CtGridCols &cols = m_c.cols();
     GridArray &rows = m_c.rows();
     Edits edits;
-    edits.editable = mapEditable(qMin<int>(m_c.task.columns.size(), rows.ColumnCount()));
+    edits.editable = m_c.mapEditable;
     const QVariant modDate = modSQL::ModDateValue(s);
     giveUnitsTheirParent(taskType);
     QList<Update> updates;
@@ -290,7 +323,7 @@ bool ExistingParcelUpdater::update(int taskMode, const clsTaskType &taskType, QL
             QStringLiteral("Parcel Changed"));
         return false;
     }
-    if (edits.asked)
+    if (edits.skipped)
         m_c.chrome.SetPanelText(4, "Unable to update the parcel layers on the map.");
     for (const Update &update : updates) {
         if (!write(update))

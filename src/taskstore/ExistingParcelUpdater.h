@@ -23,6 +23,11 @@ class ExistingParcelUpdater {
 public:
     explicit ExistingParcelUpdater(TaskCommitContext &context);
 
+    // Before the commit's transaction: whether the map takes edits of map
+    // attributes, and, when it does not and a linked parcel has one the
+    // clerk changed, whether to go on without them. False when the clerk
+    // declined or an error occurred (reported).
+    bool AskMapEdits(int taskMode);
     // False when the user declined or an error occurred (reported).
     bool UpdateExistingParcels(int taskMode, const clsTaskType &taskType, QList<qint64> &changedIds);
 
@@ -47,7 +52,8 @@ private:
     // What one row changes, and what the user said about the map.
     struct Edits {
         bool editable = false;
-        bool asked = false;
+        // A map attribute was left out.
+        bool skipped = false;
         QString setList;
         QVariantList values;
         QList<Written> written;
@@ -69,10 +75,12 @@ private:
     // Whether the map takes edits of map attributes (asked only when a
     // changed linked row has one).
     bool mapEditable(int columnCount);
+    // Whether a linked row to be saved has a map attribute the clerk changed.
+    bool mapAttributeEdited(int taskMode, int columnCount) const;
     // In an ADD CONDO UNITS task, the units take the common area as parent.
     void giveUnitsTheirParent(const clsTaskType &taskType);
-    // Adds the row's edited cells to the edits; false when the user
-    // declines to go on without an editable map.
+    // Adds the row's edited cells to the edits, leaving out map attributes
+    // of a linked row the map does not take.
     bool rowChanges(int row, qint64 id, const QSqlRecord &record, Edits &edits, QList<qint64> &changedIds);
     // A register value as the page shows it in the column's cell.
     QString registerText(int column, const QVariant &value) const;

@@ -19,6 +19,7 @@
 #include "base/services/TaskEditingServices.h"
 #include "base/services/ToDoTaskServices.h"
 #include "platform/db/TransactionGuard.h"
+#include "platform/ui/HeldMessages.h"
 #include "platform/ui/WaitCursor.h"
 #include "taskstore/ExistingParcelUpdater.h"
 #include "taskstore/MapPreparation.h"
@@ -208,6 +209,8 @@ bool TaskCommitCommand::run(ComposedTask &task)
         if (!goOn)
             return false;
     }
+    if (!ExistingParcelUpdater(c).AskMapEdits(mode))
+        return false;
     long taskId = -1;
     QList<qint64> changedIds;
     if (!writeTask(c, *type, taskId, changedIds))
@@ -222,6 +225,8 @@ bool TaskCommitCommand::writeTask(TaskCommitContext &c, const clsTaskType &type,
     // The rows as composed: a rollback gives them back.
     const GridArray composed = *c.task.rows;
     bool committed = false;
+    // A refusal told inside the transaction is shown once it has ended.
+    HeldMessages held(m_state.prompter);
     try {
         TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
         if (writeRows(c, type, taskId, changedIds)) {
@@ -233,6 +238,7 @@ bool TaskCommitCommand::writeTask(TaskCommitContext &c, const clsTaskType &type,
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCTCreateTask_Click");
     }
+    held.Release();
     if (!committed) {
         if (!c.mapRetiredPins.isEmpty())
             modMessaging::ShowInfo(m_state,
@@ -306,8 +312,6 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
         return false;
     if (!taskRow.ctInsertAttachments(taskId, false))
         return false;
-    if (mode == TaskMode::AddExisting && m_state.stateCode == "NM" && m_peers.taskEditing)
-        m_peers.taskEditing->ctAddGeoParcelLinks(*c.task.rows);
     // A task whose row was deleted again is announced to nobody.
     if (mode == TaskMode::AddNew && c.integrationOn() && !sent && !transactions.TaskRowDeleted()) {
         c.sendTaskToVendors(taskId, 1);
@@ -372,7 +376,9 @@ void TaskCommitCommand::afterCommit(TaskCommitContext &c, const QList<qint64> &c
     }
     if (mode == TaskMode::AddNew && m_peers.toDoTasks)
         m_peers.toDoTasks->FinalizeTask();
-    if (mode != TaskMode::AddExisting && m_state.stateCode == "NM" && page)
+    // The map links the drawn parcels once the task is in: its wait (and the
+    // point class dialog) would hold the transaction for as long.
+    if (m_state.stateCode == "NM" && page)
         page->ctAddGeoParcelLinks(*c.task.rows);
     deliverToVendors(c);
     if (!changedIds.isEmpty()) {

@@ -70,6 +70,9 @@ struct TaskCommitContext {
         QVariant value;
     };
     QList<ReadAgain> readAgain;
+    // Whether the map takes edits of map attributes: asked before the
+    // commit's transaction, with the clerk's leave to go on without them.
+    bool mapEditable = false;
     // taskTime(), once made.
     mutable std::optional<QVariant> taskTimeValue;
 

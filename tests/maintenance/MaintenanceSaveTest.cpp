@@ -463,6 +463,42 @@ TEST_P(MaintenanceSaveMeanwhileTest,
         << prompter.shown()[0].text.toStdString();
 }
 
+// While A's refusal stands, B's program writes the same parcel at once: the
+// save's transaction has ended before the box is shown, so it holds neither
+// the parcel's row nor SQLite's one writer's lock while A reads it (B would
+// wait for A, and on SQLite fail after its 30 s).
+TEST_P(MaintenanceSaveMeanwhileTest, BWritesTheParcelAtOnceWhileTheRefusalStands)
+{
+    id = sample->ParcelId("0104001005000");
+    const QString table = '"' + sample->Table("PARCELS").replace(".", "\".\"") + '"';
+    const QString where = " WHERE \"ID\"=" + QString::number(id);
+    const FieldDefinitionPtr acres = field("TOTACRES", "Acres", FieldDefinition::Numeric);
+    const NullMainChrome chrome;
+    MaintenanceSave save(state, chrome, {});
+    QSqlQuery b(QSqlDatabase::database(clerkB));
+    // B waits for no lock: on SQLite it does not wait at all, on PostgreSQL
+    // it takes the row without waiting first.
+    if (GetParam() != SampleBackend::PostgreSQL) {
+        ASSERT_TRUE(b.exec("PRAGMA busy_timeout = 0")) << b.lastError().text().toStdString();
+    }
+    const ParcelRead read = ParcelRowReader::Read(state, id);
+    ASSERT_TRUE(b.exec("UPDATE " + table + " SET \"TOTACRES\"=7.125" + where))
+        << b.lastError().text().toStdString();
+    QString waited;
+    prompter.whileShown = [&](const ScriptedPrompter::Shown &) {
+        if ((GetParam() == SampleBackend::PostgreSQL &&
+             !b.exec("SELECT 1 FROM " + table + where + " FOR UPDATE NOWAIT")) ||
+            !b.exec("UPDATE " + table + " SET \"LEGAL\"='SECOND CLERK'" + where))
+            waited = b.lastError().text();
+    };
+    EXPECT_EQ(save.Save(id, false, {collected(acres, read, "1.50")}), MaintenanceSave::Outcome::Changed);
+    prompter.whileShown = nullptr;
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown()[0].caption, "Parcel Changed");
+    EXPECT_EQ(waited, QString());
+    EXPECT_EQ(stored("LEGAL").toString(), "SECOND CLERK");
+}
+
 // A number the program wrote itself is read back as written, whatever the
 // clerk's locale: each view shows the stored number in its own form and a
 // number typed in that form is stored as typed.

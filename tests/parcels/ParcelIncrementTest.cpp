@@ -16,6 +16,7 @@
 #include "platform/db/SqlDialect.h"
 #include "parcels/ParcelNumbering.h"
 #include "parcels/frmCustomIncrement.h"
+#include "base/sql/ProjectSql.h"
 #include "base/state/RegisterWrites.h"
 #include "taskstore/LegacyTaskRecorder.h"
 
@@ -25,6 +26,8 @@
 #include <QLocale>
 #include <QScopeGuard>
 #include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <optional>
@@ -137,6 +140,58 @@ TEST_P(ParcelIncrementSample, WritesTheNextParcelWithItsOpenAddTask)
     EXPECT_EQ(
         scalar("SELECT \"TimeOpen\" FROM " + table("Tasks") + QString(" WHERE \"ID\"=%1").arg(taskId)),
         scalar("SELECT \"TimeClose\" FROM " + table("Transactions") + " WHERE " + ofTask + "\"Role\"='C'"));
+}
+
+// Another clerk's program writes the number the increment found at the
+// moment the increment writes it, taking the number as the program does (in
+// a transaction of its own; on PostgreSQL holding the number's lock): the
+// other clerk waits for the increment, and the register never holds the
+// number twice.
+TEST_P(ParcelIncrementSample, AnotherClerkTakingTheSameNumberWaitsAndTheNumberIsWrittenOnce)
+{
+    const QString expected = nextAfterHighestIn("0104001");
+    const bool postgres = GetParam() == SampleBackend::PostgreSQL;
+    const ParcelIncrement::InsertStatement insert = makeIncrement("").BuildInsertStatement(expected);
+    bool tried = false;
+    QString waited;
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(sample->ConnectionName(), "increment-clerk-B");
+        if (!postgres)
+            other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+        ProjectSql::SetStatementHook([&](const QString &sql) {
+            if (tried || !sql.startsWith("INSERT INTO") || !sql.contains("PARCELS"))
+                return;
+            tried = true;
+            QSqlQuery b(other);
+            bool free = b.exec(postgres ? "BEGIN" : "BEGIN IMMEDIATE");
+            if (free && postgres)
+                free = b.exec("SELECT pg_try_advisory_xact_lock(hashtext('" + expected + "'))") && b.next() &&
+                       b.value(0).toBool();
+            if (free)
+                free = b.exec("SELECT COUNT(*) FROM " + table("PARCELS") + " WHERE \"PIN\"='" + expected +
+                              "'") &&
+                       b.next() && b.value(0).toInt() == 0;
+            if (free) {
+                b.prepare(insert.sql);
+                for (const QVariant &value : insert.values)
+                    b.addBindValue(value);
+                EXPECT_TRUE(b.exec()) << b.lastError().text().toStdString();
+                EXPECT_TRUE(b.exec("COMMIT")) << b.lastError().text().toStdString();
+            } else {
+                waited = b.lastError().text().isEmpty() ? QStringLiteral("the number's lock")
+                                                        : b.lastError().text();
+                b.exec("ROLLBACK");
+            }
+        });
+        const bool written = makeIncrement("0104001002000").DoParcelIncrement();
+        ProjectSql::SetStatementHook({});
+        EXPECT_TRUE(written) << prompter.texts().join("\n").toStdString();
+    }
+    QSqlDatabase::removeDatabase("increment-clerk-B");
+    EXPECT_TRUE(tried);
+    EXPECT_FALSE(waited.isEmpty());
+    EXPECT_EQ(count("PARCELS", "\"PIN\"='" + expected + "'"), 1);
 }
 
 TEST_P(ParcelIncrementSample, NothingStaysWhenTheTaskCannotBeWritten)

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class TaskCommitTest : public ::testing::Test {
@@ -306,7 +308,14 @@ public:
                              : count >= type.ChildrenMin && count <= type.ChildrenMax;
         }
         int ShowCreatePlan(CreatePlanInfo &plan) override { return showCreatePlan(plan); }
+        void ctAddGeoParcelLinks(const GridArray &) override
+        {
+            if (geoLinks)
+                geoLinks();
+        }
         TaskCommitTest &test;
+        // The map's links of drawn parcels (a wait for the map).
+        std::function<void()> geoLinks;
         std::function<int(CreatePlanInfo &plan)> showCreatePlan = [](CreatePlanInfo &) { return 2; };
     } page{*this};
     struct Map : NullMapLinkServices {
@@ -557,6 +566,89 @@ TEST_F(TaskCommitTest, ALinkedParcelsMapAttributeIsNotSavedWhileTheMapTakesNoEdi
     EXPECT_TRUE(chrome.panels.contains("4:Unable to update the parcel layers on the map."))
         << chrome.panels.join("\n").toStdString();
     EXPECT_FALSE(map.contains("UPDATE|" + parent)) << map.join("\n").toStdString();
+}
+
+// Another clerk's program on the same SQLite file writes at once while any
+// box of the commit stands or the commit waits for the map: the map question
+// is asked before the commit's transaction, what it refuses is shown after
+// it and the map links drawn parcels after it, so nothing keeps the one
+// writer's lock while the clerk reads or the map answers (the other program
+// would wait its 30 s and fail).
+TEST_F(TaskCommitTest, AnotherClerkWritesWhileTheCommitAsksTellsOrWaitsForTheMap)
+{
+    state.linkingModel->setTransferToMasterLinking("Y");
+    mapLink.editState = 4; // the map's parcel layers take no edits
+    QStringList held;
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(sample->ConnectionName(), "second-clerk");
+        other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+        const auto write = [&](const QString &during) {
+            QSqlQuery write(other);
+            if (!write.exec("UPDATE \"PARCELS\" SET \"LEGAL\"='SECOND CLERK' WHERE \"PIN\"='0104001002000'"))
+                held << during + " (" + write.lastError().text() + ")";
+        };
+        prompter.whileShown = [&](const ScriptedPrompter::Shown &shown) { write(shown.text); };
+        const struct {
+            const char *box;
+            std::function<void()> compose;
+            bool committed;
+            QString text;
+        } cases[] = {
+            {"the map question",
+             [&] {
+                 addAdjustment();
+                 rows.SetValue(2, 2, true);
+                 rows.SetEdited(2, 6, "5.5"); // a map attribute of a linked parcel
+                 prompter.planYesNo(true);
+             },
+             true, ExistingParcelUpdater::NotEditableQuestion()},
+            {"a parcel gone",
+             [&] {
+                 addAdjustment("0104001005000", "0104001031000");
+                 rows.SetValue(2, 2, true);
+                 rows.SetEdited(2, 9, "NEW SUBDIVISION");
+                 QSqlQuery gone(sample->Database());
+                 ASSERT_TRUE(gone.exec("DELETE FROM \"PARCELS\" WHERE \"PIN\"='0104001005000'"));
+             },
+             false, ExistingParcelUpdater::GoneMessage("0104001005000")},
+            {"a task gone",
+             [&] {
+                 editCompletedTask25();
+                 QSqlQuery gone(sample->Database());
+                 ASSERT_TRUE(gone.exec("DELETE FROM \"Transactions\" WHERE \"TaskID\"=25"));
+                 ASSERT_TRUE(gone.exec("DELETE FROM \"Tasks\" WHERE \"ID\"=25"));
+             },
+             false, "The task 25 no longer exists in the register.\r\nThe edits were not written."},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.box);
+            rows.ReDim(columns.size());
+            prompter.clear();
+            c.compose();
+            EXPECT_EQ(commit(), c.committed) << prompter.texts().join("\n").toStdString();
+            EXPECT_TRUE(prompter.texts().contains(c.text)) << prompter.texts().join("\n").toStdString();
+        }
+        // An existing task of a state whose drawn parcels the map links.
+        bool linked = false;
+        page.geoLinks = [&] {
+            linked = true;
+            write("the map's links of drawn parcels");
+        };
+        mode = 1;
+        state.stateCode = "NM";
+        rows.ReDim(columns.size());
+        addParcel("P", "0104001002000", state.retireTransTypeID);
+        addHeader();
+        addParcel("C", "0104001006000", state.addTransTypeID);
+        EXPECT_TRUE(commit()) << prompter.texts().join("\n").toStdString();
+        EXPECT_TRUE(linked);
+        prompter.whileShown = nullptr;
+        page.geoLinks = nullptr;
+    }
+    QSqlDatabase::removeDatabase("second-clerk");
+    EXPECT_TRUE(held.isEmpty()) << held.join("\n").toStdString();
+    EXPECT_EQ(count("PARCELS", "\"LEGAL\"='SECOND CLERK'"), 1);
 }
 
 TEST_F(TaskCommitTest, AnExistingParcelsNumberIsWrittenAsTheGridHoldsItInEveryLocale)
