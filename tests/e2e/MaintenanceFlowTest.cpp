@@ -719,7 +719,8 @@ TEST_P(MaintenanceFlow, ABoundedNumberAndDateAreRefusedInBothViews)
     open();
     selectParcel(kPlainPin);
     const QString acresRefused = "Acres must be between 0 and 10.";
-    const QString dateRefused = "Active Date must be a date between 2000-01-01 and 2030-12-31.";
+    // The bounds named as the field's input reads a date, in its own form.
+    const QString dateRefused = "Active Date must be a date between 01/01/2000 and 12/31/2030.";
     const auto before = dump();
     // The controls view refuses the save and keeps what the clerk typed.
     QLineEdit *acres = typeInControl("TOTACRES", "12.5");
@@ -764,7 +765,7 @@ TEST_P(MaintenanceFlow, ADateFieldBoundedInItsOwnFormIsHeldInBothViews)
     open();
     selectParcel(kPlainPin);
     window->abrMain().Tool("btnIntegration")->setChecked(false);
-    const QString refused = "Active Date must be a date between 2000-01-01 and 2030-12-31.";
+    const QString refused = "Active Date must be a date between 01.01.2000 and 31.12.2030.";
     const auto before = dump();
     QPushButton *save = control<QPushButton>("cmdMaintSave1");
     for (const char *typed : {"31.12.1999", "01.01.2031"}) {
