@@ -158,7 +158,7 @@ bool GenealogyPage::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_view.dtGnTaskDate && m_view.dtGnTaskDate->text().trimmed().isEmpty())
             m_view.dtGnTaskDate->setDate(QDate::currentDate());
         else if (watched == m_view.dtGnTaskTime && GenealogyView::IsEmptyTime(m_view.dtGnTaskTime->text()))
-            m_view.dtGnTaskTime->setText(QTime::currentTime().toString("HH:mm:ss"));
+            m_view.dtGnTaskTime->setText(RegionalDate::Text(QTime::currentTime()));
     }
     return QObject::eventFilter(watched, event);
 }
@@ -532,7 +532,7 @@ void GenealogyPage::gnUpdateTaskControls(const QString &taskId)
             QDateTime when = row->timeOpen.toDateTime();
             if (row->timeOpen.typeId() == QMetaType::QString)
                 when = DateText::ReadShown(text(m_state, row->timeOpen));
-            m_view.dtGnTaskTime->setText(when.isValid() ? when.toString("HH:mm:ss") : QString());
+            m_view.dtGnTaskTime->setText(when.isValid() ? RegionalDate::Text(when.time()) : QString());
         }
         m_view.cmdGnSaveTask->setEnabled(false);
     } catch (const std::exception &e) {

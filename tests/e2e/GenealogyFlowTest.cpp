@@ -1085,6 +1085,46 @@ TEST_P(GenealogyFlow, EachPlaceShowsADateInTheLocalesOneFormAndTypedBackItIsTheD
     }
 }
 
+// The task summary's time shows as the grids show a time of day, in the
+// locale's form (an hour of one digit under es_ES, AM and PM under en_US);
+// the text shown, and a time typed so after a click, is the time written.
+TEST_P(GenealogyFlow, TheSummarysTimeShowsAsTheGridsDoAndTypedBackIsTheTimeStored)
+{
+    const struct {
+        const char *locale, *morning, *afternoon;
+    } locales[] = {{"C", "09:12:00", "14:05:09"},
+                   {"de_DE", "09:12:00", "14:05:09"},
+                   {"es_ES", "9:12:00", "14:05:09"},
+                   {"en_US", "9:12:00 AM", "2:05:09 PM"}};
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const QString timeOpen = "SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\" = 13";
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    for (const auto &l : locales) {
+        SCOPED_TRACE(l.locale);
+        QLocale::setDefault(QLocale(l.locale));
+        exec("UPDATE " + quotedTable("Tasks") +
+             " SET \"TimeOpen\" = '2026-03-05 09:12:00' WHERE \"ID\" = 13");
+        showParcel("0104001014000");
+        QTreeWidgetItem *task = taskNode(13);
+        ASSERT_NE(task, nullptr);
+        clickNode(task);
+        auto *time = control<QLineEdit>("dtGnTaskTime");
+        // Spaces as a clerk types them: a locale may write a narrow one before PM.
+        EXPECT_EQ(time->text().replace(QChar(0x202f), ' '), l.morning);
+        for (const char *typed : {l.morning, l.afternoon}) {
+            prompter.clear();
+            ClickInto(time);
+            QTest::keyClicks(time, typed);
+            click("cmdGnSaveTask");
+            EXPECT_EQ(prompter.texts(), QStringList());
+            EXPECT_TRUE(rows(timeOpen).value(0).contains(typed == l.morning ? "09:12:00" : "14:05:09"))
+                << typed << ": " << rows(timeOpen).value(0).toStdString();
+            EXPECT_EQ(time->text().replace(QChar(0x202f), ' '), typed);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, GenealogyFlow,
                          ::testing::Values(SampleProject::Backend::SQLite,
                                            SampleProject::Backend::PostgreSQL),
