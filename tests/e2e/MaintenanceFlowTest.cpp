@@ -16,7 +16,9 @@
 #include "maintenance/MaintenanceGridModel.h"
 #include "maintenance/NumberInput.h"
 #include "maintenance/frmFieldSelector.h"
+#include "platform/grid/FilterHeader.h"
 #include "platform/grid/GridLayoutFile.h"
+#include "base/grid/GridFilterProxy.h"
 
 #include <QHeaderView>
 #include <QJsonArray>
@@ -420,7 +422,6 @@ TEST_P(MaintenanceFlow, AClickSelectsTheDateAndEscapeTakesBackTheTypingInBothVie
         EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), e.date.toString("yyyy-MM-dd") + " 00:00:00");
     }
 }
-
 
 // A date field without a form of its own, in each locale: both views show a
 // stored 5 March 2026 in the locale's one form, the text shown typed back
@@ -1182,6 +1183,65 @@ TEST_P(MaintenanceFlow, EscapeTakesBackAValueListChoiceAndTheSaveTellsTheMapNoth
     type("Lot", Qt::Key_Return);
     EXPECT_EQ(cell.data().toString(), "Lot");
     EXPECT_TRUE(gridModel().Edited(row));
+}
+
+// A field with a date form of its own ("MM/dd/yyyy", the sample's Active
+// Date) shown in the parcel grid (a column the office adds) shows a date in
+// that form there too, in every locale, as its input beside shows it; that
+// text typed into the grid's filter row finds the parcel's row (and ISO
+// does too), never another day's.
+TEST_P(MaintenanceFlow, AFieldsOwnDateFormShowsInTheParcelGridAndItsFilterReadsIt)
+{
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(
+        q.exec("UPDATE " + quotedTable("Setup") +
+               " SET \"VBVariableValue\"='SUBNAME|ACTDATE' WHERE \"VBVariableName\"='EXTRATABLECOLUMNS'"))
+        << q.lastError().text().toStdString();
+    open();
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") +
+                       " SET \"ACTDATE\"='2026-03-05 00:00:00' WHERE \"PIN\"='" + kPlainPin + "'"))
+        << q.lastError().text().toStdString();
+    int column = -1;
+    for (int c = 0; c < dgCards->model()->columnCount(); ++c)
+        if (dgCards->model()->headerData(c, Qt::Horizontal, GridFilterProxy::DataFieldRole).toString() ==
+            "ACTDATE")
+            column = c;
+    ASSERT_GE(column, 0);
+    window->abrMain().Tool("btnFilterBar")->trigger();
+    auto *header = window->findChild<FilterHeader *>("dgCardsHeader");
+    ASSERT_NE(header, nullptr);
+    for (const char *locale : {"C", "de_DE", "fr_FR", "es_ES"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(locale));
+        selectParcel(kLinkedPin);
+        selectParcel(kPlainPin);
+        QLineEdit *day = nullptr;
+        for (QLineEdit *edit : window->findChildren<QLineEdit *>())
+            if (edit->property("DataField").toString() == "ACTDATE")
+                day = edit;
+        ASSERT_NE(day, nullptr);
+        EXPECT_EQ(day->text(), "03/05/2026");
+        const int row = dgCards->currentIndex().row();
+        EXPECT_EQ(dgCards->model()->index(row, column).data().toString(), day->text());
+        // The box's text, then the date in ISO, as filters.
+        for (const QString &typed : {day->text(), QString("2026-03-05")}) {
+            QLineEdit *filter = header->Editor(column);
+            ASSERT_NE(filter, nullptr);
+            QTest::mouseClick(filter, Qt::LeftButton);
+            filter->selectAll();
+            QTest::keyClicks(filter, typed);
+            QStringList pins;
+            for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+                pins << pinAt(r);
+            EXPECT_TRUE(pins.contains(kPlainPin)) << typed.toStdString();
+            for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+                EXPECT_EQ(dgCards->model()->index(r, column).data().toString(), day->text())
+                    << typed.toStdString();
+            filter->selectAll();
+            QTest::keyClick(filter, Qt::Key_Delete);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MaintenanceFlow,
