@@ -489,6 +489,36 @@ TEST_P(MaintenanceFlow, ADateFieldWithoutAFormShowsAndReadsTheLocalesOneFormInBo
     }
 }
 
+// A date before 1950 in a field of two-digit years, which "06/15/49" would
+// name a century later: both views show it in the window's form, and that
+// text typed back is saved as the date stored.
+TEST_P(MaintenanceFlow, ADateItsFieldsTwoDigitYearCannotNameShowsInTheWindowsFormAndIsSavedBack)
+{
+    formatField("ACTDATE", {{"dateFormat", "MM/dd/yy"}});
+    open();
+    window->abrMain().Tool("btnIntegration")->setChecked(false);
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") +
+                       " SET \"ACTDATE\"='1949-06-15 00:00:00' WHERE \"PIN\"='" + kPlainPin + "'"));
+    selectParcel(kPlainPin);
+    QLineEdit *day = nullptr;
+    for (QLineEdit *edit : window->findChildren<QLineEdit *>())
+        if (edit->property("DataField").toString() == "ACTDATE")
+            day = edit;
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(day->text(), "06/15/1949");
+    typeInControl("ACTDATE", day->text());
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "1949-06-15 00:00:00");
+    showGridView();
+    EXPECT_EQ(grid()->model()->index(gridRow("ACTDATE"), 0).data().toString(), "06/15/1949");
+    typeInCell("ACTDATE", "06/15/1949");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "1949-06-15 00:00:00");
+}
+
 // A field of two-digit years holds the leap day of 2000: shown "02/29/00" in
 // both views, and that text typed back is saved as 2000-02-29.
 TEST_P(MaintenanceFlow, TheLeapDayOf2000InAFieldOfTwoDigitYearsIsShownAndSavedBack)
