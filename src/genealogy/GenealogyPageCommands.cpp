@@ -16,6 +16,8 @@
 #include "base/errors/modMessaging.h"
 #include "base/text/modUtilities.h"
 #include "base/services/TaskCommitServices.h"
+#include "platform/fields/DateText.h"
+#include "platform/system/RegionalDate.h"
 #include "platform/system/ProgramError.h"
 #include "platform/ui/TypedDateEdit.h"
 #include "platform/ui/WaitCursor.h"
@@ -336,7 +338,7 @@ void GenealogyPage::ctUpdateTaskRecord()
         if (!shownRowsMayBeWritten("The task " + QString::number(taskId)))
             return;
         const QDate date = m_view.dtGnTaskDate->ShownDate();
-        const QTime time = QTime::fromString(m_view.dtGnTaskTime->text(), "HH:mm:ss");
+        const QTime time = DateText::ReadTime(m_view.dtGnTaskTime->text());
         if (!date.isValid() || !time.isValid())
             throw ProgramError::With(ErrorNumber::TypeMismatch, "\"" + m_view.dtGnTaskDate->text() + " " +
                                                                     m_view.dtGnTaskTime->text() +
@@ -345,6 +347,8 @@ void GenealogyPage::ctUpdateTaskRecord()
             throw ProgramError::With(ErrorNumber::InvalidUseOfNull, "no user is chosen");
         m_writes.UpdateTaskSummary(taskId, QDateTime(date, time),
                                    m_view.cboGnTaskUser->currentData().toLongLong());
+        // The time as written, in the one form ("14:05" typed shows "14:05:00").
+        m_view.dtGnTaskTime->setText(RegionalDate::Text(time));
     } catch (const std::exception &e) {
         // A refusal for want of permission is reported like any other: the
         // clerk must know that nothing was saved.

@@ -1,5 +1,6 @@
 #include "genealogy/GenealogyView.h"
 
+#include "platform/ui/EnteredLineEdit.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/NamedWidgets.h"
 #include "platform/ui/TypedDateEdit.h"
@@ -72,8 +73,10 @@ QGroupBox *buildTaskSummary(GenealogyView &v, QWidget *parent)
     v.cboGnTaskUser = Named(new QComboBox(frame), "cboGnTaskUser");
     v.dtGnTaskDate = Named(new TypedDateEdit(frame), "dtGnTaskDate");
     v.dtGnTaskDate->AllowBlank(QDate(1753, 1, 1), QDate(9999, 12, 31));
-    v.dtGnTaskTime = Named(new QLineEdit(frame), "dtGnTaskTime");
-    v.dtGnTaskTime->setInputMask("99:99:99");
+    // The time of day in the window's one time form (RegionalDate::TimeForm),
+    // an hour of one digit or two, AM and PM where the locale writes them:
+    // no fixed mask, so that a time typed as the grids show it is read.
+    v.dtGnTaskTime = Named(new EnteredLineEdit(frame), "dtGnTaskTime");
     // A picture without a caption; the tooltip names what it does.
     v.cmdGnSaveTask = Named(new QPushButton(ImageList::Icon("btnSave"), QString(), frame), "cmdGnSaveTask");
     v.cmdGnSaveTask->setToolTip("Save the task's date, time and user");

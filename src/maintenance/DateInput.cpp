@@ -36,9 +36,12 @@ void DateInput::SetValue(const QVariant &value)
         bool hasTime = false;
         m_value = ParcelUpdateValues::ParseDate(value.toString(), m_format, hasTime);
     }
-    // The bounds are for what the clerk types: a stored date shows as stored.
+    // The bounds are for what the clerk types: a stored date shows as stored,
+    // in the field's form where that form writes it back as the same date (a
+    // year before 1950 in two digits does not: it shows in the window's form).
     if (m_value.isValid())
-        setText(m_value.toString(m_format.isEmpty() ? DateText::ShownForm() : m_format));
+        setText(m_format.isEmpty() ? m_value.toString(DateText::ShownForm())
+                                   : InputBounds::DateShown(m_value, m_format));
     else
         clear();
     setModified(false);

@@ -3,6 +3,7 @@
 #include "base/text/TaskVocabulary.h"
 
 #include "platform/fields/EditMask.h"
+#include "platform/fields/InputBounds.h"
 #include "platform/fields/DecimalText.h"
 #include "platform/fields/NumberFormatText.h"
 #include "platform/grid/GridLayout.h"
@@ -148,7 +149,7 @@ QString MaintenanceGridModel::shownText(int column) const
                                    ? QDateTime(value.toDate(), QTime(0, 0))
                                    : QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         if (when.isValid())
-            return when.toString(c.field->Format().DateFormat());
+            return InputBounds::DateShown(when, c.field->Format().DateFormat());
     }
     return text;
 }

@@ -137,7 +137,7 @@ QString ParcelUpdateValues::columnRefusal(const FieldDefinition &field, const QS
         const QDateTime when = ParseDate(valueText, field.Format().DateFormat(), hasTime);
         if (!when.isValid())
             return name + " must be a date in the form " +
-                   (field.Format().DateFormat().trimmed().isEmpty() ? QStringLiteral("yyyy-mm-dd")
+                   (field.Format().DateFormat().trimmed().isEmpty() ? DateText::ShownForm()
                                                                     : field.Format().DateFormat().trimmed()) +
                    ".";
         return ColumnLimits::DateRefusal(field, when.date());

@@ -18,6 +18,7 @@
 #include "platform/db/AdoType.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldDefinitions.h"
+#include "platform/fields/InputBounds.h"
 #include "platform/system/RegionalDate.h"
 
 #include <QBrush>
@@ -131,12 +132,15 @@ void ParcelGridModel::deriveSegments()
 void ParcelGridModel::learnDateFields()
 {
     m_dateFields.fill(false, m_record.count());
+    m_dateForms.fill(QString(), m_record.count());
     for (int f = 0; f < m_record.count(); ++f) {
         const int type = m_record.field(f).metaType().id();
         const auto field =
             m_state.parcelFields ? m_state.parcelFields->ItemByName(m_record.fieldName(f)) : nullptr;
         m_dateFields[f] = type == QMetaType::QDate || type == QMetaType::QDateTime ||
                           (field && field->DataKind() == FieldDefinition::DateTime);
+        if (m_dateFields[f] && field)
+            m_dateForms[f] = field->Format().DateFormat().trimmed();
     }
 }
 
@@ -552,7 +556,8 @@ QVariant ParcelGridModel::rowColour(int row, int role) const
 
 // The stored value as text; a column with a value list shows the display
 // text of a listed value instead, a date column the date in the one
-// regional form of the clerk's locale.
+// regional form of the clerk's locale, or in its field's own form as the
+// field's input shows it.
 QVariant ParcelGridModel::display(int row, int column, int field) const
 {
     if (field < 0)
@@ -561,7 +566,12 @@ QVariant ParcelGridModel::display(int row, int column, int field) const
     for (const auto &item : m_columns[column].valueItems)
         if (item.first == text)
             return item.second;
-    return m_dateFields.value(field) ? RegionalDate::OfStored(text) : text;
+    if (!m_dateFields.value(field))
+        return text;
+    if (const QString form = m_dateForms.value(field); !form.isEmpty())
+        if (const QDateTime when = RegionalDate::Stored(text); when.isValid())
+            return InputBounds::DateShown(when, form);
+    return RegionalDate::OfStored(text);
 }
 
 QVariant ParcelGridModel::data(const QModelIndex &index, int role) const
@@ -611,6 +621,8 @@ QVariant ParcelGridModel::headerData(int section, Qt::Orientation orientation, i
     if (role == GridFilterProxy::AdoTypeRole && field >= 0)
         return m_dateFields.value(field) ? int(AdoType::DBTimeStamp)
                                          : AdoType::OfMetaType(m_record.field(field).metaType().id());
+    if (role == GridFilterProxy::DateFormatRole && field >= 0)
+        return m_dateForms.value(field);
     if (role == Qt::DecorationRole && m_headingPictures.contains(section))
         return ImageList::Icon(m_headingPictures.value(section));
     return QVariant();

@@ -156,6 +156,9 @@ private:
     QSqlRecord m_record;
     QHash<QString, int> m_fieldsByName;
     QVector<bool> m_dateFields; // by field index
+    // A date field's own form ("MM/dd/yyyy"), by field index; empty for the
+    // window's one form.
+    QVector<QString> m_dateForms;
     ParcelRowStore m_store;
     int m_expectedRows = 0;
     // Segment fields after the statement's own: where each lies in the PIN.

@@ -529,7 +529,7 @@ TEST_F(SetupTableLoaderTest, ADateBoundThatNamesNoDateIsToldOnceNamingItsFieldAn
             << locale;
         // The bound read holds; the one told bounds nothing.
         EXPECT_EQ(ParcelUpdateValues::Refusal(*field("ACTDATE"), "31.12.1999"),
-                  "Active Date must be a date between 2000-01-01 and any date.")
+                  "Active Date must be a date between 01.01.2000 and any date.")
             << locale;
         EXPECT_EQ(ParcelUpdateValues::Refusal(*field("ACTDATE"), "31.12.2099"), "") << locale;
     }

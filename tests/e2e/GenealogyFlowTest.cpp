@@ -365,9 +365,10 @@ TEST_P(GenealogyFlow, TheHistoryColumnShowsASecondClerksTaskAtTheNextFolderClick
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
-// The grids' dates (a parcel's active date, an attachment's date, a task's
-// date) show in the one regional form of the clerk's locale, with the time
-// of day they hold.
+// The grids' dates (an attachment's date, a task's date) show in the one
+// regional form of the clerk's locale, with the time of day they hold; a
+// parcel's active date as its field's input shows it, in the sample's own
+// form for it.
 TEST_P(GenealogyFlow, TheGridsShowTheirDatesInTheClerksRegionalForm)
 {
     const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
@@ -375,7 +376,7 @@ TEST_P(GenealogyFlow, TheGridsShowTheirDatesInTheClerksRegionalForm)
          " SET \"ACTDATE\" = '2024-03-05 00:00:00' WHERE \"PIN\" = '0104001014000'");
     const struct {
         const char *locale, *active, *opened;
-    } cases[] = {{"C", "03/05/2024", "02/14/2023 09:12:00"}, {"de_DE", "05.03.2024", "14.02.2023 09:12:00"}};
+    } cases[] = {{"C", "03/05/2024", "02/14/2023 09:12:00"}, {"de_DE", "03/05/2024", "14.02.2023 09:12:00"}};
     for (const auto &c : cases) {
         QLocale::setDefault(QLocale(c.locale));
         showParcel("0104001014000");
@@ -996,8 +997,9 @@ TEST_P(GenealogyTypelessAttachmentFlow, EditAttachmentClosedWithoutAButtonChange
 
 // A task opened, an attachment attached and a parcel made active on 5 March
 // 2026, in each locale: the tree's task node, the task summary's date box, the
-// attachments grid, the attachment dialog and the parcel card show the one
-// date in the locale's one form; the texts shown, typed back into the summary
+// attachments grid and the attachment dialog show the one date in the
+// locale's one form (the parcel card its active date in the field's own form,
+// as its input does); the texts shown, typed back into the summary
 // and the dialog, are the dates stored, and 3 November typed in that form
 // (the day first where the locale writes it first) is written as that date.
 TEST_P(GenealogyFlow, EachPlaceShowsADateInTheLocalesOneFormAndTypedBackItIsTheDateStored)
@@ -1007,7 +1009,8 @@ TEST_P(GenealogyFlow, EachPlaceShowsADateInTheLocalesOneFormAndTypedBackItIsTheD
     } locales[] = {{"C", "03/05/2026", "11/03/2026", "03/05/2026 09:12:00"},
                    {"de_DE", "05.03.2026", "03.11.2026", "05.03.2026 09:12:00"},
                    {"fr_FR", "05/03/2026", "03/11/2026", "05/03/2026 09:12:00"},
-                   {"en_GB", "05/03/2026", "03/11/2026", "05/03/2026 09:12:00"}};
+                   {"en_GB", "05/03/2026", "03/11/2026", "05/03/2026 09:12:00"},
+                   {"es_ES", "5/3/2026", "3/11/2026", "5/3/2026 9:12:00"}};
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), HangGuardMs));
     const QString pin = "0104001014000";
@@ -1027,7 +1030,9 @@ TEST_P(GenealogyFlow, EachPlaceShowsADateInTheLocalesOneFormAndTypedBackItIsTheD
              pin + "'");
         showParcel(pin);
         clickNode(root());
-        EXPECT_EQ(control<QLineEdit>("txtGnActiveDate")->text(), l.march5);
+        // The card shows the active date as its field's input does, in the
+        // sample's own form for it.
+        EXPECT_EQ(control<QLineEdit>("txtGnActiveDate")->text(), "03/05/2026");
         child(root(), "Tasks")->setExpanded(false);
         QTreeWidgetItem *task = taskNode(13);
         ASSERT_NE(task, nullptr);
@@ -1082,6 +1087,46 @@ TEST_P(GenealogyFlow, EachPlaceShowsADateInTheLocalesOneFormAndTypedBackItIsTheD
         }
         if (HasFailure())
             return;
+    }
+}
+
+// The task summary's time shows as the grids show a time of day, in the
+// locale's form (an hour of one digit under es_ES, AM and PM under en_US);
+// the text shown, and a time typed so after a click, is the time written.
+TEST_P(GenealogyFlow, TheSummarysTimeShowsAsTheGridsDoAndTypedBackIsTheTimeStored)
+{
+    const struct {
+        const char *locale, *morning, *afternoon;
+    } locales[] = {{"C", "09:12:00", "14:05:09"},
+                   {"de_DE", "09:12:00", "14:05:09"},
+                   {"es_ES", "9:12:00", "14:05:09"},
+                   {"en_US", "9:12:00 AM", "2:05:09 PM"}};
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    const QString timeOpen = "SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\" = 13";
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    for (const auto &l : locales) {
+        SCOPED_TRACE(l.locale);
+        QLocale::setDefault(QLocale(l.locale));
+        exec("UPDATE " + quotedTable("Tasks") +
+             " SET \"TimeOpen\" = '2026-03-05 09:12:00' WHERE \"ID\" = 13");
+        showParcel("0104001014000");
+        QTreeWidgetItem *task = taskNode(13);
+        ASSERT_NE(task, nullptr);
+        clickNode(task);
+        auto *time = control<QLineEdit>("dtGnTaskTime");
+        // Spaces as a clerk types them: a locale may write a narrow one before PM.
+        EXPECT_EQ(time->text().replace(QChar(0x202f), ' '), l.morning);
+        for (const char *typed : {l.morning, l.afternoon}) {
+            prompter.clear();
+            ClickInto(time);
+            QTest::keyClicks(time, typed);
+            click("cmdGnSaveTask");
+            EXPECT_EQ(prompter.texts(), QStringList());
+            EXPECT_TRUE(rows(timeOpen).value(0).contains(typed == l.morning ? "09:12:00" : "14:05:09"))
+                << typed << ": " << rows(timeOpen).value(0).toStdString();
+            EXPECT_EQ(time->text().replace(QChar(0x202f), ' '), typed);
+        }
     }
 }
 

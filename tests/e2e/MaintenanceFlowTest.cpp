@@ -16,7 +16,9 @@
 #include "maintenance/MaintenanceGridModel.h"
 #include "maintenance/NumberInput.h"
 #include "maintenance/frmFieldSelector.h"
+#include "platform/grid/FilterHeader.h"
 #include "platform/grid/GridLayoutFile.h"
+#include "base/grid/GridFilterProxy.h"
 
 #include <QHeaderView>
 #include <QJsonArray>
@@ -487,6 +489,36 @@ TEST_P(MaintenanceFlow, ADateFieldWithoutAFormShowsAndReadsTheLocalesOneFormInBo
     }
 }
 
+// A date before 1950 in a field of two-digit years, which "06/15/49" would
+// name a century later: both views show it in the window's form, and that
+// text typed back is saved as the date stored.
+TEST_P(MaintenanceFlow, ADateItsFieldsTwoDigitYearCannotNameShowsInTheWindowsFormAndIsSavedBack)
+{
+    formatField("ACTDATE", {{"dateFormat", "MM/dd/yy"}});
+    open();
+    window->abrMain().Tool("btnIntegration")->setChecked(false);
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") +
+                       " SET \"ACTDATE\"='1949-06-15 00:00:00' WHERE \"PIN\"='" + kPlainPin + "'"));
+    selectParcel(kPlainPin);
+    QLineEdit *day = nullptr;
+    for (QLineEdit *edit : window->findChildren<QLineEdit *>())
+        if (edit->property("DataField").toString() == "ACTDATE")
+            day = edit;
+    ASSERT_NE(day, nullptr);
+    EXPECT_EQ(day->text(), "06/15/1949");
+    typeInControl("ACTDATE", day->text());
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "1949-06-15 00:00:00");
+    showGridView();
+    EXPECT_EQ(grid()->model()->index(gridRow("ACTDATE"), 0).data().toString(), "06/15/1949");
+    typeInCell("ACTDATE", "06/15/1949");
+    QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "1949-06-15 00:00:00");
+}
+
 // A field of two-digit years holds the leap day of 2000: shown "02/29/00" in
 // both views, and that text typed back is saved as 2000-02-29.
 TEST_P(MaintenanceFlow, TheLeapDayOf2000InAFieldOfTwoDigitYearsIsShownAndSavedBack)
@@ -718,7 +750,8 @@ TEST_P(MaintenanceFlow, ABoundedNumberAndDateAreRefusedInBothViews)
     open();
     selectParcel(kPlainPin);
     const QString acresRefused = "Acres must be between 0 and 10.";
-    const QString dateRefused = "Active Date must be a date between 2000-01-01 and 2030-12-31.";
+    // The bounds named as the field's input reads a date, in its own form.
+    const QString dateRefused = "Active Date must be a date between 01/01/2000 and 12/31/2030.";
     const auto before = dump();
     // The controls view refuses the save and keeps what the clerk typed.
     QLineEdit *acres = typeInControl("TOTACRES", "12.5");
@@ -763,7 +796,7 @@ TEST_P(MaintenanceFlow, ADateFieldBoundedInItsOwnFormIsHeldInBothViews)
     open();
     selectParcel(kPlainPin);
     window->abrMain().Tool("btnIntegration")->setChecked(false);
-    const QString refused = "Active Date must be a date between 2000-01-01 and 2030-12-31.";
+    const QString refused = "Active Date must be a date between 01.01.2000 and 31.12.2030.";
     const auto before = dump();
     QPushButton *save = control<QPushButton>("cmdMaintSave1");
     for (const char *typed : {"31.12.1999", "01.01.2031"}) {
@@ -1180,6 +1213,65 @@ TEST_P(MaintenanceFlow, EscapeTakesBackAValueListChoiceAndTheSaveTellsTheMapNoth
     type("Lot", Qt::Key_Return);
     EXPECT_EQ(cell.data().toString(), "Lot");
     EXPECT_TRUE(gridModel().Edited(row));
+}
+
+// A field with a date form of its own ("MM/dd/yyyy", the sample's Active
+// Date) shown in the parcel grid (a column the office adds) shows a date in
+// that form there too, in every locale, as its input beside shows it; that
+// text typed into the grid's filter row finds the parcel's row (and ISO
+// does too), never another day's.
+TEST_P(MaintenanceFlow, AFieldsOwnDateFormShowsInTheParcelGridAndItsFilterReadsIt)
+{
+    QSqlQuery q(sample->Database());
+    ASSERT_TRUE(
+        q.exec("UPDATE " + quotedTable("Setup") +
+               " SET \"VBVariableValue\"='SUBNAME|ACTDATE' WHERE \"VBVariableName\"='EXTRATABLECOLUMNS'"))
+        << q.lastError().text().toStdString();
+    open();
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") +
+                       " SET \"ACTDATE\"='2026-03-05 00:00:00' WHERE \"PIN\"='" + kPlainPin + "'"))
+        << q.lastError().text().toStdString();
+    int column = -1;
+    for (int c = 0; c < dgCards->model()->columnCount(); ++c)
+        if (dgCards->model()->headerData(c, Qt::Horizontal, GridFilterProxy::DataFieldRole).toString() ==
+            "ACTDATE")
+            column = c;
+    ASSERT_GE(column, 0);
+    window->abrMain().Tool("btnFilterBar")->trigger();
+    auto *header = window->findChild<FilterHeader *>("dgCardsHeader");
+    ASSERT_NE(header, nullptr);
+    for (const char *locale : {"C", "de_DE", "fr_FR", "es_ES"}) {
+        SCOPED_TRACE(locale);
+        QLocale::setDefault(QLocale(locale));
+        selectParcel(kLinkedPin);
+        selectParcel(kPlainPin);
+        QLineEdit *day = nullptr;
+        for (QLineEdit *edit : window->findChildren<QLineEdit *>())
+            if (edit->property("DataField").toString() == "ACTDATE")
+                day = edit;
+        ASSERT_NE(day, nullptr);
+        EXPECT_EQ(day->text(), "03/05/2026");
+        const int row = dgCards->currentIndex().row();
+        EXPECT_EQ(dgCards->model()->index(row, column).data().toString(), day->text());
+        // The box's text, then the date in ISO, as filters.
+        for (const QString &typed : {day->text(), QString("2026-03-05")}) {
+            QLineEdit *filter = header->Editor(column);
+            ASSERT_NE(filter, nullptr);
+            QTest::mouseClick(filter, Qt::LeftButton);
+            filter->selectAll();
+            QTest::keyClicks(filter, typed);
+            QStringList pins;
+            for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+                pins << pinAt(r);
+            EXPECT_TRUE(pins.contains(kPlainPin)) << typed.toStdString();
+            for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+                EXPECT_EQ(dgCards->model()->index(r, column).data().toString(), day->text())
+                    << typed.toStdString();
+            filter->selectAll();
+            QTest::keyClick(filter, Qt::Key_Delete);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, MaintenanceFlow,

@@ -1561,7 +1561,7 @@ TEST_P(TaskCommitFlow, ADateFieldBoundedInItsOwnFormRefusesTheDaysOutsideItsBoun
     QTableView *grid = ct.grid;
     const int active = ct.column("Active Date");
     ASSERT_GE(active, 0);
-    const QString refusal = "Active Date must be a date between 2000-01-01 and 2030-12-31.";
+    const QString refusal = "Active Date must be a date between 01.01.2000 and 31.12.2030.";
     for (const char *typed : {"31.12.1999", "01.01.2031"}) {
         prompter.clear();
         const QString before = ct.cell(child, "Active Date");
@@ -1808,7 +1808,7 @@ TEST_P(TaskCommitFlow, ANumberOrDateTheCommitCannotReadIsRefusedAtTheCell)
         {"Acres", "12345678", "Acres must be between 0 and 9999999."},
         {"Acres", "1.2345", "Acres takes at most 3 decimal places."},
         {"Legal Description", QString(256, 'L'), "Legal Description takes at most 255 characters."},
-        {"Active Date", "01/01/0099", "Active Date must be a date between 0100-01-01 and 9999-12-31."},
+        {"Active Date", "01/01/0099", "Active Date must be a date between 01/01/0100 and 12/31/9999."},
     };
     for (const auto &c : tooLarge) {
         prompter.clear();

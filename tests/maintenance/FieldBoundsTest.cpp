@@ -40,18 +40,18 @@ const BoundsCase kBoundsCases[] = {
     {FieldFormat::ControlText, FieldDefinition::Numeric, 0, 10, "", "", "12.5", ""},
     // Dates, either bound may be missing.
     {FieldFormat::ControlDate, FieldDefinition::DateTime, 0, 0, "2000-01-01", "2030-12-31", "2031-01-01",
-     "Acres must be a date between 2000-01-01 and 2030-12-31."},
+     "Acres must be a date between 01/01/2000 and 12/31/2030."},
     {FieldFormat::ControlDate, FieldDefinition::DateTime, 0, 0, "2000-01-01", "2030-12-31",
      "2030-12-31 23:59:00", ""},
     {FieldFormat::ControlDate, FieldDefinition::DateTime, 0, 0, "2000-01-01", "", "1999-12-31",
-     "Acres must be a date between 2000-01-01 and any date."},
+     "Acres must be a date between 01/01/2000 and any date."},
     {FieldFormat::ControlDate, FieldDefinition::DateTime, 0, 0, "", "2030-12-31", "1950-06-01", ""},
     {FieldFormat::ControlDate, FieldDefinition::DateTime, 0, 0, "", "", "2099-06-01", ""},
     // Bounds in the field's own form, "MM/dd/yyyy", read so in every locale.
     {FieldFormat::ControlDate, FieldDefinition::DateTime, 0, 0, "01/02/2000", "12/31/2030", "2031-01-01",
-     "Acres must be a date between 2000-01-02 and 2030-12-31."},
+     "Acres must be a date between 01/02/2000 and 12/31/2030."},
     {FieldFormat::ControlDate, FieldDefinition::DateTime, 0, 0, "01/02/2000", "12/31/2030", "2000-01-01",
-     "Acres must be a date between 2000-01-02 and 2030-12-31."},
+     "Acres must be a date between 01/02/2000 and 12/31/2030."},
     {FieldFormat::ControlDate, FieldDefinition::DateTime, 0, 0, "01/02/2000", "12/31/2030", "2030-12-31", ""},
     // Bounds below zero.
     {FieldFormat::ControlNumber, FieldDefinition::Numeric, -100, -10, "", "", "5",
@@ -74,8 +74,13 @@ TEST(FieldBounds, AValueOutsideTheInputsBoundsIsRefusedNamingThem)
             field.Format().setMaxValue(c.maxValue);
             field.Format().setMinDate(c.minDate);
             field.Format().setMaxDate(c.maxDate);
-            EXPECT_EQ(ParcelUpdateValues::Refusal(field, c.shown), c.refusal)
-                << locale << " " << c.controlKind << " " << c.shown;
+            // The refusals are written as under C; a date bound is named in
+            // the window's form, told apart in the next test.
+            const QString refusal = ParcelUpdateValues::Refusal(field, c.shown);
+            if (c.controlKind == FieldFormat::ControlDate && QLocale().language() != QLocale::C)
+                EXPECT_EQ(refusal.isEmpty(), QString(c.refusal).isEmpty()) << locale << " " << c.shown;
+            else
+                EXPECT_EQ(refusal, c.refusal) << locale << " " << c.controlKind << " " << c.shown;
         }
     QLocale::setDefault(QLocale::c());
 }
@@ -83,17 +88,31 @@ TEST(FieldBounds, AValueOutsideTheInputsBoundsIsRefusedNamingThem)
 // A date field's MinDate and MaxDate written in the field's own form, in ISO
 // or in "MM/dd/yyyy", read alike in every locale and held alike by the
 // maintenance save and the create-task grid's cell: the days before and
-// after are refused by both, naming the bounds; the bounds themselves pass.
+// after are refused by both, naming the bounds as the input reads a date (in
+// the field's own form, else in the window's); the bounds themselves pass.
 TEST(FieldBounds, DateBoundsInEachFormAreHeldAlikeByTheSaveAndTheCreateTaskCell)
 {
     const struct Bounds {
         const char *dateFormat, *minDate, *maxDate;
+        // The bounds as named, under C, de_DE and fr_FR.
+        const char *named[3];
     } kBounds[] = {
-        {"dd.MM.yyyy", "01.01.2000", "31.12.2030"}, {"dd.MM.yyyy", "2000-01-01", "2030-12-31"},
-        {"dd.MM.yyyy", "01/01/2000", "12/31/2030"}, {"dd/MM/yyyy", "01/01/2000", "31/12/2030"},
-        {"dd/MM/yyyy", "2000-01-01", "12/31/2030"}, {"MM/dd/yyyy", "01/01/2000", "12/31/2030"},
-        {"", "2000-01-01", "2030-12-31 00:00:00"},  {"", "1/1/2000", "12/31/2030"},
-        {"d.M.yy", "1.1.00", "31.12.30"},           {"yyyy/MM/dd", "2000/01/01", "2030/12/31"},
+        {"dd.MM.yyyy", "01.01.2000", "31.12.2030", {"01.01.2000 and 31.12.2030"}},
+        {"dd.MM.yyyy", "2000-01-01", "2030-12-31", {"01.01.2000 and 31.12.2030"}},
+        {"dd.MM.yyyy", "01/01/2000", "12/31/2030", {"01.01.2000 and 31.12.2030"}},
+        {"dd/MM/yyyy", "01/01/2000", "31/12/2030", {"01/01/2000 and 31/12/2030"}},
+        {"dd/MM/yyyy", "2000-01-01", "12/31/2030", {"01/01/2000 and 31/12/2030"}},
+        {"MM/dd/yyyy", "01/01/2000", "12/31/2030", {"01/01/2000 and 12/31/2030"}},
+        {"",
+         "2000-01-01",
+         "2030-12-31 00:00:00",
+         {"01/01/2000 and 12/31/2030", "01.01.2000 and 31.12.2030", "01/01/2000 and 31/12/2030"}},
+        {"",
+         "1/1/2000",
+         "12/31/2030",
+         {"01/01/2000 and 12/31/2030", "01.01.2000 and 31.12.2030", "01/01/2000 and 31/12/2030"}},
+        {"d.M.yy", "1.1.00", "31.12.30", {"1.1.00 and 31.12.30"}},
+        {"yyyy/MM/dd", "2000/01/01", "2030/12/31", {"2000/01/01 and 2030/12/31"}},
     };
     const struct Typed {
         QDate day;
@@ -102,11 +121,14 @@ TEST(FieldBounds, DateBoundsInEachFormAreHeldAlikeByTheSaveAndTheCreateTaskCell)
                   {QDate(2000, 1, 1), true},
                   {QDate(2030, 12, 31), true},
                   {QDate(2031, 1, 1), false}};
-    const QString refusal = "Active Date must be a date between 2000-01-01 and 2030-12-31.";
-    for (const char *locale : {"C", "de_DE", "fr_FR"}) {
+    const char *const kLocales[] = {"C", "de_DE", "fr_FR"};
+    for (int l = 0; l < 3; ++l) {
+        const char *locale = kLocales[l];
         QLocale::setDefault(QLocale(locale));
         for (const Bounds &b : kBounds)
             for (const Typed &t : kTyped) {
+                const QString refusal = QString("Active Date must be a date between ") +
+                                        (b.named[l] ? b.named[l] : b.named[0]) + ".";
                 FieldDefinition field;
                 field.setColumnName("ACTDATE");
                 field.setCaption("Active Date");

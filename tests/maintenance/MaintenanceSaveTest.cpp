@@ -222,8 +222,8 @@ TEST_F(MaintenanceSaveTest, AValueTheColumnCannotHoldIsRefusedAndNothingIsWritte
         {count, "40000", "Lots must be between -32768 and 32767."},
         {count, "4.5", "Lots must be a whole number."},
         {subName, QString(61, 'x'), "Subdivision takes at most 60 characters."},
-        {actDate, "01/01/10000", "Activity Date must be a date in the form yyyy-mm-dd."},
-        {actDate, "0099-12-31", "Activity Date must be a date between 0100-01-01 and 9999-12-31."},
+        {actDate, "01/01/10000", "Activity Date must be a date in the form MM/dd/yyyy."},
+        {actDate, "0099-12-31", "Activity Date must be a date between 01/01/0100 and 12/31/9999."},
     };
     MaintenanceSave save(state, chrome, peers);
     const QStringList columns{"TOTACRES", "SUBNAME", "ACTDATE", "MODDATE"};

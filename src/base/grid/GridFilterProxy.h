@@ -19,6 +19,9 @@ public:
     // Header role of such a model whose captions are not its field names:
     // the field the column shows (a text; empty for a column without one).
     static constexpr int DataFieldRole = Qt::UserRole + 2;
+    // Header role of a date column whose field has a date form of its own,
+    // the form the column shows (a text; empty or absent for the window's).
+    static constexpr int DateFormatRole = Qt::UserRole + 3;
 
     const GridRowFilter &RowFilter() const { return m_rowFilter; }
     // Puts the filter on the rows; an empty filter shows every row.

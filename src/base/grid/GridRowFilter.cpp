@@ -69,7 +69,8 @@ QDateTime GridRowFilter::ParseDate(const QString &text, bool *hasTime)
     return DateText::ReadShown(text, hasTime);
 }
 
-void GridRowFilter::AddColumn(int column, const QString &dataField, int adoType, const QString &filterText)
+void GridRowFilter::AddColumn(int column, const QString &dataField, int adoType, const QString &filterText,
+                              const QString &dateForm)
 {
     if (filterText.trimmed().isEmpty())
         return;
@@ -81,7 +82,8 @@ void GridRowFilter::AddColumn(int column, const QString &dataField, int adoType,
         throw ProgramError(ErrorNumber::InvalidArgument);
     if (clause.kind == Kind::Date) {
         bool hasTime = false;
-        clause.date = ParseDate(filterText, &hasTime);
+        clause.date = dateForm.isEmpty() ? ParseDate(filterText, &hasTime)
+                                         : DateText::ReadForField(filterText, dateForm, &hasTime);
         if (!clause.date.isValid())
             return;
         clause.wholeDay = !hasTime;

@@ -37,11 +37,13 @@ public:
     static QDateTime ParseDate(const QString &text, bool *hasTime = nullptr);
 
     // Adds the clause of one column (model column `column`, field `dataField`).
-    // A text that is blank adds nothing. Throws ProgramError 3001 when a
+    // A date column that shows its field's own form (dateForm) reads the
+    // text in that form first. A text that is blank adds nothing. Throws ProgramError 3001 when a
     // number column's text is no number, and ProgramError
     // ErrorNumber::FilterRefused when the column is of a kind no filter
     // takes (binary values).
-    void AddColumn(int column, const QString &dataField, int adoType, const QString &filterText);
+    void AddColumn(int column, const QString &dataField, int adoType, const QString &filterText,
+                   const QString &dateForm = QString());
 
     bool IsEmpty() const { return m_clauses.isEmpty(); }
     // The filter as the recordset filter text it stands for, clauses joined by

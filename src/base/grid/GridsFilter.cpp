@@ -16,8 +16,10 @@ namespace GridsFilter {
 
 namespace {
 
-// The model column and ADO data type of the field named `dataField`.
-void findField(const QAbstractItemModel &model, const QString &dataField, int &column, int &adoType)
+// The model column, ADO data type and own date form of the field named
+// `dataField`.
+void findField(const QAbstractItemModel &model, const QString &dataField, int &column, int &adoType,
+               QString &dateForm)
 {
     if (const auto *sql = qobject_cast<const QSqlQueryModel *>(&model)) {
         const QSqlRecord record = sql->record();
@@ -35,6 +37,8 @@ void findField(const QAbstractItemModel &model, const QString &dataField, int &c
             if (name == dataField) {
                 const QVariant type = model.headerData(column, Qt::Horizontal, GridFilterProxy::AdoTypeRole);
                 adoType = type.isValid() ? type.toInt() : AdoType::VarWChar;
+                dateForm =
+                    model.headerData(column, Qt::Horizontal, GridFilterProxy::DateFormatRole).toString();
                 return;
             }
         }
@@ -54,8 +58,9 @@ bool BuildGridsFilter(ProgramState &state, GridFilterProxy *proxy, const QList<C
             if (c.FilterText.trimmed().isEmpty())
                 continue;
             int column = -1, adoType = AdoType::VarWChar;
-            findField(*proxy->sourceModel(), c.DataField, column, adoType);
-            filter.AddColumn(column, c.DataField, adoType, c.FilterText);
+            QString dateForm;
+            findField(*proxy->sourceModel(), c.DataField, column, adoType, dateForm);
+            filter.AddColumn(column, c.DataField, adoType, c.FilterText, dateForm);
         }
         proxy->SetRowFilter(filter);
         return true;

@@ -3,6 +3,7 @@
 #include "platform/db/AdoType.h"
 #include "platform/fields/DecimalText.h"
 #include "platform/fields/FieldDefinition.h"
+#include "platform/fields/InputBounds.h"
 
 #include <charconv>
 #include <cmath>
@@ -174,7 +175,8 @@ QString ColumnLimits::DateRefusal(const FieldDefinition &field, const QDate &day
 {
     const QString name = field.Caption().isEmpty() ? field.ColumnName() : field.Caption();
     if (!day.isValid() || day < EarliestDate() || day > LatestDate())
-        return name + " must be a date between " + EarliestDate().toString(QStringLiteral("yyyy-MM-dd")) +
-               " and " + LatestDate().toString(QStringLiteral("yyyy-MM-dd")) + ".";
+        return name + " must be a date between " +
+               InputBounds::DateShown(EarliestDate(), field.Format().DateFormat()) + " and " +
+               InputBounds::DateShown(LatestDate(), field.Format().DateFormat()) + ".";
     return QString();
 }

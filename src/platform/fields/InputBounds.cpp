@@ -4,6 +4,7 @@
 #include "platform/fields/DecimalText.h"
 #include "platform/fields/FieldFormat.h"
 #include "platform/fields/NumberFormatText.h"
+#include "platform/system/RegionalDate.h"
 
 #include <QDateTime>
 
@@ -48,14 +49,30 @@ QStringList InputBounds::UnreadableDateBounds(const FieldFormat &format)
     return unreadable;
 }
 
+QString InputBounds::DateShown(const QDate &day, const QString &fieldForm)
+{
+    return DateShown(QDateTime(day, QTime(0, 0)), fieldForm);
+}
+
+QString InputBounds::DateShown(const QDateTime &when, const QString &fieldForm)
+{
+    const QString form = fieldForm.trimmed();
+    if (!form.isEmpty()) {
+        const QString shown = when.toString(form);
+        if (DateText::ReadInForm(shown, form) == when.date())
+            return shown;
+    }
+    return RegionalDate::Text(when.date());
+}
+
 QString InputBounds::DateRefusal(const QString &name, const FieldFormat &format, const QDate &day)
 {
     const QDate earliest = DateBound(format.MinDate(), format.DateFormat());
     const QDate latest = DateBound(format.MaxDate(), format.DateFormat());
     if ((!earliest.isValid() || day >= earliest) && (!latest.isValid() || day <= latest))
         return QString();
-    const auto shown = [](const QDate &d) {
-        return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QStringLiteral("any date");
+    const auto shown = [&format](const QDate &d) {
+        return d.isValid() ? DateShown(d, format.DateFormat()) : QStringLiteral("any date");
     };
     return name + " must be a date between " + shown(earliest) + " and " + shown(latest) + ".";
 }

@@ -11,6 +11,7 @@
 // the clerk types: a stored value shows and stays as stored.
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -25,8 +26,17 @@ public:
     // The date bounds of a format that name no date, each as its key and
     // text ("MinDate \"31.31.2000\""); empty when both are read or empty.
     static QStringList UnreadableDateBounds(const FieldFormat &format);
+    // A date as the input of a field whose date format is fieldForm reads
+    // it, for a message naming a bound: in that form, or in the window's one
+    // form where the field has none or its form cannot write the date back
+    // (a year before 1950 in two digits).
+    static QString DateShown(const QDate &day, const QString &fieldForm);
+    // A stored date and time so: with its time of day where the field's
+    // form writes one (a grid's cell beside the field's input).
+    static QString DateShown(const QDateTime &when, const QString &fieldForm);
     // Why a typed day breaks the date input of the field called name:
-    // outside its MinDate and MaxDate. Empty when the input takes it.
+    // outside its MinDate and MaxDate, named as DateShown writes them. Empty
+    // when the input takes it.
     static QString DateRefusal(const QString &name, const FieldFormat &format, const QDate &day);
     // Why a typed number (plain decimals) breaks the input of the field
     // called name: outside its bounds, or more decimals than its number

@@ -70,20 +70,17 @@ inline QString Text(const QDateTime &when)
     return Text(when.date()) + QLatin1Char(' ') + Text(when.time());
 }
 
-// A stored date as the grids show it: the program's stored text of a date
-// ("2024-03-05") or of a date and time ("2024-03-05 14:30:05", with a "T",
-// with or without its seconds and their fraction) in the one form above,
-// with its time of day where it has one (none at midnight, the time of a
-// date stored without one); any other text unchanged, so that what is no
-// date is shown as stored.
-inline QString OfStored(const QString &stored)
+// The date and time of the program's stored text of a date ("2024-03-05")
+// or of a date and time ("2024-03-05 14:30:05", with a "T", with or without
+// its seconds and their fraction); invalid for any other text.
+inline QDateTime Stored(const QString &stored)
 {
     if (stored.size() == 10) {
         const QDate date = QDate::fromString(stored, QStringLiteral("yyyy-MM-dd"));
-        return date.isValid() ? Text(date) : stored;
+        return date.isValid() ? QDateTime(date, QTime(0, 0)) : QDateTime();
     }
     if (stored.size() < 16 || (stored.at(10) != QLatin1Char(' ') && stored.at(10) != QLatin1Char('T')))
-        return stored;
+        return {};
     QString plain = stored.left(19);
     plain[10] = QLatin1Char(' ');
     const QDateTime when =
@@ -92,7 +89,17 @@ inline QString OfStored(const QString &stored)
     const bool fraction = stored.size() <= 19 || (stored.size() > 20 && stored.at(19) == QLatin1Char('.') &&
                                                   std::all_of(stored.begin() + 20, stored.end(),
                                                               [](QChar c) { return c.isDigit(); }));
-    if (!when.isValid() || !fraction)
+    return when.isValid() && fraction ? when : QDateTime();
+}
+
+// A stored date as the grids show it: in the one form above, with its time
+// of day where it has one (none at midnight, the time of a date stored
+// without one); any other text unchanged, so that what is no date is shown
+// as stored.
+inline QString OfStored(const QString &stored)
+{
+    const QDateTime when = Stored(stored);
+    if (!when.isValid())
         return stored;
     return when.time() == QTime(0, 0) ? Text(when.date()) : Text(when);
 }
