@@ -12,6 +12,19 @@
 
 namespace {
 
+// The clause that makes a read hold the rows it reads until the transaction
+// ends (on PostgreSQL the weaker lock an update of a column outside the key
+// takes); empty where the database has none, whose rows are then held by a
+// write that changes nothing.
+QString lockingRead(const ProgramState &state)
+{
+    if (state.databaseType == DatabaseType::PostgreSQL)
+        return QStringLiteral(" FOR NO KEY UPDATE");
+    if (state.databaseType == DatabaseType::Oracle)
+        return QStringLiteral(" FOR UPDATE");
+    return QString();
+}
+
 // Holds the row `key` = id of `table` (placeholders) and throws Gone when it
 // cannot be read. Where the database locks rows as it reads them
 // (PostgreSQL, Oracle) one locking read does both. Elsewhere the row's
@@ -23,10 +36,8 @@ void hold(const ProgramState &state, const QString &table, const QString &key, c
           const QString &what, qint64 id, const QString &tableName)
 {
     const ProjectSql project(state);
-    if (state.databaseType == DatabaseType::PostgreSQL || state.databaseType == DatabaseType::Oracle) {
-        // PostgreSQL's weaker lock is the one an update of a column outside the key takes.
-        const QString lock =
-            state.databaseType == DatabaseType::PostgreSQL ? " FOR NO KEY UPDATE" : " FOR UPDATE";
+    const QString lock = lockingRead(state);
+    if (!lock.isEmpty()) {
         const QString sql =
             project.Statement("SELECT " + key + " FROM " + table + " WHERE " + key + "=?" + lock);
         QSqlQuery row = project.Select(sql, {id});
@@ -68,12 +79,8 @@ void HeldRow::Parcel(const ProgramState &state, qint64 parcelId)
 QSqlRecord HeldRow::ParcelRecord(const ProgramState &state, qint64 parcelId)
 {
     const ProjectSql project(state);
-    QString lock;
-    if (state.databaseType == DatabaseType::PostgreSQL)
-        lock = " FOR NO KEY UPDATE";
-    else if (state.databaseType == DatabaseType::Oracle)
-        lock = " FOR UPDATE";
-    else
+    const QString lock = lockingRead(state);
+    if (lock.isEmpty())
         try {
             Parcel(state, parcelId);
         } catch (const DatabaseError &gone) {
@@ -105,11 +112,7 @@ QList<QList<qint64>> HeldRow::Chunks(const QList<qint64> &ids)
 QHash<qint64, QSqlRecord> HeldRow::ParcelRecords(const ProgramState &state, const QList<qint64> &parcelIds)
 {
     const ProjectSql project(state);
-    QString lock;
-    if (state.databaseType == DatabaseType::PostgreSQL)
-        lock = " FOR NO KEY UPDATE";
-    else if (state.databaseType == DatabaseType::Oracle)
-        lock = " FOR UPDATE";
+    const QString lock = lockingRead(state);
     QHash<qint64, QSqlRecord> records;
     records.reserve(parcelIds.size());
     for (const QList<qint64> &chunk : Chunks(parcelIds)) {
