@@ -10,7 +10,8 @@
 //   BENCH_SPLIT=1 prints each run's click and idle loop apart (with the page faults of each),
 //   and the widgets it painted
 //   (with the pixels painted); BENCH_EVENTS=1 the time of each event it delivered,
-//   BENCH_EVENTS=order also each event in the order delivered
+//   BENCH_EVENTS=order also each event in the order delivered,
+//   BENCH_SQL=1 each statement a timed step runs, with its values
 //   On a register without the generated folders (the sample project) only the
 //   start is timed, to set a large register's start beside it.
 //
@@ -762,8 +763,16 @@ void WindowBench::Run()
     const QString section = QStringLiteral("B") + prefix.left(4);
     const QString block = QStringLiteral("C") + prefix;
     ProjectSql::SetStatementRecorder([this](const QString &sql, const QVariantList &values) {
-        if (m_recording)
-            m_recording->statements << Statement{sql, values};
+        if (!m_recording)
+            return;
+        m_recording->statements << Statement{sql, values};
+        if (qEnvironmentVariableIsSet("BENCH_SQL")) {
+            QStringList shown;
+            for (const QVariant &value : values)
+                shown << value.toString();
+            std::fprintf(stderr, "    sql: %s [%s]\n", qPrintable(sql),
+                         qPrintable(shown.join(QLatin1Char(','))));
+        }
     });
     if (!Open() || !fillToDo()) {
         std::fprintf(stderr, "bench_window: the project does not open\n");

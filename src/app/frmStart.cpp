@@ -399,8 +399,13 @@ void frmStart::ActivateMainTab(int index)
         const bool storedTaskKept =
             s.taskEditing->HoldsStoredTaskOfSelection() || s.taskEditing->HoldsComposedTaskOfSelection();
         if (m_state.taskEditorTabNeedsBind && !toDoOpen && !storedTaskKept) {
-            s.taskEditing->BindTaskEditorGrid();
-            if (QComboBox *mode = m_pages->cboCtTaskMode()) {
+            // Choosing the first mode again rebuilds the page from the
+            // selection (the mode's click); a page without a mode to choose
+            // is built here, and never twice.
+            QComboBox *mode = m_pages->cboCtTaskMode();
+            if (!mode || mode->count() == 0 || mode->signalsBlocked())
+                s.taskEditing->BindTaskEditorGrid();
+            if (mode) {
                 mode->setCurrentIndex(-1);
                 mode->setCurrentIndex(0);
             }

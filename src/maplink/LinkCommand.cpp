@@ -100,17 +100,32 @@ void LinkCommand::holdQueued()
     m_parcels.Hold(ids);
 }
 
-QStringList LinkCommand::judgeEntries(qsizetype from, qsizetype to)
+QStringList LinkCommand::judgeEntries(qsizetype from, qsizetype to, const RegisterWrite *write)
 {
     to = qMin<qsizetype>(to, m_queue.Count());
+    const auto named = [write](const QList<qint64> &entryIds) {
+        if (!write || write->everything)
+            return true;
+        for (qint64 id : entryIds)
+            if (write->parcels.contains(long(id)))
+                return true;
+        return false;
+    };
     QList<qint64> ids;
-    for (qsizetype i = from; i < to; ++i)
-        ids << idsOf(m_queue.Entries()[i]);
+    QList<qsizetype> judged;
+    for (qsizetype i = from; i < to; ++i) {
+        const QList<qint64> entryIds = idsOf(m_queue.Entries()[i]);
+        if (!named(entryIds))
+            continue;
+        ids << entryIds;
+        judged << i;
+    }
     if (ids.isEmpty())
         return {};
     const QHash<qint64, LinkingParcels::Change> verdicts = m_parcels.Judge(ids);
     QStringList dropped;
-    for (qsizetype i = to - 1; i >= from; --i) {
+    for (qsizetype at = judged.size() - 1; at >= 0; --at) {
+        const qsizetype i = judged[at];
         QStringList fields = m_queue.Entries()[i].split(QLatin1Char('|'));
         QStringList kept, left;
         for (qint64 id : idsOf(m_queue.Entries()[i])) {
@@ -143,11 +158,12 @@ void LinkCommand::tellDropped(const QStringList &dropped)
 }
 
 // The first entry is on its way to the map already; its reply is recorded
-// only for parcels still there and active. The others are judged now.
-void LinkCommand::heard(const RegisterWrite &)
+// only for parcels still there and active. The others the write named are
+// judged now.
+void LinkCommand::heard(const RegisterWrite &write)
 {
     reported(m_state, QStringLiteral("frmStart.LinkParcelRecord"), ErrorText::Kind::Sub,
-             [&] { tellDropped(judgeEntries(1, m_queue.Count())); });
+             [&] { tellDropped(judgeEntries(1, m_queue.Count(), &write)); });
 }
 
 void LinkCommand::sendFirst()

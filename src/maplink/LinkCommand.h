@@ -49,8 +49,10 @@ private:
     void sendFirst();
     // Judges the entries [from, to) again; those whose parcels no longer
     // qualify leave the queue (a list entry keeps the parcels that do).
-    // Gives the parcels that left, named for the clerk.
-    QStringList judgeEntries(qsizetype from, qsizetype to);
+    // With a write, only the entries naming a parcel it wrote (every entry
+    // for a write of everything). Gives the parcels that left, named for
+    // the clerk.
+    QStringList judgeEntries(qsizetype from, qsizetype to, const RegisterWrite *write = nullptr);
     // Tells the clerk which parcels left the queue.
     void tellDropped(const QStringList &dropped);
     void heard(const RegisterWrite &write);

@@ -97,10 +97,12 @@ bool MapLinkMainWindow::TaskHasComplexGenealogy(const QList<qint64> &parcelIds)
     return !m_peers.genealogy || m_peers.genealogy->TaskHasComplexGenealogy(parcelIds);
 }
 
-bool MapLinkMainWindow::CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks)
+QSet<qint64> MapLinkMainWindow::CloseOpenTransactions(long transTypeId, const QList<qint64> &parcelIds,
+                                                      QList<long> &completedTasks)
 {
-    return m_peers.legacyTasks &&
-           m_peers.legacyTasks->CloseOpenTransactions(transTypeId, parcelId, completedTasks);
+    if (!m_peers.legacyTasks)
+        return {};
+    return m_peers.legacyTasks->CloseOpenTransactions(transTypeId, parcelIds, completedTasks);
 }
 
 long MapLinkMainWindow::WriteLegacyTask(long taskTypeId, const QStringList &pins)

@@ -53,7 +53,8 @@ public:
     bool GridHasRows() override;
     void UpdateGridSelection() override;
     bool TaskHasComplexGenealogy(const QList<qint64> &parcelIds) override;
-    bool CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks) override;
+    QSet<qint64> CloseOpenTransactions(long transTypeId, const QList<qint64> &parcelIds,
+                                       QList<long> &completedTasks) override;
     long WriteLegacyTask(long taskTypeId, const QStringList &pins) override;
     void AnnounceCompletedTasks(const QList<long> &taskIds) override;
     void LegacyTaskWritten(long taskId, long taskTypeId) override;

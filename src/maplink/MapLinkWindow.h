@@ -93,11 +93,12 @@ public:
     virtual bool TaskHasComplexGenealogy(const QList<qint64> &parcelIds) = 0;
 
     // Task records, written inside the caller's database transaction (each
-    // throws DatabaseError): the parcel's open transactions of a type closed
+    // throws DatabaseError): the parcels' open transactions of a type closed
     // and their tasks' status updated (the tasks completed by it are added
-    // to completedTasks); a closed task of a system task type with one
+    // to completedTasks; gives the parcels that had one); a closed task of a system task type with one
     // transaction per PIN, whose id it returns.
-    virtual bool CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks) = 0;
+    virtual QSet<qint64> CloseOpenTransactions(long transTypeId, const QList<qint64> &parcelIds,
+                                               QList<long> &completedTasks) = 0;
     virtual long WriteLegacyTask(long taskTypeId, const QStringList &pins) = 0;
     // What follows those records once they are committed: the completed tasks
     // and the new task announced to the vendor plug-ins, the task viewer

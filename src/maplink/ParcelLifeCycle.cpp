@@ -166,8 +166,12 @@ ParcelLifeCycle::Recorded ParcelLifeCycle::closeEarlierTransactions(const QList<
         while (QueryRows::Next(read))
             recorded.tasks.insert(long(read.value(0).toLongLong()));
     }
+    QList<qint64> ids;
+    for (const Parcel &p : parcels)
+        ids << p.id;
+    const QSet<qint64> had = m_window.CloseOpenTransactions(transTypeId, ids, recorded.completedTasks);
     for (const Parcel &p : parcels) {
-        if (m_window.CloseOpenTransactions(transTypeId, p.id, recorded.completedTasks))
+        if (had.contains(p.id))
             recorded.pendingPins << p.pin;
         else
             recorded.taskPins << p.pin;

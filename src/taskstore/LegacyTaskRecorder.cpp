@@ -126,9 +126,10 @@ void LegacyTaskRecorder::InsertLegacyTask(long taskTypeId, const QStringList &pi
     AfterWrite(taskId, taskTypeId);
 }
 
-bool LegacyTaskRecorder::CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks)
+QSet<qint64> LegacyTaskRecorder::CloseOpenTransactions(long transTypeId, const QList<qint64> &parcelIds,
+                                                       QList<long> &completedTasks)
 {
-    return TaskCompletion(m_state).CloseOpenTransactions(transTypeId, parcelId, completedTasks);
+    return TaskCompletion(m_state).CloseOpenTransactions(transTypeId, parcelIds, completedTasks);
 }
 
 void LegacyTaskRecorder::AnnounceCompleted(const QList<long> &taskIds)

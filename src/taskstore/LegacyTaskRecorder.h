@@ -41,7 +41,8 @@ public:
     // The announcement and the task viewer refresh of a written task.
     void AfterWrite(long taskId, long taskTypeId) override;
     // The task status routine's own forms, announcing through this recorder's peers.
-    bool CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks) override;
+    QSet<qint64> CloseOpenTransactions(long transTypeId, const QList<qint64> &parcelIds,
+                                       QList<long> &completedTasks) override;
     void AnnounceCompleted(const QList<long> &taskIds) override;
 
 private:

@@ -14,6 +14,7 @@
 #include "base/services/OutsideDataServices.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -55,9 +56,14 @@ QList<long> TaskCompletion::readIds(const QString &sql, const QVariantList &valu
 
 QList<long> TaskCompletion::openTaskIds()
 {
-    return readIds(m_sql.Statement("SELECT {colTasksID} FROM {tblTasks} WHERE {colTasksStatus}<>?"
+    // The status index gives the tasks below and above "C" as two ranges;
+    // "<>" would walk every task of the register, completed ones too.
+    const QString completed(Code(TaskStatus::Completed));
+    return readIds(m_sql.Statement("SELECT {colTasksID} FROM (SELECT {colTasksID},{colTasksTimeOpen} FROM"
+                                   " {tblTasks} WHERE {colTasksStatus}<? UNION ALL SELECT {colTasksID},"
+                                   "{colTasksTimeOpen} FROM {tblTasks} WHERE {colTasksStatus}>?) OpenTasks"
                                    " ORDER BY {colTasksTimeOpen} ASC, {colTasksID}"),
-                   {QString(Code(TaskStatus::Completed))});
+                   {completed, completed});
 }
 
 QList<long> TaskCompletion::tasksWithOpenTransactions(const QList<long> &taskIds)
@@ -184,39 +190,63 @@ QString TaskCompletion::UpdateTaskStatus(const QString &taskId)
 bool TaskCompletion::CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks,
                                            QList<long> *closedTasks)
 {
-    // Their tasks first, so that the status written below counts what a
-    // clerk closing the same tasks' other transactions has committed.
-    const QVariantList chosen{parcelId, qlonglong(transTypeId)};
-    HeldRow::TasksOfTransactions(m_state,
-                                 m_sql.Filled("{colTransactionsMasterID}=? AND {colTransactionsTypeID}=?"
-                                              " AND {colTransactionsTimeClose} IS NULL"),
-                                 chosen);
-    QList<std::pair<qlonglong, long>> rows;
-    {
-        QSqlQuery read = m_sql.Select(
-            m_sql.Statement("SELECT {colTransactionsID},{colTransactionsTaskID} FROM {tblTransactions}"
-                            " WHERE {colTransactionsMasterID}=? AND {colTransactionsTypeID}=?"
-                            " AND {colTransactionsTimeClose} IS NULL"),
-            chosen);
-        while (QueryRows::Next(read))
-            rows.append({m_state.sqlDialect->VariantToText(read.value(0)).toLongLong(),
-                         m_state.sqlDialect->VariantToText(read.value(1)).toLong()});
-    }
-    if (rows.isEmpty())
-        return false;
+    return !CloseOpenTransactions(transTypeId, QList<qint64>{parcelId}, completedTasks, closedTasks)
+                .isEmpty();
+}
+
+QSet<qint64> TaskCompletion::CloseOpenTransactions(long transTypeId, const QList<qint64> &parcelIds,
+                                                   QList<long> &completedTasks, QList<long> *closedTasks)
+{
+    QSet<qint64> had;
     // Every transaction closed by one call carries one time.
     const QVariant now = m_sql.DateValue(QDateTime::currentDateTime());
+    constexpr qsizetype Chunk = 1000;
+    for (qsizetype from = 0; from < parcelIds.size(); from += Chunk)
+        closeChunk(transTypeId, parcelIds.mid(from, Chunk), now, had, completedTasks, closedTasks);
+    return had;
+}
+
+void TaskCompletion::closeChunk(long transTypeId, const QList<qint64> &parcelIds, const QVariant &now,
+                                QSet<qint64> &had, QList<long> &completedTasks, QList<long> *closedTasks)
+{
+    // Their tasks first, so that the status written below counts what a
+    // clerk closing the same tasks' other transactions has committed.
+    const QString chosen = m_sql.Filled("{colTransactionsTypeID}=? AND {colTransactionsTimeClose} IS NULL"
+                                        " AND {colTransactionsMasterID} IN (") +
+                           ProjectSql::IdList(parcelIds) + ")";
+    HeldRow::TasksOfTransactions(m_state, chosen, {qlonglong(transTypeId)});
+    // The transactions by parcel, each parcel's in the order the register gives them.
+    QHash<qint64, QList<std::pair<qlonglong, long>>> rowsOf;
+    {
+        QSqlQuery read = m_sql.Select(
+            m_sql.Convert(m_sql.Filled("SELECT {colTransactionsID},{colTransactionsTaskID},"
+                                       "{colTransactionsMasterID} FROM {tblTransactions} WHERE ") +
+                          chosen),
+            {qlonglong(transTypeId)});
+        const SqlDialect &dialect = *m_state.sqlDialect;
+        while (QueryRows::Next(read))
+            rowsOf[dialect.VariantToText(read.value(2)).toLongLong()].append(
+                {dialect.VariantToText(read.value(0)).toLongLong(),
+                 dialect.VariantToText(read.value(1)).toLong()});
+    }
+    if (rowsOf.isEmpty())
+        return;
     const QString close = m_sql.Statement(
         "UPDATE {tblTransactions} SET {colTransactionsTimeClose} = ? WHERE {colTransactionsID}=?");
-    for (const auto &[transactionId, taskId] : rows) {
-        if (m_sql.Change(close, {now, transactionId}) != 1)
-            throw DatabaseError::Of(ErrorNumber::RowCannotBeLocated, close);
-        if (closedTasks)
-            closedTasks->append(taskId);
-        if (writeTaskStatus(taskId) == "CLOSED")
-            completedTasks << taskId;
+    for (qint64 parcelId : parcelIds) {
+        const auto rows = rowsOf.constFind(parcelId);
+        if (rows == rowsOf.cend() || had.contains(parcelId))
+            continue;
+        had.insert(parcelId);
+        for (const auto &[transactionId, taskId] : *rows) {
+            if (m_sql.Change(close, {now, transactionId}) != 1)
+                throw DatabaseError::Of(ErrorNumber::RowCannotBeLocated, close);
+            if (closedTasks)
+                closedTasks->append(taskId);
+            if (writeTaskStatus(taskId) == "CLOSED")
+                completedTasks << taskId;
+        }
     }
-    return true;
 }
 
 void TaskCompletion::AnnounceCompleted(const QList<long> &taskIds)

@@ -30,6 +30,8 @@
 #include "base/services/ServicePeers.h"
 
 #include <QList>
+#include <QSet>
+#include <QVariant>
 #include <QString>
 #include <QtGlobal>
 
@@ -78,6 +80,11 @@ public:
     // transaction it closed.
     bool CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks,
                                QList<long> *closedTasks = nullptr);
+    // The same for many parcels, read and held a thousand at a time; the
+    // transactions are closed parcel by parcel in the order given. Gives the
+    // parcels that had such a transaction.
+    QSet<qint64> CloseOpenTransactions(long transTypeId, const QList<qint64> &parcelIds,
+                                       QList<long> &completedTasks, QList<long> *closedTasks = nullptr);
     // After a status written to the task inside the caller's transaction:
     // throws DatabaseError naming the status the task holds when a rule of
     // the register (a trigger) kept another, so that no status is reported
@@ -92,6 +99,9 @@ private:
     QList<long> readIds(const QString &sql, const QVariantList &values = {});
     QList<long> openTaskIds();
     QList<long> tasksWithOpenTransactions(const QList<long> &taskIds);
+    // CloseOpenTransactions for one chunk of parcels, all closed at now.
+    void closeChunk(long transTypeId, const QList<qint64> &parcelIds, const QVariant &now, QSet<qint64> &had,
+                    QList<long> &completedTasks, QList<long> *closedTasks);
     // The status word of the task after writing its status; throws.
     QString writeTaskStatus(long taskId);
 

@@ -7,6 +7,7 @@
 #include "MainWindowFlow.h"
 
 #include "app/MainPages.h"
+#include "base/sql/ProjectSql.h"
 #include "parcels/ParcelPickList.h"
 #include "parcels/frmSelectParcels.h"
 #include "platform/ui/NumberCaption.h"
@@ -247,6 +248,25 @@ TEST_F(TaskEditorPageFlow, CancelWithTheAddTypeEmptiesTheGridAndOtherwiseRebuild
     click("cmdCtCancel");
     EXPECT_EQ(ct.roles(), (QStringList{"P"})) << "the selection's parent, the initial type";
     EXPECT_EQ(combo("cboCtTaskTypes")->currentText(), "Split");
+}
+
+// The page shown while the selection changes is built from it once: the
+// selected parcels' fields the parcel grid does not read are read once, not
+// once for the page and again for its first mode.
+TEST_F(TaskEditorPageFlow, TheShownPageIsBuiltFromANewSelectionOnce)
+{
+    selectInBlock({Lot1});
+    CtGridView ct = showTaskEditor();
+    ASSERT_EQ(ct.roles(), (QStringList{"P"}));
+    QStringList reads;
+    ProjectSql::SetStatementRecorder([&reads](const QString &sql, const QVariantList &) {
+        if (sql.startsWith("SELECT * FROM") && sql.contains(" IN ("))
+            reads << sql;
+    });
+    clickRow(pinsShown().indexOf(Lot2), Qt::ControlModifier);
+    ProjectSql::SetStatementRecorder(nullptr);
+    EXPECT_EQ(ct.roles(), (QStringList{"P", "P"}));
+    EXPECT_EQ(reads.size(), 1) << reads.join("\n").toStdString();
 }
 
 TEST_F(TaskEditorPageFlow, NewChildrenAreNumberedFromTheStartFromPinAndTakeTheirParentsValues)

@@ -6,6 +6,7 @@
 
 #include "LinkCommandFixture.h"
 
+#include "base/sql/ProjectSql.h"
 #include "base/state/RegisterWrites.h"
 #include "maplink/LinkCommand.h"
 #include "maplink/SnakeLink.h"
@@ -95,6 +96,30 @@ TEST_F(LinkingParcelsTest, AnAnnouncedWriteDropsTheWaitingParcelsItChangedAtOnce
     state.registerWrites->AnnounceParcels({3}, "Link", &window);
     EXPECT_TRUE(messages().isEmpty());
     EXPECT_EQ(command.Queue().Count(), 2);
+}
+
+// A heard write reads again only the waiting parcels it named, not the whole
+// queue at every write; the others are judged at their turn, and a write of
+// everything judges them all.
+TEST_F(LinkingParcelsTest, AHeardWriteReadsOnlyTheWaitingParcelsItNamed)
+{
+    command.LinkParcelRecord(true);
+    exec("UPDATE PARCELS SET ACTIVE='N' WHERE ID IN (2,3)");
+    QStringList statements;
+    ProjectSql::SetStatementRecorder(
+        [&statements](const QString &sql, const QVariantList &) { statements << sql; });
+    state.registerWrites->AnnounceParcels({2}, "Retire");
+    ProjectSql::SetStatementRecorder(nullptr);
+    EXPECT_EQ(messages(), QStringList{QueueDropped + "0104-002 (retired)."});
+    EXPECT_EQ(command.Queue().Entries(), (QStringList{"LINK|1|1|7", "LINK|3|1|7"}));
+    ASSERT_FALSE(statements.isEmpty());
+    for (const QString &sql : statements)
+        EXPECT_TRUE(sql.contains("IN (2)")) << sql.toStdString();
+
+    prompter.clear();
+    state.registerWrites->AnnounceEverything("Refresh");
+    EXPECT_EQ(messages(), QStringList{QueueDropped + "0104-003 (retired)."});
+    EXPECT_EQ(command.Queue().Entries(), QStringList{"LINK|1|1|7"});
 }
 
 // "Add another location" answered Yes: a linked parcel stays queued, and so

@@ -60,9 +60,10 @@ struct SelectionWindow : NullMapLinkWindow {
     {
         return GenealogyQueries::TaskHasComplexGenealogy(state, ids);
     }
-    bool CloseOpenTransactions(long type, qint64 parcelId, QList<long> &completed) override
+    QSet<qint64> CloseOpenTransactions(long type, const QList<qint64> &parcelIds,
+                                       QList<long> &completed) override
     {
-        return TaskCompletion(state).CloseOpenTransactions(type, parcelId, completed);
+        return TaskCompletion(state).CloseOpenTransactions(type, parcelIds, completed);
     }
     long WriteLegacyTask(long taskTypeId, const QStringList &pins) override
     {

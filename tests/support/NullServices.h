@@ -44,9 +44,10 @@ public:
     void InsertLegacyTask(long taskTypeId, const QStringList &pins) override {}
     long WriteTask(long taskTypeId, const QStringList &pins) override { return 0; }
     void AfterWrite(long taskId, long taskTypeId) override {}
-    bool CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks) override
+    QSet<qint64> CloseOpenTransactions(long transTypeId, const QList<qint64> &parcelIds,
+                                       QList<long> &completedTasks) override
     {
-        return false;
+        return {};
     }
     void AnnounceCompleted(const QList<long> &taskIds) override {}
 };

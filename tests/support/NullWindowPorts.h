@@ -50,7 +50,7 @@ public:
     void UpdateGridSelection() override {}
     void SetProgressText(const QString &) override {}
     bool TaskHasComplexGenealogy(const QList<qint64> &) override { return true; }
-    bool CloseOpenTransactions(long, qint64, QList<long> &) override { return false; }
+    QSet<qint64> CloseOpenTransactions(long, const QList<qint64> &, QList<long> &) override { return {}; }
     long WriteLegacyTask(long, const QStringList &) override { return 0; }
     void AnnounceCompletedTasks(const QList<long> &) override {}
     void LegacyTaskWritten(long, long) override {}

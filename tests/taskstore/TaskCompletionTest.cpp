@@ -213,6 +213,37 @@ TEST_F(OpenTransactionTest, InsideACallersTransactionTheCompletedTasksAreLeftToT
     EXPECT_EQ(announced.size(), 1);
 }
 
+// Retire and Unretire of a selection close the parcels' transactions
+// together: their tasks are held and their rows read a thousand parcels at a
+// time, not parcel by parcel, and the closes keep the order of the parcels.
+TEST_F(OpenTransactionTest, ManyParcelsAreHeldAndReadAThousandAtATime)
+{
+    QList<qint64> parcels{9, 8};
+    for (qint64 id = 100; id < 1600; ++id)
+        parcels << id;
+    parcels << 7 << 8;
+    QStringList statements;
+    ProjectSql::SetStatementRecorder(
+        [&statements](const QString &sql, const QVariantList &) { statements << sql; });
+    QList<long> completed, closedTasks;
+    const QSet<qint64> had = completion.CloseOpenTransactions(3, parcels, completed, &closedTasks);
+    ProjectSql::SetStatementRecorder(nullptr);
+
+    EXPECT_EQ(had, (QSet<qint64>{7, 8}));
+    EXPECT_EQ(closedRows(), "10,11,12,13,15");
+    // Parcel 8 first: task 2 still waits for parcel 7; then parcel 7 ends
+    // task 1 and task 2. The un-retire row stays open.
+    EXPECT_EQ(closedTasks, (QList<long>{2, 1, 1, 2}));
+    EXPECT_EQ(completed, (QList<long>{1, 2}));
+    EXPECT_EQ(statuses(), "1=C 2=C 3=O");
+    EXPECT_TRUE(announced.isEmpty());
+    qsizetype byParcels = 0;
+    for (const QString &sql : statements)
+        byParcels += sql.contains("MasterID") ? 1 : 0;
+    EXPECT_EQ(byParcels, 4) << "a hold and a read for each thousand parcels:\n"
+                            << statements.join('\n').left(2000).toStdString();
+}
+
 TEST_F(OpenTransactionTest, TheStatusFollowsTheOpenTransactions)
 {
     exec("INSERT INTO Tasks (ID, Status, TimeOpen) VALUES (4, 'C', '2024-04-01')");

@@ -10,10 +10,7 @@ ParcelRows::ParcelRows(const QStringList &fields, QVector<QVector<QVariant>> row
 
 QVariant ParcelRows::Value(int row, const QString &field) const
 {
-    const int column = m_fields.value(field.toUpper(), -1);
-    if (row < 0 || row >= m_rows.size() || column < 0)
-        return {};
-    return m_rows[row].value(column);
+    return Value(row, FieldIndex(field));
 }
 
 void ParcelRows::SetValue(int row, const QString &field, const QVariant &value)

@@ -23,6 +23,16 @@ public:
     // The value of a field (any letter case) in a row; invalid when the row
     // or the field does not exist.
     QVariant Value(int row, const QString &field) const;
+    // The position of a field (any letter case), for reading many rows by
+    // Value(row, position); -1 when it does not exist.
+    int FieldIndex(const QString &field) const { return m_fields.value(field.toUpper(), -1); }
+    // The value at a field's position in a row; invalid when either does not exist.
+    QVariant Value(int row, int field) const
+    {
+        if (row < 0 || row >= m_rows.size() || field < 0)
+            return {};
+        return m_rows[row].value(field);
+    }
     // Sets the value of a field (any letter case) in a row; nothing when the
     // row or the field does not exist.
     void SetValue(int row, const QString &field, const QVariant &value);

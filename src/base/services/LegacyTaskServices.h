@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 #include <QtGlobal>
 
@@ -21,11 +22,13 @@ public:
     virtual long WriteTask(long taskTypeId, const QStringList &pins) = 0;
     // The announcement and the task viewer refresh of a written task.
     virtual void AfterWrite(long taskId, long taskTypeId) = 0;
-    // Inside the caller's database transaction: closes the parcel's open
-    // transactions of the type and updates their tasks' status, adding the
-    // tasks that became completed to completedTasks; true when the parcel
-    // had such a transaction. Throws DatabaseError when a statement fails.
-    virtual bool CloseOpenTransactions(long transTypeId, qint64 parcelId, QList<long> &completedTasks) = 0;
+    // Inside the caller's database transaction: closes the parcels' open
+    // transactions of the type (parcel by parcel, in the order given) and
+    // updates their tasks' status, adding the tasks that became completed to
+    // completedTasks; gives the parcels that had such a transaction. Throws
+    // DatabaseError when a statement fails.
+    virtual QSet<qint64> CloseOpenTransactions(long transTypeId, const QList<qint64> &parcelIds,
+                                               QList<long> &completedTasks) = 0;
     // Announces each task as completed to the vendor plug-ins while
     // integration is on.
     virtual void AnnounceCompleted(const QList<long> &taskIds) = 0;

@@ -117,14 +117,34 @@ ParcelRows CtGrid::readSelectedParcels(const ParcelRows &grid) const
     return ParcelRows(fields.isEmpty() ? QStringList{m_state.colPin} : fields, rows, selected);
 }
 
-void CtGrid::fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, int parcel) const
+QVector<int> CtGrid::parcelFields(const ParcelRows &grid) const
+{
+    QVector<int> fields(m_columns.size(), -1);
+    for (int c = 0; c < m_columns.size(); ++c) {
+        if (!takesParcelField(m_columns[c]))
+            continue;
+        fields[c] = grid.FieldIndex(m_columns[c].dataField);
+        if (fields[c] < 0)
+            throw ProgramError(ErrorNumber::ItemNotFound);
+    }
+    return fields;
+}
+
+void CtGrid::fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, const QVector<int> &fields,
+                           int parcel) const
 {
     const SqlDialect &sql = *m_state.sqlDialect;
     const long parcelType = leadingLong(sql.VariantToText(grid.Value(parcel, m_state.colParcelType)));
     for (int c = 0; c < m_columns.size(); ++c) {
         const CtGridColumn &column = m_columns[c];
         QVariant cell;
-        if (column.dataField == CtGridLayout::Role) {
+        if (fields[c] >= 0) {
+            const QVariant value = grid.Value(parcel, fields[c]);
+            if (value.isNull())
+                cell = column.numberFormat == "Edit Mask" ? QString() : NullText;
+            else
+                cell = sql.VariantToText(value);
+        } else if (column.dataField == CtGridLayout::Role) {
             cell = parcelType == 1 && m_state.stateCode != "NM" ? Code(CtRowRole::CondoParent)
                                                                 : Code(CtRowRole::Parent);
         } else if (column.dataField == CtGridLayout::Transaction ||
@@ -132,16 +152,8 @@ void CtGrid::fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, int
             cell = QString();
         } else if (column.dataField == CtGridLayout::Dirty) {
             cell = false;
-        } else if (column.dataField == m_state.colPin) {
-            cell = sql.PinToText(grid.Value(parcel, m_state.colPin));
         } else {
-            if (!grid.HasField(column.dataField))
-                throw ProgramError(ErrorNumber::ItemNotFound);
-            const QVariant value = grid.Value(parcel, column.dataField);
-            if (value.isNull())
-                cell = column.numberFormat == "Edit Mask" ? QString() : NullText;
-            else
-                cell = sql.VariantToText(value);
+            cell = sql.PinToText(grid.Value(parcel, m_state.colPin));
         }
         rows.SetValue(row, c, cell);
     }
@@ -162,12 +174,17 @@ void CtGrid::BindTaskEditorGrid()
     try {
         ParcelRows grid;
         if (parcelGridRows(grid)) {
-            if (grid.Selected().isEmpty())
+            if (grid.Selected().isEmpty()) {
                 m_page.setStartFrom(m_page.selectedTreePin());
-            for (int parcel : grid.Selected()) {
-                m_rows.AppendRows(1);
-                m_page.setStartFrom(m_state.sqlDialect->PinToText(grid.Value(parcel, m_state.colPin)));
-                fillParcelRow(m_rows, m_rows.UpperBound(), grid, parcel);
+            } else {
+                // The start-from box takes the last parcel's PIN.
+                const QVector<int> fields = parcelFields(grid);
+                m_page.setStartFrom(
+                    m_state.sqlDialect->PinToText(grid.Value(grid.Selected().last(), m_state.colPin)));
+                m_rows.AppendRows(int(grid.Selected().size()));
+                int row = 0;
+                for (int parcel : grid.Selected())
+                    fillParcelRow(m_rows, row++, grid, fields, parcel);
             }
             m_state.taskEditorTabNeedsBind = false;
         }
@@ -180,11 +197,12 @@ void CtGrid::BindTaskEditorGrid()
 void CtGrid::AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &parents)
 {
     const long transaction = taskType.PTransID == -1 ? m_state.retireTransTypeID : taskType.PTransID;
+    const QVector<int> fields = parents.IsEmpty() ? QVector<int>() : parcelFields(parents);
     for (int parcel = 0; parcel < parents.Count(); ++parcel) {
         m_rows.AppendRows(1);
         const int row = m_rows.UpperBound();
         m_page.setStartFrom(m_state.sqlDialect->PinToText(parents.Value(parcel, m_state.colPin)));
-        fillParcelRow(m_rows, row, parents, parcel);
+        fillParcelRow(m_rows, row, parents, fields, parcel);
         if (m_state.ctGridCols.Transaction >= 0)
             m_rows.SetValue(row, static_cast<int>(m_state.ctGridCols.Transaction), qlonglong(transaction));
     }
@@ -215,6 +233,7 @@ void CtGrid::ReadParentsAgain(const QSet<long> &parcelIds)
     if (rowsOf.isEmpty())
         return;
     const ParcelRows fresh = readSelectedParcels(ParcelRows({m_state.colParcelID}, ids, order));
+    const QVector<int> fields = fresh.IsEmpty() ? QVector<int>() : parcelFields(fresh);
     for (int parcel = 0; parcel < fresh.Count(); ++parcel) {
         const long id = fresh.Value(parcel, m_state.colParcelID).toLongLong();
         for (int r : rowsOf.value(id)) {
@@ -227,7 +246,7 @@ void CtGrid::ReadParentsAgain(const QSet<long> &parcelIds)
             QHash<int, QVariant> given;
             for (int c : m_rows.EditedCells(r).keys())
                 given.insert(c, m_rows.Value(r, c));
-            fillParcelRow(m_rows, r, fresh, parcel);
+            fillParcelRow(m_rows, r, fresh, fields, parcel);
             m_rows.SetValue(r, int(cols.Role), role);
             m_rows.SetValue(r, int(cols.Transaction), transaction);
             if (cols.FeatureOID >= 0)
@@ -400,10 +419,11 @@ bool CtGrid::addParentsFromSelection(bool inFront)
     QList<int> parcels = grid.Selected();
     if (inFront)
         std::reverse(parcels.begin(), parcels.end());
+    const QVector<int> fields = parcels.isEmpty() ? QVector<int>() : parcelFields(grid);
     for (int parcel : parcels) {
         const int row = inFront ? 0 : m_rows.Count();
         m_rows.InsertRows(row, 1);
-        fillParcelRow(m_rows, row, grid, parcel);
+        fillParcelRow(m_rows, row, grid, fields, parcel);
         m_page.setStartFrom(m_state.sqlDialect->PinToText(grid.Value(parcel, m_state.colPin)));
     }
     return true;

@@ -16,6 +16,7 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -97,8 +98,13 @@ public:
     long ParentTransaction(long p, const GridArray &rows, int row) const;
 
 private:
-    // A parent row from a parcel of the parcel grid.
-    void fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, int parcel) const;
+    // The position in the parcels' fields of each column's field (-1 for a
+    // column that takes no parcel field), found once for many rows; throws
+    // ErrorNumber::ItemNotFound for a field the parcels lack.
+    QVector<int> parcelFields(const ParcelRows &grid) const;
+    // A parent row from a parcel of the parcel grid; fields from parcelFields.
+    void fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, const QVector<int> &fields,
+                       int parcel) const;
     // A column whose cell a parent row takes from the parcel's field of its name.
     bool takesParcelField(const CtGridColumn &column) const;
     // The parcel grid's selected rows, with every field the grid's columns
