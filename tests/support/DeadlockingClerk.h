@@ -4,9 +4,9 @@
 // PostgreSQL. On a thread and a copy of the program's connection of its own,
 // the clerk takes rows in a transaction (`first`), waits until the
 // program's session (`pid`) waits for a lock, and then takes rows the
-// command holds (`then`). The command waited first, so when the server
-// looks for a deadlock (after its deadlock_timeout, a second) it undoes the
-// command's transaction; the clerk's own is rolled back at the end.
+// command holds (`then`). The clerk's session looks for a deadlock only
+// after a minute, the command's after the server's second, so the server
+// undoes the command's transaction; the clerk's own is rolled back at the end.
 //
 //   DeadlockingClerk clerk(state.adoConnection, pid, {"UPDATE ...", {id}}, {"UPDATE ...", {taskId}});
 //   runTheCommand();
@@ -68,18 +68,22 @@ private:
                 if (!q.exec())
                     m_failed += q.lastError().text() + " in " + statement.sql + "\n";
             };
+            // The clerk looks for a deadlock only long after the command does,
+            // so the server undoes the command's transaction however late the
+            // command's backend gets to its look on a busy machine.
+            if (!q.exec(QStringLiteral("SET deadlock_timeout = '60s'")))
+                m_failed += q.lastError().text() + "\n";
             db.transaction();
             run(first);
             m_holding = true;
-            for (int tries = 0; tries < 1000; ++tries) {
+            // Until the command waits for the clerk's rows (3 minutes: a guard
+            // against a command that never comes, not a bound on its speed).
+            for (int tries = 0; tries < 18000; ++tries) {
                 run({"SELECT COUNT(*) FROM pg_locks WHERE pid = ? AND NOT granted", {pid}});
                 if (q.next() && q.value(0).toInt() > 0)
                     break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
-            // At once: the server looks for the deadlock once, a second after the
-            // command began to wait; a clerk who came later (a busy machine)
-            // would be the one undone.
             run(then);
             q.finish();
             db.rollback();
