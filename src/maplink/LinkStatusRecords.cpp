@@ -119,7 +119,10 @@ bool LinkStatusRecords::UnlinkAsAsked(const QString &idList, const QHash<qint64,
                  m_state, judged,
                  [&](const QSqlRecord &row) {
                      const qint64 id = JudgedParcels::Text(m_state, row, m_state.colParcelID).toLongLong();
-                     return JudgedParcels::Text(m_state, row, m_state.colStatus) == asked.value(id).status
+                     const QString status = JudgedParcels::Text(m_state, row, m_state.colStatus);
+                     // Unlinked already (the map's own reply to UNLINK writes
+                     // first): as the unlink leaves it.
+                     return status == asked.value(id).status || status.isEmpty()
                                 ? QString()
                                 : QStringLiteral("link status changed meanwhile");
                  },

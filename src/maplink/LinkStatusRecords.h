@@ -52,8 +52,9 @@ public:
     // False when they cannot be read (reported as a reply's recording is).
     bool StatusesOf(const QString &idList, QHash<qint64, AsAsked> &asked);
     // Unlinks, in one transaction, those of the parcels still of the link
-    // status they were asked about: another clerk's link, retirement or
-    // delete since is left as it is, the parcel passed over with the reason.
+    // status they were asked about (or unlinked already): another clerk's
+    // link, retirement or delete since is left as it is, the parcel passed
+    // over with the reason.
     // The write is announced as the command's once it is committed. False
     // when the recording failed (it was reported).
     bool UnlinkAsAsked(const QString &idList, const QHash<qint64, AsAsked> &asked, const QString &command,

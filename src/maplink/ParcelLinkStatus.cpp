@@ -20,6 +20,7 @@
 #include "base/errors/modMessaging.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -38,6 +39,8 @@ const QString ForceUnlinkedCommand = QStringLiteral("Force selected parcels to u
 const QString ForceLinkedMeanwhile = QStringLiteral("linked meanwhile");
 const QString ForceUnlinkedMeanwhile = QStringLiteral("unlinked meanwhile");
 const QString ForceRetiredMeanwhile = QStringLiteral("retired meanwhile");
+// Why a parcel asked about is not unlinked from the map.
+const QString LinkChangedMeanwhile = QStringLiteral("link status changed meanwhile");
 
 } // namespace
 
@@ -133,29 +136,68 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
                              MapLinkMessage::EditSessionMessage(), UnlinkCommand);
         if (linking.ReplyStatus() != MapReplyStatus::Editable)
             return;
-        if (!modMessaging::AskYesNo(
-                m_state, "Are you sure you want to unlink the selected parcels in the grid from the map?"))
-            return;
         const bool condoUnitsLinked =
             m_state.condoLinkingModel && m_state.condoLinkingModel->LinkCondoUnits();
         QList<qint64> ids;
         for (const ParcelRowValues &row : ParcelRowValues::Selected(m_state, m_window.SelectedParcelRows()))
             if (row.Active() && row.Linked() && (!row.Condo() || condoUnitsLinked))
                 ids << row.WholeId();
+        // The parcels as the question is asked about them: one another clerk
+        // retires, links again or deletes while it stands is left as it is,
+        // on the map and in the register.
+        LinkStatusRecords records(m_state);
+        QHash<qint64, LinkStatusRecords::AsAsked> asked;
+        if (!ids.isEmpty() && !records.StatusesOf(MapLinkMessage::JoinIds(ids), asked))
+            return;
+        if (!modMessaging::AskYesNo(
+                m_state, "Are you sure you want to unlink the selected parcels in the grid from the map?"))
+            return;
         if (ids.isEmpty()) {
             modMessaging::ShowInfo(m_state, "None of the selected parcels could be unlinked from the map.");
             return;
         }
-        m_link.SendToMRLWait(MapLinkMessage::Unlink(ids), MapLinkMessage::WaitLimit,
-                             MapLinkMessage::EditSessionMessage(), UnlinkCommand);
-        if (linking.ReplyStatus() == MapReplyStatus::Success) {
-            LinkStatusRecords(m_state).UpdateParcelStatus(MapLinkMessage::JoinIds(ids), true, UnlinkCommand);
-            QSet<long> unlinked;
-            for (qint64 id : ids)
-                unlinked.insert(long(id));
-            m_window.RefreshParcels(unlinked);
+        QList<JudgedParcels::PassedOver> passedOver;
+        const QList<qint64> still = stillAsAsked(records, ids, asked, passedOver);
+        if (!still.isEmpty()) {
+            m_link.SendToMRLWait(MapLinkMessage::Unlink(still), MapLinkMessage::WaitLimit,
+                                 MapLinkMessage::EditSessionMessage(), UnlinkCommand);
+            if (linking.ReplyStatus() == MapReplyStatus::Success) {
+                QHash<qint64, LinkStatusRecords::AsAsked> sent;
+                for (qint64 id : still)
+                    sent.insert(id, asked.value(id));
+                QList<JudgedParcels::PassedOver> changed;
+                records.UnlinkAsAsked(MapLinkMessage::JoinIds(still), sent, UnlinkCommand, changed);
+                passedOver << changed;
+                QSet<long> unlinked;
+                for (qint64 id : ids)
+                    unlinked.insert(long(id));
+                m_window.RefreshParcels(unlinked);
+            }
         }
+        if (!passedOver.isEmpty())
+            modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.RemoveParcelsFromMap");
     }
+}
+
+QList<qint64> ParcelLinkStatus::stillAsAsked(LinkStatusRecords &records, const QList<qint64> &ids,
+                                             const QHash<qint64, LinkStatusRecords::AsAsked> &asked,
+                                             QList<JudgedParcels::PassedOver> &passedOver)
+{
+    QHash<qint64, LinkStatusRecords::AsAsked> now;
+    if (!records.StatusesOf(MapLinkMessage::JoinIds(ids), now))
+        return {};
+    QList<qint64> still;
+    for (qint64 id : ids) {
+        if (!asked.contains(id))
+            continue; // gone before the question: the map is not asked about it
+        if (!now.contains(id))
+            passedOver << JudgedParcels::PassedOver{asked[id].pin, JudgedParcels::Gone};
+        else if (now[id].status != asked[id].status)
+            passedOver << JudgedParcels::PassedOver{asked[id].pin, LinkChangedMeanwhile};
+        else
+            still << id;
+    }
+    return still;
 }

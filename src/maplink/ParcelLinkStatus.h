@@ -9,10 +9,13 @@
 
 #include "maplink/MapLinkWindow.h"
 #include "base/sql/JudgedParcels.h"
+#include "maplink/LinkStatusRecords.h"
+
+#include <QHash>
+#include <QList>
 
 #include <QSet>
 
-class LinkStatusRecords;
 class MapLink;
 struct ProgramState;
 
@@ -34,6 +37,13 @@ private:
     // `passedOver`. Gives the parcels written.
     QSet<long> force(const QList<JudgedParcels::Parcel> &judged, bool toLinked,
                      QList<JudgedParcels::PassedOver> &passedOver);
+
+    // The parcels whose link status is still as the question was asked
+    // about it, read again once it is answered; the others go to
+    // `passedOver`, and the map is not asked about them.
+    QList<qint64> stillAsAsked(LinkStatusRecords &records, const QList<qint64> &ids,
+                               const QHash<qint64, LinkStatusRecords::AsAsked> &asked,
+                               QList<JudgedParcels::PassedOver> &passedOver);
 
     ProgramState &m_state;
     MapLink &m_link;

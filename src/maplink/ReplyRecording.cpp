@@ -6,6 +6,7 @@
 #include "base/sql/TransactionSavepoint.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/TransactionGuard.h"
+#include "platform/ui/HeldMessages.h"
 #include "platform/system/ErrorNumbers.h"
 
 #include <optional>
@@ -25,6 +26,9 @@ bool ReplyRecording::Run(const QList<Step> &steps)
     // and the reply is recorded again: what the map did must not go
     // unrecorded because someone else was writing.
     const bool own = !TransactionGuard::IsOpenOn(m_state.adoConnection);
+    // A box a step reaches is shown once the transaction has ended: standing
+    // inside it, it would keep the writer's lock while the clerk reads it.
+    HeldMessages held(m_state.prompter);
     for (int attempt = 1;; ++attempt) {
         const Step *running = &steps.first();
         try {

@@ -7,7 +7,8 @@
 // A failing step takes back what the steps before it wrote, skips the rest,
 // and is reported once (a clash with another clerk's transaction is tried
 // again first): the step's procedure, the failing statement, and the
-// parcels the reply named.
+// parcels the reply named. A box shown while the steps run (an information
+// or an error report) waits until the transaction has ended.
 
 #include "base/errors/ErrorBoundary.h"
 

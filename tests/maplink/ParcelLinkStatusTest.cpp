@@ -95,6 +95,44 @@ TEST_P(LinkStatus, RemoveUnlinksTheSelectedLinkedActiveParcels)
     EXPECT_TRUE(errors().isEmpty()) << shownText().toStdString();
 }
 
+// While the question stands another clerk retires one selected parcel
+// (keeping "H"), links another again as "B" and deletes a third: the map's
+// success unlinks only the parcels still as asked about, and the others
+// keep what the other clerk wrote and are named.
+TEST_P(LinkStatus, RemoveLeavesParcelsAnotherClerkChangedWhileAsked)
+{
+    const QStringList pins{"0104001001000", "0104001005000", "0104001006000", "0104001007000",
+                           "0230005005000"};
+    exec("UPDATE " + table("PARCELS") + " SET \"STATUS\"='L' WHERE \"PIN\" IN ('" + pins.join("','") + "')");
+    for (const QString &pin : pins)
+        harness->Map().Link(id(pin));
+    window.selection = pins;
+    prompter.whileShown = [this](const ScriptedPrompter::Shown &shown) {
+        if (!shown.text.startsWith("Are you sure you want to unlink"))
+            return;
+        exec("UPDATE " + table("PARCELS") +
+             " SET \"ACTIVE\"='N', \"STATUS\"='H' WHERE \"PIN\"='0104001005000'");
+        exec("UPDATE " + table("PARCELS") + " SET \"STATUS\"='B' WHERE \"PIN\"='0104001006000'");
+        exec("DELETE FROM " + table("PARCELS") + " WHERE \"PIN\"='0230005005000'");
+    };
+    prompter.planYesNo(true);
+    linkStatus->RemoveParcelsFromMap();
+    prompter.whileShown = nullptr;
+    EXPECT_EQ(parcel("0104001001000"), "Y/NULL");
+    EXPECT_EQ(parcel("0104001007000"), "Y/NULL");
+    EXPECT_EQ(parcel("0104001005000"), "N/H");
+    EXPECT_EQ(parcel("0104001006000"), "Y/B");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM " + table("PARCELS") + " WHERE \"PIN\"='0230005005000'").toInt(),
+              0);
+    ASSERT_EQ(infos().size(), 1) << shownText().toStdString();
+    for (const QString &told :
+         {QString("0104001005000 (link status changed meanwhile)"),
+          QString("0104001006000 (link status changed meanwhile)"), QString("0230005005000 (gone)")})
+        EXPECT_TRUE(infos()[0].contains(told)) << infos()[0].toStdString();
+    EXPECT_FALSE(infos()[0].contains("0104001001000")) << infos()[0].toStdString();
+    EXPECT_TRUE(errors().isEmpty()) << shownText().toStdString();
+}
+
 TEST_P(LinkStatus, RemoveWritesNothingWhenTheMapFailsOrDoesNotAnswer)
 {
     // Waits for an answer never run out; the silent UNLINK's runs out on the

@@ -9,17 +9,23 @@
 #include "SampleStateFixture.h"
 #include "SideBySide.h"
 
+#include "base/errors/ErrorBoundary.h"
+#include "base/errors/modMessaging.h"
 #include "base/sql/ProjectSql.h"
 #include "maplink/LinkStatusRecords.h"
 #include "maplink/MapLink.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/TransactionGuard.h"
+#include "platform/system/ErrorNumbers.h"
+#include "platform/system/ProgramError.h"
 #include "taskstore/TaskCompletion.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <tuple>
 
@@ -367,6 +373,59 @@ TEST_P(ReplyRefusedByTheDatabase, InsideAnOpenTransactionAFailingReplyLeavesTheT
     expected.replace(expected.indexOf(otherRow), otherTask + "|X");
     EXPECT_EQ(snapshot(), expected) << "the outer work stays, the reply's is gone";
     EXPECT_TRUE(window.announced.isEmpty());
+}
+
+class ReplyBoxes : public ReplyRecordingSample {
+protected:
+    SampleBackend Backend() const override { return SampleBackend::SQLite; }
+};
+
+// A box reached while a reply is recorded (an information, an error report)
+// stands only after the reply's transaction has ended: another clerk's
+// program on the same SQLite file writes at once while it stands, instead
+// of waiting on the writer's lock for the clerk to read it.
+TEST_F(ReplyBoxes, AnotherClerkWritesWhileABoxOfTheReplyStands)
+{
+    if (IsSkipped())
+        return;
+    const QString parcel = column("SELECT MIN(\"ID\") FROM " + table("PARCELS")).value(0);
+    QStringList held;
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(sample->ConnectionName(), "second-clerk");
+        other.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+        prompter.whileShown = [&](const ScriptedPrompter::Shown &shown) {
+            QSqlQuery write(other);
+            if (!write.exec("UPDATE \"PARCELS\" SET \"LEGAL\"='SECOND CLERK' WHERE \"ID\"=" + parcel))
+                held << shown.text + " (" + write.lastError().text() + ")";
+        };
+        const struct {
+            const char *box;
+            std::function<void()> show;
+        } cases[] = {
+            {"information", [&] { modMessaging::ShowInfo(state, "told inside the reply"); }},
+            {"error report",
+             [&] {
+                 ErrorBoundary::Report(state, ProgramError(ErrorNumber::TypeMismatch),
+                                       ErrorText::Kind::Function, "frmStart.CheckForCompletedTasks");
+             }},
+        };
+        LinkStatusRecords records(state);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.box);
+            prompter.clear();
+            const bool recorded = ReplyRecording(state, parcel)
+                                      .Run({records.ParcelStatusStep(parcel, false),
+                                            {"frmStart.CheckForCompletedTasks", {}, c.show}});
+            EXPECT_TRUE(recorded);
+            EXPECT_EQ(prompter.shown().size(), 1) << prompter.texts().join("\n").toStdString();
+        }
+        prompter.whileShown = nullptr;
+    }
+    QSqlDatabase::removeDatabase("second-clerk");
+    EXPECT_TRUE(held.isEmpty()) << held.join("\n").toStdString();
+    EXPECT_EQ(column("SELECT \"LEGAL\", \"STATUS\" FROM " + table("PARCELS") + " WHERE \"ID\"=" + parcel),
+              QStringList{"SECOND CLERK|L"});
 }
 
 class RepliesOfTwoMaps : public ReplyRecordingSample, public ::testing::WithParamInterface<SampleBackend> {
