@@ -98,6 +98,10 @@ CREATE INDEX "Transactions_MasterID" ON "Transactions" ("MasterID", "TaskID");
 -- The task viewer's folder filter: the tasks of the transactions whose PIN
 -- starts with a prefix, read from the index alone.
 CREATE INDEX "Transactions_PIN_LIKE" ON "Transactions" ("PIN" {{LIKEOPS}}, "TaskID");
+-- The open transactions alone: the look for completed tasks after each map
+-- reply reads which tasks still have one as this whole, small index. Its
+-- condition must stay the statement's, or the database cannot use it.
+CREATE INDEX "Transactions_Open" ON "Transactions" ("TaskID") WHERE "TimeClose" IS NULL;
 
 CREATE TABLE "AttachmentTypes" (
   "ID" {{ID}},

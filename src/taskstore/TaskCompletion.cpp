@@ -66,12 +66,14 @@ QList<long> TaskCompletion::openTaskIds()
                    {completed, completed});
 }
 
-QList<long> TaskCompletion::tasksWithOpenTransactions(const QList<long> &taskIds)
+QList<long> TaskCompletion::tasksWithOpenTransactions()
 {
-    return readIds(m_sql.Convert(m_sql.Filled("SELECT DISTINCT {colTransactionsTaskID} FROM {tblTransactions}"
-                                              " WHERE {colTransactionsTimeClose} IS NULL"
-                                              " AND {colTransactionsTaskID} IN (") +
-                                 ProjectSql::IdList(taskIds) + ")"));
+    // Every task with an open transaction, not only the open tasks asked
+    // about: the open transactions are a range of their own index, read in a
+    // few milliseconds, where a list of ten thousand task ids made as many
+    // probes of the transactions' task index.
+    return readIds(m_sql.Statement("SELECT DISTINCT {colTransactionsTaskID} FROM {tblTransactions}"
+                                   " WHERE {colTransactionsTimeClose} IS NULL"));
 }
 
 bool TaskCompletion::MarkCompletedTasks(QList<long> &completedTasks)
@@ -79,7 +81,7 @@ bool TaskCompletion::MarkCompletedTasks(QList<long> &completedTasks)
     const QList<long> open = openTaskIds();
     if (open.isEmpty())
         return false;
-    const QList<long> busyList = tasksWithOpenTransactions(open);
+    const QList<long> busyList = tasksWithOpenTransactions();
     const QSet<long> busy(busyList.begin(), busyList.end());
     QList<long> completed;
     for (long id : open)

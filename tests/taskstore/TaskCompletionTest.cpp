@@ -10,6 +10,7 @@
 #include "taskstore/TaskCompletion.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -64,7 +65,7 @@ TEST_F(TaskCompletionTest, CompletesOpenTasksWithoutOpenTransactionsOldestFirst)
         "INSERT INTO Tasks (ID, Status, TimeOpen) VALUES (4, NULL, '2023-01-01 10:00:00')"); // never examined
     exec("INSERT INTO Tasks (ID, Status, TimeOpen) VALUES (5, 'C', '2023-01-01 10:00:00')");
     exec("INSERT INTO Transactions (TaskID, Role, TimeClose) VALUES (1, 'L', NULL), (1, 'C', '2024-03-01'), "
-         "(2, 'L', '2024-02-02')");
+         "(2, 'L', '2024-02-02'), (5, 'L', NULL)");
 
     EXPECT_TRUE(completion.CheckForCompletedTasks());
     EXPECT_EQ(statuses(), "1=O 2=C 3=C 4=NULL 5=C");
@@ -138,6 +139,45 @@ TEST_P(TaskCompletionOnSample, ATransactionRowFailingPartWayCompletesNothing)
     const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
     ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
     EXPECT_TRUE(errors[0].contains("Last Query: SELECT DISTINCT")) << errors[0].toStdString();
+}
+
+// After every map reply: which tasks still have an open transaction is one
+// read of the sample schema's index of open transactions, whatever the
+// number of open tasks, not a probe of the task index for each of them.
+TEST_P(TaskCompletionOnSample, TheOpenTransactionsAreReadFromTheirIndexWithoutAListOfTasks)
+{
+    QStringList statements;
+    ProjectSql::SetStatementRecorder(
+        [&statements](const QString &sql, const QVariantList &) { statements << sql; });
+    TaskCompletion completion(state);
+    completion.CheckForCompletedTasks();
+    ProjectSql::SetStatementRecorder(nullptr);
+    ASSERT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    QStringList reads;
+    for (const QString &sql : statements)
+        if (sql.contains("Transactions") && sql.contains("TimeClose"))
+            reads << sql;
+    ASSERT_EQ(reads.size(), 1) << statements.join('\n').toStdString();
+    EXPECT_FALSE(reads[0].contains(" IN ")) << reads[0].toStdString();
+
+    QSqlQuery q(sample->Database());
+    const bool sqlite = GetParam() == SampleBackend::SQLite;
+    // The sample's table is tiny: the server would rather read it whole.
+    const QStringList settings{"enable_seqscan", "enable_bitmapscan"};
+    for (const QString &setting : settings)
+        if (!sqlite) {
+            ASSERT_TRUE(q.exec("SET " + setting + " = off"));
+        }
+    ASSERT_TRUE(q.exec((sqlite ? "EXPLAIN QUERY PLAN " : "EXPLAIN ") + reads[0]))
+        << q.lastError().text().toStdString();
+    QStringList plan;
+    while (q.next())
+        plan << q.value(sqlite ? 3 : 0).toString();
+    for (const QString &setting : settings)
+        if (!sqlite) {
+            ASSERT_TRUE(q.exec("RESET " + setting));
+        }
+    EXPECT_TRUE(plan.join('\n').contains("Transactions_Open")) << plan.join('\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TaskCompletionOnSample,
