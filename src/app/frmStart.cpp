@@ -398,6 +398,12 @@ void frmStart::ActivateMainTab(int index)
         const bool toDoOpen = s.toDoTasks && s.toDoTasks->TaskIsOpen();
         const bool storedTaskKept =
             s.taskEditing->HoldsStoredTaskOfSelection() || s.taskEditing->HoldsComposedTaskOfSelection();
+        // A refresh that read a few parcels' rows in place, the selection
+        // as it was, reads only their rows of the page again.
+        if (m_state.taskEditorTabNeedsBind && !toDoOpen && !storedTaskKept &&
+            !m_state.parcelsReadInPlace.isEmpty() &&
+            s.taskEditing->ReadSelectedParcelsAgain(m_state.parcelsReadInPlace))
+            m_state.taskEditorTabNeedsBind = false;
         if (m_state.taskEditorTabNeedsBind && !toDoOpen && !storedTaskKept) {
             // Choosing the first mode again rebuilds the page from the
             // selection (the mode's click); a page without a mode to choose

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QScopeGuard>
+
 #include "base/errors/ErrorBoundary.h"
 #include "parcels/CardGrid.h"
 #include "parcels/CardTree.h"
@@ -142,9 +144,14 @@ void ParcelBrowser::RefreshParcels(const QSet<long> &parcelIds)
                 touched = true;
                 break;
             }
-    if (touched)
-        UpdateGridSelection(m_grid->Model().RowOfParcel(m_shownParcel) >= 0 ? m_shownParcel
-                                                                            : m_grid->CurrentParcelId());
+    if (!touched)
+        return;
+    // A page owed a build since an earlier selection or write is built whole.
+    if (!m_state.taskEditorTabNeedsBind)
+        m_state.parcelsReadInPlace = parcelIds;
+    const auto done = qScopeGuard([this] { m_state.parcelsReadInPlace.clear(); });
+    UpdateGridSelection(m_grid->Model().RowOfParcel(m_shownParcel) >= 0 ? m_shownParcel
+                                                                        : m_grid->CurrentParcelId());
 }
 
 bool ParcelBrowser::RequeryAndSelectParcels(const QList<long> &ids)

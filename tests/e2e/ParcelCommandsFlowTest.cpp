@@ -6,6 +6,7 @@
 #include "SilenceClock.h"
 
 #include "maplink/MapLinkService.h"
+#include "base/sql/ProjectSql.h"
 
 namespace {
 
@@ -72,6 +73,20 @@ protected:
                              q.value(3).toBool() ? "closed" : "open");
         return text;
     }
+    // Every cell of the create-task page, a line a row.
+    QStringList pageCells()
+    {
+        const QAbstractItemModel *model = control<QTableView>("grdCtParcels")->model();
+        QStringList lines;
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c)
+                cells << model->index(r, c).data(Qt::EditRole).toString();
+            lines << cells.join("|");
+        }
+        return lines;
+    }
+    void pageFollows(const QStringList &written, const std::function<void()> &write);
     MapLink &mapLink() { return dynamic_cast<MapLinkService &>(*window->Services().mapLink).Link(); }
     void rightClickOn(const QString &pin)
     {
@@ -243,4 +258,64 @@ TEST_F(ParcelCommandsFlow, TheMapCommandsNameTheParcelsInTheOrderTheyWereSelecte
     EXPECT_EQ(harness.Heard(), (QStringList{"LOCATE|mark", "VERIFYEDITSTATE",
                                             "UNLINK|" + id("0104001004000") + "," + id("0104001001000") +
                                                 "," + id("0104001002000")}));
+}
+
+// The shown create-task page follows a write of some of the selected parcels
+// by reading only their rows again: it shows what a build from the selection
+// shows, and no statement names the parcels nothing wrote.
+void ParcelCommandsFlow::pageFollows(const QStringList &written, const std::function<void()> &write)
+{
+    const QStringList pins{"0104001005000", "0104001006000", "0104001009000"};
+    select(pins);
+    showTaskEditorTab();
+    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(-1);
+    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
+    ASSERT_TRUE(WindowSettled(*window));
+    const QStringList before = pageCells();
+    ASSERT_EQ(before.size(), pins.size());
+    QStringList statements;
+    ProjectSql::SetStatementRecorder([&](const QString &sql, const QVariantList &) { statements << sql; });
+    write();
+    const bool linked = ListenerHarness::WaitFor([&] {
+        for (const QString &pin : written)
+            if (parcel(pin) != "Y/L")
+                return false;
+        return true;
+    });
+    const bool settled = WindowSettled(*window);
+    ProjectSql::SetStatementRecorder(nullptr);
+    ASSERT_TRUE(linked && settled) << prompter.texts().join("\n").toStdString();
+    const QStringList shown = pageCells();
+    // The page's first read of parcels by id follows the refresh in place
+    // (a link queue's end reads the grid whole afterwards).
+    const QString pageRead = "SELECT * FROM \"PARCELS\" WHERE \"ID\" IN (";
+    QStringList readIds, writtenIds;
+    for (const QString &sql : statements)
+        if (sql.startsWith(pageRead)) {
+            readIds = sql.mid(pageRead.size()).chopped(1).split(',');
+            break;
+        }
+    for (const QString &pin : written)
+        writtenIds << id(pin);
+    readIds.sort();
+    writtenIds.sort();
+    EXPECT_EQ(readIds, writtenIds) << statements.join("\n").toStdString();
+    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(-1);
+    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
+    EXPECT_EQ(shown, pageCells()) << "before the write:\n" << before.join("\n").toStdString();
+}
+
+TEST_F(ParcelCommandsFlow, ALinkedReplyOfASelectedParcelReadsOnlyItsRowOfTheShownCreateTaskPage)
+{
+    const QString lot = "0104001006000";
+    pageFollows({lot}, [&] { harness->SendRaw(("linked," + id(lot) + CrLf).toLatin1()); });
+}
+
+TEST_F(ParcelCommandsFlow, ForceLeavesTheShownCreateTaskPageAsABuildShowsIt)
+{
+    pageFollows({"0104001005000", "0104001006000", "0104001009000"}, [&] {
+        prompter.planYesNo(true);
+        chooseFromMenu("mnuForceParcel");
+        rightClickOn("0104001006000");
+    });
 }

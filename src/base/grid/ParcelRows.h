@@ -38,6 +38,13 @@ public:
     void SetValue(int row, const QString &field, const QVariant &value);
     // The selected rows, in selection order.
     const QList<int> &Selected() const { return m_selected; }
+    // The same rows with only these selected, in this order.
+    ParcelRows WithSelected(const QList<int> &selected) const
+    {
+        ParcelRows rows(*this);
+        rows.m_selected = selected;
+        return rows;
+    }
 
 private:
     QHash<QString, int> m_fields;

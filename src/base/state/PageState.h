@@ -3,6 +3,7 @@
 #include "base/grid/CtGridCols.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -31,6 +32,11 @@ struct PageState {
     // its parcel still selected alone).
     bool genealogyTabNeedsBind = false;
     bool taskEditorTabNeedsBind = false;
+    // While the selection hub follows a refresh that read only these
+    // parcels' rows of the parcel grid in place (a command, a map reply), the
+    // parcel browser names them here: the create-task page built from the
+    // same selection then reads only their rows again. Empty otherwise.
+    QSet<long> parcelsReadInPlace;
 
     // The last parcel search: its column name, then "," and each value. It
     // lives as long as the program, beyond the window whose search reads it.

@@ -194,6 +194,50 @@ void CtGrid::BindTaskEditorGrid()
     ReBind();
 }
 
+bool CtGrid::ReadSelectedParcelsAgain(const QSet<long> &parcelIds, QList<int> &refilled)
+{
+    refilled.clear();
+    const long idColumn = m_state.ctGridCols.ParcelID;
+    if (!m_page.parcelGridRows || idColumn < 0)
+        return false;
+    const ParcelRows grid = m_page.parcelGridRows();
+    const int idField = grid.FieldIndex(m_state.colParcelID);
+    if (!grid.HasField(m_state.colPin) || idField < 0 || grid.Selected().isEmpty() ||
+        grid.Selected().size() != m_rows.Count())
+        return false;
+    QList<int> written;
+    int row = 0;
+    for (int parcel : grid.Selected()) {
+        bool whole = false;
+        const qlonglong id = grid.Value(parcel, idField).toLongLong(&whole);
+        if (!whole || Text(row, idColumn).toLongLong() != id)
+            return false;
+        if (parcelIds.contains(long(id))) {
+            written << parcel;
+            refilled << row;
+        }
+        ++row;
+    }
+    if (refilled.isEmpty())
+        return true;
+    ParcelRows fresh = grid.WithSelected(written);
+    for (const CtGridColumn &column : m_columns) {
+        if (column.field && !fresh.HasField(column.dataField)) {
+            fresh = readSelectedParcels(fresh);
+            break;
+        }
+    }
+    if (fresh.Selected().size() != refilled.size()) {
+        refilled.clear();
+        return false;
+    }
+    const QVector<int> fields = parcelFields(fresh);
+    for (int i = 0; i < refilled.size(); ++i)
+        fillParcelRow(m_rows, refilled[i], fresh, fields, fresh.Selected()[i]);
+    m_page.setStartFrom(m_state.sqlDialect->PinToText(grid.Value(grid.Selected().last(), m_state.colPin)));
+    return true;
+}
+
 void CtGrid::AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &parents)
 {
     const long transaction = taskType.PTransID == -1 ? m_state.retireTransTypeID : taskType.PTransID;

@@ -88,6 +88,13 @@ public:
     // their role, transaction and the cells given values on the page; then
     // re-binds. A parcel gone from the register leaves its row as it was.
     void ReadParentsAgain(const QSet<long> &parcelIds);
+    // The rows were built from the parcel grid's selection, which still
+    // holds the same parcels in the same order: the rows of the written
+    // parcels take their cells and role again as a build gives them
+    // (transactions empty), reading only those parcels; the start-from PIN
+    // is the last parcel's again. Their row numbers go to refilled. False,
+    // with nothing changed, when the rows no longer follow the selection.
+    bool ReadSelectedParcelsAgain(const QSet<long> &parcelIds, QList<int> &refilled);
     // Throws what AddToDoTaskParents would for a column the parcels lack
     // (ErrorNumber::ItemNotFound), before anything changes.
     void CheckToDoTaskParents(const ParcelRows &parents) const;

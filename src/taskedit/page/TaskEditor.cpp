@@ -274,6 +274,38 @@ void TaskEditor::SetInitialTaskType()
     changed();
 }
 
+bool TaskEditor::ReadSelectedParcelsAgain(const QSet<long> &parcelIds)
+{
+    if (ToDoTaskIsOpen() || !m_built || m_taskMode != Index(TaskMode::AddNew) || ComposedSinceBuilt() ||
+        !BuiltFromSelection())
+        return false;
+    GridArray &rows = m_grid.Rows();
+    const clsTaskType *type = m_types.InitialTaskType(rows.Count());
+    if (type && m_types.SelectedIndex() != m_types.IndexOfText(type->Alias))
+        return false;
+    QList<int> refilled;
+    try {
+        if (!m_grid.ReadSelectedParcelsAgain(parcelIds, refilled))
+            return false;
+    } catch (const std::exception &) {
+        return false;
+    }
+    const CtGridCols &cols = m_state.ctGridCols;
+    if (type)
+        for (int r : refilled) {
+            const QString role = m_grid.Text(r, cols.Role);
+            if (role == CtRowRole::Parent || role == CtRowRole::CondoParent)
+                rows.SetValue(
+                    r, static_cast<int>(cols.Transaction),
+                    qlonglong(type->PTransID == -1 ? m_grid.ParentTransaction(-1, rows, r) : type->PTransID));
+        }
+    m_grid.ReBind();
+    m_taskDateTime = QDateTime::currentDateTime();
+    MarkBuilt();
+    changed();
+    return true;
+}
+
 void TaskEditor::MarkBuilt()
 {
     m_built = true;

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -67,6 +68,14 @@ public:
     void SetupSelectTaskCombo();
     void BindTaskEditorGrid();
     void SetInitialTaskType();
+    // A refresh read only these parcels' rows of the parcel grid in place
+    // and left the selection as it was: a page built from it in Add New and
+    // not composed since reads only their rows again, with the role and
+    // parent transaction a build and SetInitialTaskType give them, and stays
+    // built. False, with nothing changed, where only a build shows what a
+    // build would (another selection, order, mode or task type; a parcel
+    // gone; an error, which the build then reports).
+    bool ReadSelectedParcelsAgain(const QSet<long> &parcelIds);
     const clsTaskType *GetSelectedTaskTypeObject(long &typeId) const
     {
         return m_types.GetSelectedTaskTypeObject(typeId);

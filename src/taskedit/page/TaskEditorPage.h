@@ -58,6 +58,10 @@ public:
     void BuildCreateTaskTab() override { m_editor->BuildCreateTaskTab(); }
     void BindTaskEditorGrid() override { m_editor->BindTaskEditorGrid(); }
     void SetInitialTaskType() override { m_editor->SetInitialTaskType(); }
+    bool ReadSelectedParcelsAgain(const QSet<long> &parcelIds) override
+    {
+        return m_editor->ReadSelectedParcelsAgain(parcelIds);
+    }
     const clsTaskType *GetSelectedTaskTypeObject(long &typeId) override
     {
         return m_editor->GetSelectedTaskTypeObject(typeId);
