@@ -254,6 +254,16 @@ ParcelRows ParcelBrowser::SelectedRows()
     return m_grid->Model().SelectedRows(m_grid->SelectedParcelIds());
 }
 
+QList<long> ParcelBrowser::SelectedParcelIds()
+{
+    return m_grid->SelectedParcelIds();
+}
+
+ParcelRows ParcelBrowser::RowsOfParcels(const QList<long> &parcelIds)
+{
+    return m_grid->Model().SelectedRows(parcelIds);
+}
+
 int ParcelBrowser::GridRowCount()
 {
     return m_grid->Model().rowCount();

@@ -68,6 +68,8 @@ public:
     QList<SelectedParcel> SelectedParcels() override;
     ParcelRows GridRows() override;
     ParcelRows SelectedRows() override;
+    QList<long> SelectedParcelIds() override;
+    ParcelRows RowsOfParcels(const QList<long> &parcelIds) override;
     int GridRowCount() override;
     QString SelectedFolderKey() override;
     long CurrentParcelId() override;

@@ -55,7 +55,13 @@ void ParcelGridModel::SetColumns(const QList<ParcelGridColumn> &columns)
 
 int ParcelGridModel::fieldIndex(const QString &name) const
 {
-    return m_fieldsByName.value(name.toLower(), -1);
+    // Asked by the same few names for every selected row: each name is
+    // lowered once.
+    if (const auto known = m_fieldsAsAsked.constFind(name); known != m_fieldsAsAsked.cend())
+        return known.value();
+    const int field = m_fieldsByName.value(name.toLower(), -1);
+    m_fieldsAsAsked.insert(name, field);
+    return field;
 }
 
 void ParcelGridModel::bindColumns()
@@ -126,6 +132,7 @@ void ParcelGridModel::deriveSegments()
         m_segments.push_back({field.StartPosition() + field.DatabaseOffset() - 1, field.DatabaseLength()});
         m_record.append(QSqlField(field.Name(), QMetaType::fromType<QString>()));
         m_fieldsByName.insert(field.Name().toLower(), m_record.count() - 1);
+        m_fieldsAsAsked.clear();
     }
 }
 
@@ -214,6 +221,7 @@ void ParcelGridModel::Load(QSqlQuery &query, const QString &statement, bool from
     beginResetModel();
     m_record = record;
     m_fieldsByName.clear();
+    m_fieldsAsAsked.clear();
     // The first field of a name wins: the segment aliases come before the
     // table's own columns.
     for (int f = fields - 1; f >= 0; --f)

@@ -155,6 +155,7 @@ private:
     QVector<int> m_columnFields;
     QSqlRecord m_record;
     QHash<QString, int> m_fieldsByName;
+    mutable QHash<QString, int> m_fieldsAsAsked;
     QVector<bool> m_dateFields; // by field index
     // A date field's own form ("MM/dd/yyyy"), by field index; empty for the
     // window's one form.

@@ -54,39 +54,30 @@ QList<long> TaskCompletion::readIds(const QString &sql, const QVariantList &valu
     return ids;
 }
 
-QList<long> TaskCompletion::openTaskIds()
+QList<long> TaskCompletion::openTasksWithoutOpenTransactions()
 {
     // The status index gives the tasks below and above "C" as two ranges;
-    // "<>" would walk every task of the register, completed ones too.
-    const QString completed(Code(TaskStatus::Completed));
-    return readIds(m_sql.Statement("SELECT {colTasksID} FROM (SELECT {colTasksID},{colTasksTimeOpen} FROM"
-                                   " {tblTasks} WHERE {colTasksStatus}<? UNION ALL SELECT {colTasksID},"
-                                   "{colTasksTimeOpen} FROM {tblTasks} WHERE {colTasksStatus}>?) OpenTasks"
-                                   " ORDER BY {colTasksTimeOpen} ASC, {colTasksID}"),
-                   {completed, completed});
-}
-
-QList<long> TaskCompletion::tasksWithOpenTransactions()
-{
-    // Every task with an open transaction, not only the open tasks asked
-    // about: the open transactions are a range of their own index, read in a
-    // few milliseconds, where a list of ten thousand task ids made as many
-    // probes of the transactions' task index.
-    return readIds(m_sql.Statement("SELECT DISTINCT {colTransactionsTaskID} FROM {tblTransactions}"
-                                   " WHERE {colTransactionsTimeClose} IS NULL"));
+    // "<>" would walk every task of the register, completed ones too. The
+    // open transactions are a range of their own index, made once into the
+    // list the open tasks are looked up in: only the tasks to complete come
+    // back, where reading every open task and every busy one cost a reply
+    // of the map twenty thousand values.
+    const QString completed = Literal(TaskStatus::Completed);
+    return readIds(m_sql.Convert(
+        m_sql.Filled("SELECT {colTasksID} FROM (SELECT {colTasksID},{colTasksTimeOpen} FROM {tblTasks} WHERE"
+                     " {colTasksStatus}<") +
+        completed +
+        m_sql.Filled(
+            " UNION ALL SELECT {colTasksID},{colTasksTimeOpen} FROM {tblTasks} WHERE {colTasksStatus}>") +
+        completed +
+        m_sql.Filled(") OpenTasks WHERE {colTasksID} NOT IN (SELECT {colTransactionsTaskID} FROM"
+                     " {tblTransactions} WHERE {colTransactionsTimeClose} IS NULL AND"
+                     " {colTransactionsTaskID} IS NOT NULL) ORDER BY {colTasksTimeOpen} ASC, {colTasksID}")));
 }
 
 bool TaskCompletion::MarkCompletedTasks(QList<long> &completedTasks)
 {
-    const QList<long> open = openTaskIds();
-    if (open.isEmpty())
-        return false;
-    const QList<long> busyList = tasksWithOpenTransactions();
-    const QSet<long> busy(busyList.begin(), busyList.end());
-    QList<long> completed;
-    for (long id : open)
-        if (!busy.contains(id))
-            completed << id;
+    const QList<long> completed = openTasksWithoutOpenTransactions();
     if (completed.isEmpty())
         return false;
     const QString update =

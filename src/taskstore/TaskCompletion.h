@@ -97,8 +97,8 @@ public:
 private:
     // Runs a statement and gives the positive ids of its first column.
     QList<long> readIds(const QString &sql, const QVariantList &values = {});
-    QList<long> openTaskIds();
-    QList<long> tasksWithOpenTransactions();
+    // The tasks neither completed nor with an open transaction, oldest first.
+    QList<long> openTasksWithoutOpenTransactions();
     // CloseOpenTransactions for one chunk of parcels, all closed at now.
     void closeChunk(long transTypeId, const QList<qint64> &parcelIds, const QVariant &now, QSet<qint64> &had,
                     QList<long> &completedTasks, QList<long> *closedTasks);

@@ -131,6 +131,15 @@ public:
     QList<SelectedParcel> SelectedParcels() override { return {}; }
     ParcelRows GridRows() override { return {}; }
     ParcelRows SelectedRows() override { return {}; }
+    QList<long> SelectedParcelIds() override
+    {
+        QList<long> ids;
+        for (const SelectedParcel &parcel : SelectedParcels())
+            ids << parcel.id.toLong();
+        return ids;
+    }
+    // The selected rows, among which the caller finds its parcels.
+    ParcelRows RowsOfParcels(const QList<long> &) override { return SelectedRows(); }
     int GridRowCount() override { return GridRows().Count(); }
     bool RequeryAndSelectParcels(const QList<long> &ids) override { return true; }
     void CreateBlockFolder(const QString &pin) override {}

@@ -145,6 +145,14 @@ private:
         {
             return !test.gridOpen ? ParcelRows() : test.gridAsRead ? *test.gridAsRead : test.gridRows();
         }
+        QList<long> SelectedParcelIds() override
+        {
+            const ParcelRows rows = SelectedRows();
+            QList<long> ids;
+            for (int row : rows.Selected())
+                ids << long(rows.Value(row, test.state.colParcelID).toLongLong());
+            return ids;
+        }
         TaskEditFixture &test;
     } tree{*this};
     // The to-do page: a task is open while toDoOpen, with toDoValues.

@@ -11,6 +11,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -90,7 +91,7 @@ TEST_F(TaskCompletionTest, ADatabaseErrorIsReportedAndGivesFalse)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("An error occurred in the Function, frmStart.CheckForCompletedTasks, of "
                                    "Marrowby Administrator 4.2."));
-    EXPECT_TRUE(errors[0].contains("Last Query: SELECT DISTINCT"));
+    EXPECT_TRUE(errors[0].contains("NOT IN (SELECT"));
 }
 
 // The read of which tasks still have an open transaction failing part-way
@@ -111,7 +112,7 @@ TEST_F(TaskCompletionTest, ATransactionRowFailingPartWayCompletesNothing)
     EXPECT_TRUE(announced.isEmpty());
     const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains("Last Query: SELECT DISTINCT")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("NOT IN (SELECT")) << errors[0].toStdString();
 }
 
 namespace {
@@ -138,12 +139,14 @@ TEST_P(TaskCompletionOnSample, ATransactionRowFailingPartWayCompletesNothing)
     EXPECT_EQ(SqlRows(db, tasks), before);
     const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
     ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
-    EXPECT_TRUE(errors[0].contains("Last Query: SELECT DISTINCT")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("NOT IN (SELECT")) << errors[0].toStdString();
 }
 
-// After every map reply: which tasks still have an open transaction is one
-// read of the sample schema's index of open transactions, whatever the
-// number of open tasks, not a probe of the task index for each of them.
+// After every map reply: the tasks to complete are one read, which looks
+// the open tasks up among the open transactions of the sample schema's
+// index of them, whatever the number of open tasks: not a probe of the
+// task index for each of them, and no list of every open or busy task
+// brought back to be compared.
 TEST_P(TaskCompletionOnSample, TheOpenTransactionsAreReadFromTheirIndexWithoutAListOfTasks)
 {
     QStringList statements;
@@ -158,7 +161,8 @@ TEST_P(TaskCompletionOnSample, TheOpenTransactionsAreReadFromTheirIndexWithoutAL
         if (sql.contains("Transactions") && sql.contains("TimeClose"))
             reads << sql;
     ASSERT_EQ(reads.size(), 1) << statements.join('\n').toStdString();
-    EXPECT_FALSE(reads[0].contains(" IN ")) << reads[0].toStdString();
+    EXPECT_EQ(statements.size(), 1) << statements.join('\n').toStdString();
+    EXPECT_FALSE(QRegularExpression(" IN \\(\\d").match(reads[0]).hasMatch()) << reads[0].toStdString();
 
     QSqlQuery q(sample->Database());
     const bool sqlite = GetParam() == SampleBackend::SQLite;

@@ -60,6 +60,13 @@ public:
     // statement), in the order of the selection, all of them selected; what
     // the commands on the selection read, at the cost of the selection.
     virtual ParcelRows SelectedRows() = 0;
+    // The grid's selected parcel ids in the order of the selection, without
+    // reading their rows.
+    virtual QList<long> SelectedParcelIds() = 0;
+    // A read-only copy of the grid's rows of these parcels (those it shows),
+    // in the order given, all of them selected: a page that follows a few
+    // written parcels of a large selection reads them alone.
+    virtual ParcelRows RowsOfParcels(const QList<long> &parcelIds) = 0;
     // How many rows the grid shows, without copying them.
     virtual int GridRowCount() = 0;
     // After a task commit: re-reads the parcel grid, selects the parcels of

@@ -198,44 +198,68 @@ bool CtGrid::ReadSelectedParcelsAgain(const QSet<long> &parcelIds, QList<int> &r
 {
     refilled.clear();
     const long idColumn = m_state.ctGridCols.ParcelID;
-    if (!m_page.parcelGridRows || idColumn < 0)
+    if (!m_page.selectedParcelIds || !m_page.parcelRowsOf || idColumn < 0)
         return false;
-    const ParcelRows grid = m_page.parcelGridRows();
-    const int idField = grid.FieldIndex(m_state.colParcelID);
-    if (!grid.HasField(m_state.colPin) || idField < 0 || grid.Selected().isEmpty() ||
-        grid.Selected().size() != m_rows.Count())
+    // The page's rows stand for the selection in its order; only then is a
+    // written parcel's row where the page built it. The ids alone are
+    // walked: a large selection's rows are not copied for a few parcels.
+    const QList<long> selected = m_page.selectedParcelIds();
+    if (selected.isEmpty() || selected.size() != m_rows.Count())
         return false;
-    QList<int> written;
-    int row = 0;
-    for (int parcel : grid.Selected()) {
+    QList<long> written;
+    for (int row = 0; row < selected.size(); ++row) {
         bool whole = false;
-        const qlonglong id = grid.Value(parcel, idField).toLongLong(&whole);
-        if (!whole || Text(row, idColumn).toLongLong() != id)
+        if (Text(row, idColumn).toLongLong(&whole) != selected[row] || !whole)
             return false;
-        if (parcelIds.contains(long(id))) {
-            written << parcel;
+        if (parcelIds.contains(selected[row])) {
+            written << selected[row];
             refilled << row;
         }
-        ++row;
     }
     if (refilled.isEmpty())
         return true;
-    ParcelRows fresh = grid.WithSelected(written);
+    std::optional<ParcelRows> fresh = writtenRows(written);
+    if (!fresh) {
+        refilled.clear();
+        return false;
+    }
+    const QVector<int> fields = parcelFields(*fresh);
+    for (int i = 0; i < refilled.size(); ++i)
+        fillParcelRow(m_rows, refilled[i], *fresh, fields, fresh->Selected()[i]);
+    // The start-from box follows the last parcel's PIN when it was written.
+    if (parcelIds.contains(selected.last()))
+        m_page.setStartFrom(
+            m_state.sqlDialect->PinToText(fresh->Value(fresh->Selected().last(), m_state.colPin)));
+    return true;
+}
+
+std::optional<ParcelRows> CtGrid::writtenRows(const QList<long> &written) const
+{
+    const ParcelRows rows = m_page.parcelRowsOf(written);
+    const int idField = rows.FieldIndex(m_state.colParcelID);
+    if (idField < 0 || !rows.HasField(m_state.colPin))
+        return std::nullopt;
+    // Each written parcel's row in the order given (the grid may give more).
+    QHash<long, int> rowOf;
+    for (int row : rows.Selected())
+        rowOf.insert(long(rows.Value(row, idField).toLongLong()), row);
+    QList<int> order;
+    for (long id : written) {
+        const int row = rowOf.value(id, -1);
+        if (row < 0)
+            return std::nullopt;
+        order << row;
+    }
+    ParcelRows fresh = rows.WithSelected(order);
     for (const CtGridColumn &column : m_columns) {
         if (column.field && !fresh.HasField(column.dataField)) {
             fresh = readSelectedParcels(fresh);
             break;
         }
     }
-    if (fresh.Selected().size() != refilled.size()) {
-        refilled.clear();
-        return false;
-    }
-    const QVector<int> fields = parcelFields(fresh);
-    for (int i = 0; i < refilled.size(); ++i)
-        fillParcelRow(m_rows, refilled[i], fresh, fields, fresh.Selected()[i]);
-    m_page.setStartFrom(m_state.sqlDialect->PinToText(grid.Value(grid.Selected().last(), m_state.colPin)));
-    return true;
+    if (fresh.Selected().size() != written.size())
+        return std::nullopt;
+    return fresh;
 }
 
 void CtGrid::AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &parents)

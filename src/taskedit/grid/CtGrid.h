@@ -19,6 +19,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 struct ProgramState;
 
@@ -35,6 +36,11 @@ public:
         // A copy of the parcel grid's selected rows (the selection reads
         // only those); without fields when the parcel grid has read no rows.
         std::function<ParcelRows()> parcelGridRows;
+        // The parcel grid's selected parcel ids, in the order of the
+        // selection, and the rows of some of them (a copy, all selected);
+        // without them the page takes what it needs from parcelGridRows.
+        std::function<QList<long>()> selectedParcelIds;
+        std::function<ParcelRows(const QList<long> &)> parcelRowsOf;
         // The PIN prefix of the folder selected in the parcel tree.
         std::function<QString()> selectedTreePin;
         // The start-from box.
@@ -118,6 +124,9 @@ private:
     // show; false when it has read none.
     bool parcelGridRows(ParcelRows &grid) const;
     ParcelRows readSelectedParcels(const ParcelRows &grid) const;
+    // The grid's rows of the written parcels, selected in that order, with
+    // every field the page shows; nullopt when one is not to be had.
+    std::optional<ParcelRows> writtenRows(const QList<long> &written) const;
     void fillHeaderRow(GridArray &rows, int row) const;
     // The header row as ctAddChildHeader makes sure of it, found by findHeader.
     int addChildHeader(GridArray &rows, const clsTaskType *&taskType, const std::function<int()> &findHeader);

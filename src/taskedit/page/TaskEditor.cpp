@@ -20,6 +20,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace {
 
 // The whole number of a value read from the database; a Null is an error.
@@ -63,6 +65,12 @@ CtGrid::Page TaskEditor::gridPage()
     page.taskMode = [this] { return long(m_taskMode); };
     page.storedTaskTypeId = [this] { return m_storedTaskTypeId; };
     page.parcelGridRows = [this] { return m_peers.parcels ? m_peers.parcels->SelectedRows() : ParcelRows(); };
+    page.selectedParcelIds = [this] {
+        return m_peers.parcels ? m_peers.parcels->SelectedParcelIds() : QList<long>();
+    };
+    page.parcelRowsOf = [this](const QList<long> &ids) {
+        return m_peers.parcels ? m_peers.parcels->RowsOfParcels(ids) : ParcelRows();
+    };
     page.selectedTreePin = [this] {
         return m_peers.parcels ? m_peers.parcels->GetSelectedTreePin() : QString();
     };
@@ -334,13 +342,10 @@ bool TaskEditor::BuiltFromSelection() const
     return selectedIds() == m_builtFrom;
 }
 
-QStringList TaskEditor::selectedIds() const
+QList<long> TaskEditor::selectedIds() const
 {
-    QStringList ids;
-    if (m_peers.parcels)
-        for (const SelectedParcel &parcel : m_peers.parcels->SelectedParcels())
-            ids << parcel.id;
-    ids.sort();
+    QList<long> ids = m_peers.parcels ? m_peers.parcels->SelectedParcelIds() : QList<long>();
+    std::sort(ids.begin(), ids.end());
     return ids;
 }
 

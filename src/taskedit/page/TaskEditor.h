@@ -161,7 +161,7 @@ private:
     // (placeholders for the configured names) whose name is its own.
     void readSystemIds(const QString &statementText, const QList<QPair<QString, long *>> &ids);
     void buildAddNewMenu();
-    QStringList selectedIds() const;
+    QList<long> selectedIds() const;
 
     ProgramState &m_state;
     ServicePeers m_peers;
@@ -186,5 +186,5 @@ private:
     bool m_built = false;
     GridArray m_builtRows;
     QDateTime m_builtAt;
-    QStringList m_builtFrom;
+    QList<long> m_builtFrom;
 };
