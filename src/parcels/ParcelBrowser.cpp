@@ -57,9 +57,16 @@ SelectionHub::Hooks ParcelBrowser::hubHooks()
 {
     SelectionHub::Hooks hooks;
     hooks.selectedRows = [this] {
+        // Only what the tools are judged by: asked after every write the map
+        // reports, a large selection's other fields are not made into text.
+        const ParcelGridModel &model = m_grid->Model();
+        const QList<long> ids = m_grid->SelectedParcelIds();
         QList<SelectionToolRules::Row> rows;
-        for (const SelectedParcel &p : SelectedParcels())
-            rows << SelectionToolRules::Row{p.active, p.status};
+        rows.reserve(ids.size());
+        for (long id : ids) {
+            const int row = model.RowOfParcel(id);
+            rows << SelectionToolRules::Row{rowText(row, m_state.colActive), rowText(row, m_state.colStatus)};
+        }
         return rows;
     };
     hooks.markPagesForRebuild = [this] {

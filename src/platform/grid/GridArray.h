@@ -47,6 +47,12 @@ public:
     // The first row at or after start whose cell in the column equals the
     // value; -1 when none does.
     int Find(int start, int column, const QVariant &value) const;
+    // True when both are copies of one array that neither changed since:
+    // their values are the same without comparing them.
+    bool SharesValuesWith(const GridArray &other) const
+    {
+        return m_columns == other.m_columns && m_rows.isSharedWith(other.m_rows);
+    }
 
 private:
     void checkRow(int row) const;

@@ -330,6 +330,10 @@ bool TaskEditor::ComposedSinceBuilt() const
     if (m_taskDateTime != m_builtAt || rows.Count() != m_builtRows.Count() ||
         rows.ColumnCount() != m_builtRows.ColumnCount())
         return true;
+    // Untouched since it was built: asked after every write the map reports,
+    // a large page is not compared cell by cell.
+    if (rows.SharesValuesWith(m_builtRows))
+        return false;
     for (int r = 0; r < rows.Count(); ++r)
         for (int c = 0; c < rows.ColumnCount(); ++c)
             if (rows.Value(r, c) != m_builtRows.Value(r, c))
