@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -176,7 +177,11 @@ void LinkCommand::sendFirst()
         dropped << left;
     tellDropped(dropped);
     if (m_queue.IsEmpty()) {
-        m_window.RefreshGrids();
+        // The queue's parcels as they now stand, dropped ones too; each
+        // reply read its own already. A lone reply with no queue running
+        // reads nothing more.
+        if (!m_queueParcels.isEmpty())
+            m_window.RefreshParcels(std::exchange(m_queueParcels, {}));
         return;
     }
     const QString entry = m_queue.First();
@@ -275,6 +280,10 @@ bool LinkCommand::buildQueue()
                 MapLinkMessage::Link(v.WholeId(), m_state.pointClassKind, m_state.pointClassCode, geoLink));
     }
     takeQueuedParcels(rows, relink);
+    m_queueParcels.clear();
+    for (const QString &entry : m_queue.Entries())
+        for (qint64 id : idsOf(entry))
+            m_queueParcels.insert(long(id));
     return true;
 }
 

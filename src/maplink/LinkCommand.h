@@ -12,6 +12,7 @@
 #include "maplink/LinkQueue.h"
 #include "maplink/LinkingParcels.h"
 
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -65,4 +66,7 @@ private:
     LinkQueue m_queue;
     CondoUnitLinking m_condo;
     LinkingParcels m_parcels;
+    // Every parcel of the queue the clerk's Link built, read again in the
+    // grid once the queue has run out; empty when no queue runs.
+    QSet<long> m_queueParcels;
 };

@@ -67,6 +67,15 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
     dgCards.setItemDelegate(new CardPictureDelegate(&dgCards));
     connect(m_header, &QHeaderView::sectionClicked, this, &CardGrid::dgCards_HeadClick);
     connect(m_header, &FilterHeader::filterChanged, this, &CardGrid::dgCards_FilterChange);
+    // The walked ids are forgotten first, before anything that follows the
+    // selection asks for them again.
+    const auto forget = [this] { m_selectedIdsWalked.reset(); };
+    connect(dgCards.selectionModel(), &QItemSelectionModel::selectionChanged, this, forget);
+    connect(m_proxy, &QAbstractItemModel::modelReset, this, forget);
+    connect(m_proxy, &QAbstractItemModel::layoutChanged, this, forget);
+    connect(m_proxy, &QAbstractItemModel::rowsInserted, this, forget);
+    connect(m_proxy, &QAbstractItemModel::rowsRemoved, this, forget);
+    connect(m_proxy, &QAbstractItemModel::rowsMoved, this, forget);
     connect(dgCards.selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CardGrid::noteSelectionOrder);
     connect(dgCards.selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -318,6 +327,8 @@ void CardGrid::ClearFilterTexts()
 
 QList<long> CardGrid::SelectedParcelIds() const
 {
+    if (m_selectedIdsWalked)
+        return *m_selectedIdsWalked;
     // One walk through the selection's ranges, each row marked once: the
     // selection model's own list of selected rows asks every range for each
     // row, which grows with the square of a selection made row by row.
@@ -338,7 +349,8 @@ QList<long> CardGrid::SelectedParcelIds() const
     for (int row = 0; row < rowCount; ++row)
         if (selected[row])
             ids << m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
-    return m_selectionOrder.Ordered(ids);
+    m_selectedIdsWalked = m_selectionOrder.Ordered(ids);
+    return *m_selectedIdsWalked;
 }
 
 // Rows join the selection after the rows selected before them; a range
@@ -402,6 +414,7 @@ void CardGrid::SelectParcels(const QList<long> &ids)
     QItemSelectionModel *model = m_view.selectionModel();
     model->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_selectionOrder.Reset(ids);
+    m_selectedIdsWalked.reset();
     if (first.isValid())
         model->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
     m_selecting = was;

@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QString>
 
+#include <optional>
+
 class BackgroundCount;
 class CardServices;
 class CardTree;
@@ -130,6 +132,10 @@ private:
     // The parcels the user selected; kept across filters that hide them.
     QList<long> m_selectedIds;
     SelectionOrder m_selectionOrder;
+    // The selected ids as last walked, until the selection, its order or the
+    // rows change: a map reply's hub run, the pages and the tools ask for
+    // them several times over a large folder.
+    mutable std::optional<QList<long>> m_selectedIdsWalked;
     bool m_selecting = false;
     // The folder whose count the status bar shows: its key and caption.
     QString m_countedKey;

@@ -60,12 +60,18 @@ SelectionHub::Hooks ParcelBrowser::hubHooks()
         // Only what the tools are judged by: asked after every write the map
         // reports, a large selection's other fields are not made into text.
         const ParcelGridModel &model = m_grid->Model();
+        const SqlDialect &sql = *m_state.sqlDialect;
+        const int active = model.FieldOfName(m_state.colActive);
+        const int status = model.FieldOfName(m_state.colStatus);
+        const auto text = [&](int row, int field) {
+            return row < 0 || field < 0 ? QString() : sql.VariantToText(model.FieldValue(row, field));
+        };
         const QList<long> ids = m_grid->SelectedParcelIds();
         QList<SelectionToolRules::Row> rows;
         rows.reserve(ids.size());
         for (long id : ids) {
             const int row = model.RowOfParcel(id);
-            rows << SelectionToolRules::Row{rowText(row, m_state.colActive), rowText(row, m_state.colStatus)};
+            rows << SelectionToolRules::Row{text(row, active), text(row, status)};
         }
         return rows;
     };

@@ -96,6 +96,8 @@ public:
     QVariant Value(int row, const QString &field) const;
     // The value of the statement's field `field` in a row.
     QVariant FieldValue(int row, int field) const;
+    // The statement's field of a name (any letter case); -1 when none.
+    int FieldOfName(const QString &name) const { return fieldIndex(name); }
     // The statement's field behind a column; -1 for the indicator columns.
     int FieldOfColumn(int column) const;
     long ParcelId(int row) const;

@@ -30,7 +30,11 @@ using Raise = std::function<void()>;
 
 struct ThrowingWindow : NullMapLinkWindow {
     Raise raise;
-    void RefreshGrids() override { raise(); }
+    ParcelRows SelectedParcelRows() override
+    {
+        raise();
+        return {};
+    }
 };
 
 enum class Form { Standard, Short };
@@ -81,7 +85,7 @@ TEST_F(ErrorBoundaryTable, EverySubsystemReportsAFaultWithTheSameNumberAndText)
          [](ProgramState &state, const Raise &raise) {
              ThrowingWindow window;
              window.raise = raise;
-             LinkCommand(state, window, [](const QString &) {}).LinkParcelRecord(false);
+             LinkCommand(state, window, [](const QString &) {}).LinkParcelRecord(true);
          }},
         {"parcels", "modUtilities.DoParcelIncrement", Form::Standard,
          [](ProgramState &state, const Raise &raise) {

@@ -9,6 +9,7 @@
 #include "MainWindowFlow.h"
 #include "SamplePins.h"
 
+#include "base/sql/ProjectSql.h"
 #include "maplink/MapLink.h"
 #include "maplink/MapLinkService.h"
 #include "taskedit/page/TaskEditorPage.h"
@@ -348,6 +349,48 @@ TEST_P(LinkFailedFlow, ALateFailedForLinkAnswersNoQuestionOfARetire)
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();
 }
+
+class LinkQueueEndFlow : public LinkQueueFlow {};
+
+// Each "linked" reads its lot's row of the grid again; the queue's end reads
+// the rows of the queue's lots, not the whole folder, and the grid shows
+// them linked.
+TEST_P(LinkQueueEndFlow, AQueueThatRunsOutReadsOnlyItsLotsAgain)
+{
+    selectInBlock({Lot5, Lot6});
+    QStringList statements;
+    ProjectSql::SetStatementRecorder([&](const QString &sql, const QVariantList &) { statements << sql; });
+    tool("btnLink");
+    const bool linked =
+        ListenerHarness::WaitFor([&] { return parcel(Lot5) == "Y/L/3" && parcel(Lot6) == "Y/L/3"; });
+    const bool settled = WindowSettled(*window);
+    ProjectSql::SetStatementRecorder(nullptr);
+    ASSERT_TRUE(linked && settled) << prompter.texts().join("\n").toStdString();
+    QStringList wholeReads;
+    for (const QString &sql : statements)
+        if (sql.contains("PARCELS") && sql.contains("\"PIN\" >= '") && !sql.contains("RefreshedRows"))
+            wholeReads << sql;
+    EXPECT_TRUE(wholeReads.isEmpty()) << wholeReads.join("\n").toStdString();
+    const ParcelRows grid = window->Services().parcels->GridRows();
+    QStringList shown;
+    for (int r = 0; r < grid.Count(); ++r) {
+        const QString pin = grid.Value(r, "PIN").toString();
+        if (pin == Lot5 || pin == Lot6)
+            shown << pin + "/" + grid.Value(r, "STATUS").toString();
+    }
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{Lot5 + "/L", Lot6 + "/L"}));
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backends, LinkQueueEndFlow,
+    ::testing::Combine(::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                       ::testing::Values(0)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param) == SampleBackend::SQLite ? "SQLite" : "PostgreSQL");
+    });
 
 INSTANTIATE_TEST_SUITE_P(
     Backends, LinkFailedFlow,

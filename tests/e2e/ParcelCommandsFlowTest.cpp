@@ -319,3 +319,27 @@ TEST_F(ParcelCommandsFlow, ForceLeavesTheShownCreateTaskPageAsABuildShowsIt)
         rightClickOn("0104001006000");
     });
 }
+
+// A reply that writes a selected parcel refills its row of the shown
+// create-task page without making the page anew: the clerk's cell stays
+// current and the row stays selected.
+TEST_F(ParcelCommandsFlow, ALinkedReplyLeavesTheClerksPlaceOnTheShownCreateTaskPage)
+{
+    const QStringList pins{"0104001005000", "0104001006000", "0104001009000"};
+    select(pins);
+    showTaskEditorTab();
+    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(-1);
+    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
+    ASSERT_TRUE(WindowSettled(*window));
+    auto *page = control<QTableView>("grdCtParcels");
+    ASSERT_EQ(page->model()->rowCount(), pins.size());
+    const QModelIndex place = page->model()->index(2, page->model()->columnCount() - 1);
+    page->setCurrentIndex(place);
+    ASSERT_EQ(page->currentIndex(), place);
+    const QString lot = "0104001009000";
+    harness->SendRaw(("linked," + id(lot) + CrLf).toLatin1());
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcel(lot) == "Y/L"; }));
+    ASSERT_TRUE(WindowSettled(*window)) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(page->currentIndex(), place);
+    EXPECT_TRUE(page->selectionModel()->isRowSelected(2, {}));
+}

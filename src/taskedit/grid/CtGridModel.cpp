@@ -9,6 +9,8 @@
 #include <QColor>
 #include <QPixmap>
 
+#include <algorithm>
+
 CtGridModel::CtGridModel(const CtGrid &grid, QObject *parent) : QAbstractTableModel(parent), m_grid(grid)
 {
     ReBind();
@@ -20,6 +22,23 @@ void CtGridModel::ReBind()
     m_rows = m_grid.Rows().Count();
     m_columns = qMin(static_cast<int>(m_grid.Columns().size()), m_grid.Rows().ColumnCount());
     endResetModel();
+}
+
+void CtGridModel::RowsRefilled(const QList<int> &rows)
+{
+    const int columns = qMin(static_cast<int>(m_grid.Columns().size()), m_grid.Rows().ColumnCount());
+    if (m_grid.Rows().Count() != m_rows || columns != m_columns) {
+        ReBind();
+        return;
+    }
+    if (rows.isEmpty() || m_columns == 0)
+        return;
+    const auto [first, last] = std::minmax_element(rows.begin(), rows.end());
+    if (*first < 0 || *last >= m_rows) {
+        ReBind();
+        return;
+    }
+    emit dataChanged(index(*first, 0), index(*last, m_columns - 1));
 }
 
 int CtGridModel::rowCount(const QModelIndex &parent) const

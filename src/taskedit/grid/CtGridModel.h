@@ -31,6 +31,10 @@ public:
 
     // Re-reads the rows (and the columns) from the grid.
     void ReBind();
+    // The values of these rows changed in the grid, which holds the rows and
+    // columns it held: the view keeps its place, its selection and an open
+    // cell editor. Otherwise as ReBind.
+    void RowsRefilled(const QList<int> &rows);
 
     // How the page edits and paints the rows: whether a cell takes input, a
     // typed text for a cell (false refuses it), and a row's colours.

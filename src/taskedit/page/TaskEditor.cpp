@@ -307,7 +307,11 @@ bool TaskEditor::ReadSelectedParcelsAgain(const QSet<long> &parcelIds)
                     r, static_cast<int>(cols.Transaction),
                     qlonglong(type->PTransID == -1 ? m_grid.ParentTransaction(-1, rows, r) : type->PTransID));
         }
-    m_grid.ReBind();
+    // The page's rows stay: the clerk's place and a cell being typed in too.
+    if (m_hooks.rowsRefilled)
+        m_hooks.rowsRefilled(refilled);
+    else
+        m_grid.ReBind();
     m_taskDateTime = QDateTime::currentDateTime();
     MarkBuilt();
     changed();

@@ -38,6 +38,9 @@ public:
         std::function<void()> addMapDrawnChildren;
         // The grid's rows changed.
         std::function<void()> reBind;
+        // Only the values of these rows changed, the rows staying as they
+        // were; reBind stands in where it is not given.
+        std::function<void(const QList<int> &rows)> rowsRefilled;
         // Anything else on the page changed.
         std::function<void()> changed;
     };

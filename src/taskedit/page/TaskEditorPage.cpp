@@ -41,6 +41,10 @@ TaskEditorPage::TaskEditorPage(ProgramState &state, const Controls &controls, co
         if (m_model)
             m_model->ReBind();
     };
+    hooks.rowsRefilled = [this](const QList<int> &rows) {
+        if (m_model)
+            m_model->RowsRefilled(rows);
+    };
     hooks.changed = [this] { show(); };
     hooks.dialogOwner = [this] { return m_controls.grdCtParcels->window(); };
     hooks.parcelTypeId = [this] {
