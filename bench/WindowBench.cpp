@@ -1080,12 +1080,15 @@ void WindowBench::judgedCommands()
             rows << others.mid(0, count - rows.size());
             std::sort(rows.begin(), rows.end());
             selectRows(rows);
-            const QList<long> ids = saveParcels();
+            saveParcels();
             // Unretire works on retired parcels, Delete Unknown on unlinked
             // ones in no task: the saved rows are made so, and put back so.
+            // The rows as they were are put back after the runs, so that the
+            // next command finds the folder as this one did.
             const auto prepare = [&] {
                 QSqlQuery q(database(*m_state));
-                const QString list = ProjectSql::IdList(ids);
+                q.exec(QStringLiteral("DROP TABLE IF EXISTS temp.bench_original"));
+                q.exec(QStringLiteral("CREATE TEMP TABLE bench_original AS SELECT * FROM temp.bench_saved"));
                 if (QLatin1String(command.name) == QLatin1String("Unretire"))
                     q.exec(QStringLiteral("UPDATE temp.bench_saved SET %1 = 'N'")
                                .arg(quotedName(m_state->colActive)));
@@ -1110,6 +1113,12 @@ void WindowBench::judgedCommands()
                 m_recording = nullptr;
                 restoreParcels(command.delete_);
                 step.bareMs << rerunWithWrites(step);
+            }
+            {
+                QSqlQuery q(database(*m_state));
+                q.exec(QStringLiteral("DELETE FROM temp.bench_saved"));
+                q.exec(QStringLiteral("INSERT INTO temp.bench_saved SELECT * FROM temp.bench_original"));
+                restoreParcels(false);
             }
             step.statementsMs = median(step.bareMs);
             std::fprintf(stderr, "  %s: %.1f ms (bare %.1f ms, %lld statements)\n", qPrintable(name),

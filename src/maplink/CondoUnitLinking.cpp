@@ -66,7 +66,7 @@ void CondoUnitLinking::Groups::Remove(const QSet<QString> &unitIds)
     }
 }
 
-QString CondoUnitLinking::judgeUnit(const QSqlRecord &row) const
+QString CondoUnitLinking::judgeUnit(const HeldRecord &row) const
 {
     if (JudgedParcels::Text(m_state, row, m_state.colActive) != Code(ParcelActive::Yes))
         return QStringLiteral("retired");
@@ -92,7 +92,7 @@ QList<CondoUnitLinking::ParentWrite> CondoUnitLinking::run(const QList<ParentWri
         judged << JudgedParcels::Parcel{w.unitId, w.unitPin};
     QSet<qint64> still;
     for (const JudgedParcels::Parcel &p : JudgedParcels::StillAsJudged(
-             m_state, judged, [this](const QSqlRecord &row) { return judgeUnit(row); }, passedOver))
+             m_state, judged, [this](const HeldRecord &row) { return judgeUnit(row); }, passedOver))
         still.insert(p.id);
     // One statement per parent, its units' ids whole numbers, the rest bound.
     QList<ParentWrite> written;

@@ -55,7 +55,7 @@ private:
     };
 
     // Why a unit's row is no longer an active, unlinked condominium unit.
-    QString judgeUnit(const QSqlRecord &row) const;
+    QString judgeUnit(const HeldRecord &row) const;
     // In one database transaction, the parent references of the units still
     // active, unlinked condominium units; gives those written, and adds the
     // others to `passedOver` with the reason.

@@ -117,7 +117,7 @@ bool LinkStatusRecords::UnlinkAsAsked(const QString &idList, const QHash<qint64,
         QList<qint64> still;
         for (const JudgedParcels::Parcel &p : JudgedParcels::StillAsJudged(
                  m_state, judged,
-                 [&](const QSqlRecord &row) {
+                 [&](const HeldRecord &row) {
                      const qint64 id = JudgedParcels::Text(m_state, row, m_state.colParcelID).toLongLong();
                      const QString status = JudgedParcels::Text(m_state, row, m_state.colStatus);
                      // Unlinked already (the map's own reply to UNLINK writes

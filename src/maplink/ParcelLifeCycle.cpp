@@ -328,7 +328,7 @@ void ParcelLifeCycle::RetirePins()
             // the map that was linked meanwhile is not retired behind the map.
             retireSet = stillAsJudged(
                 retireSet,
-                [this, &unlinkedIds](const QSqlRecord &row) {
+                [this, &unlinkedIds](const HeldRecord &row) {
                     if (JudgedParcels::Text(m_state, row, m_state.colActive) == Code(ParcelActive::No))
                         return AlreadyRetired;
                     const QString now = JudgedParcels::Text(m_state, row, m_state.colStatus);
@@ -424,7 +424,7 @@ void ParcelLifeCycle::UnRetirePins()
             TransactionGuard guard(m_state.adoConnection, m_state.databaseType);
             parcels = stillAsJudged(
                 parcels,
-                [this](const QSqlRecord &row) {
+                [this](const HeldRecord &row) {
                     return JudgedParcels::Text(m_state, row, m_state.colActive) == Code(ParcelActive::No)
                                ? QString()
                                : AlreadyUnRetired;
@@ -578,7 +578,7 @@ long ParcelLifeCycle::deleteParcels(QList<Parcel> &parcels, QSet<long> &tasks,
     // Only parcels still off the map: one linked meanwhile has a map feature.
     parcels = stillAsJudged(
         parcels,
-        [this](const QSqlRecord &row) {
+        [this](const HeldRecord &row) {
             return JudgedParcels::Text(m_state, row, m_state.colStatus).isEmpty() ? QString()
                                                                                   : LinkedMeanwhile;
         },

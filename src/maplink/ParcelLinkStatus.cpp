@@ -90,7 +90,7 @@ QSet<long> ParcelLinkStatus::force(const QList<JudgedParcels::Parcel> &judged, b
     // counted by: another clerk's link, unlink or retire stays.
     const QList<JudgedParcels::Parcel> still = JudgedParcels::StillAsJudged(
         m_state, judged,
-        [this, toLinked](const QSqlRecord &row) {
+        [this, toLinked](const HeldRecord &row) {
             if (JudgedParcels::Text(m_state, row, m_state.colActive) != Code(ParcelActive::Yes))
                 return ForceRetiredMeanwhile;
             const QString status = JudgedParcels::Text(m_state, row, m_state.colStatus);

@@ -7,29 +7,56 @@
 #include "base/state/ProgramState.h"
 #include "base/text/TaskVocabulary.h"
 
-QString ParcelRowValues::Text(const ProgramState &state, const ParcelRows &rows, int row,
-                              const QString &field)
+namespace {
+
+// The positions of the fields read, found once for many rows.
+struct Fields {
+    int id, pin, type, status, active;
+    Fields(const ProgramState &state, const ParcelRows &rows)
+        : id(rows.FieldIndex(state.colParcelID)), pin(rows.FieldIndex(state.colPin)),
+          type(rows.FieldIndex(state.colParcelType)), status(rows.FieldIndex(state.colStatus)),
+          active(rows.FieldIndex(state.colActive))
+    {
+    }
+};
+
+QString text(const ProgramState &state, const ParcelRows &rows, int row, int field)
 {
     const QString text = state.sqlDialect->VariantToText(rows.Value(row, field));
     return text == NullText ? QString() : text;
 }
 
-ParcelRowValues ParcelRowValues::Read(const ProgramState &state, const ParcelRows &rows, int row)
+ParcelRowValues read(const ProgramState &state, const ParcelRows &rows, int row, const Fields &f)
 {
     ParcelRowValues v;
-    v.id = Text(state, rows, row, state.colParcelID);
-    v.pin = state.sqlDialect->PinToText(rows.Value(row, state.colPin));
-    v.type = static_cast<long>(NumberText::Val(Text(state, rows, row, state.colParcelType)));
-    v.status = Text(state, rows, row, state.colStatus);
-    v.active = Text(state, rows, row, state.colActive);
+    v.id = text(state, rows, row, f.id);
+    v.pin = state.sqlDialect->PinToText(rows.Value(row, f.pin));
+    v.type = static_cast<long>(NumberText::Val(text(state, rows, row, f.type)));
+    v.status = text(state, rows, row, f.status);
+    v.active = text(state, rows, row, f.active);
     return v;
+}
+
+} // namespace
+
+QString ParcelRowValues::Text(const ProgramState &state, const ParcelRows &rows, int row,
+                              const QString &field)
+{
+    return text(state, rows, row, rows.FieldIndex(field));
+}
+
+ParcelRowValues ParcelRowValues::Read(const ProgramState &state, const ParcelRows &rows, int row)
+{
+    return read(state, rows, row, Fields(state, rows));
 }
 
 QList<ParcelRowValues> ParcelRowValues::Selected(const ProgramState &state, const ParcelRows &rows)
 {
+    const Fields fields(state, rows);
     QList<ParcelRowValues> values;
+    values.reserve(rows.Selected().size());
     for (int row : rows.Selected())
-        values << Read(state, rows, row);
+        values << read(state, rows, row, fields);
     return values;
 }
 

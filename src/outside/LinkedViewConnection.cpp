@@ -276,11 +276,12 @@ LinkedViewConnection::Rows LinkedViewConnection::ReadRows(const QString &key, co
             rows.fields.replace(i, field);
         }
     }
+    const ExactNumbers::Columns numbers = ExactNumbers::ColumnsOf(rows.fields);
     while (QueryRows::Next(q)) {
         QVector<QVariant> row(n);
         for (int i = 0; i < n; ++i)
             row[i] = q.value(i);
-        ExactNumbers::Tidy(rows.fields, row);
+        ExactNumbers::Tidy(numbers, row);
         rows.values << row;
     }
     return rows;

@@ -1,5 +1,6 @@
 #include "parcels/ParcelGridModel.h"
 
+#include "base/sql/HeldRow.h"
 #include "base/sql/ProjectSql.h"
 #include "base/grid/CardRowStyle.h"
 #include "parcels/FolderStatements.h"
@@ -267,10 +268,13 @@ QVariant ParcelGridModel::FieldValue(int row, int field) const
         return m_store.Value(row, field);
     if (row < 0 || row >= rows() || field - own >= m_segments.size())
         return QVariant();
-    const QVariant pin = m_store.Value(row, m_pinField);
+    return segmentValue(m_store.Value(row, m_pinField), m_segments[field - own]);
+}
+
+QVariant ParcelGridModel::segmentValue(const QVariant &pin, const Segment &segment)
+{
     if (pin.isNull())
         return pin;
-    const Segment &segment = m_segments[field - own];
     const QString text = pin.toString().mid(segment.begin, segment.length);
     return text.isNull() ? QString(QLatin1String("")) : text;
 }
@@ -339,44 +343,57 @@ bool ParcelGridModel::RefreshRows(const QSet<long> &parcelIds)
 {
     if (parcelIds.isEmpty() || rows() == 0)
         return true;
-    if (parcelIds.size() > MaxRowsRefreshed || m_idField < 0 || m_idField >= m_store.Fields())
+    // More parcels than the grid holds rows cost less read whole.
+    if ((parcelIds.size() > MaxRowsRefreshed && parcelIds.size() > rows()) || m_idField < 0 ||
+        m_idField >= m_store.Fields())
         return false;
     const ProjectSql sql(m_state);
     const ParcelRowRefresh refresh(m_sourceText, sql.Quoted(m_record.fieldName(m_idField)));
     if (!refresh.Possible())
         return false;
-    const QString statement = refresh.Rows(ProjectSql::IdList(parcelIds));
-    QSqlQuery query = sql.WhileOpen().Select(statement);
     const int fields = m_store.Fields();
+    // The fields whose change may move a row, asked once.
+    QVector<bool> orders(fields);
+    for (int f = 0; f < fields; ++f)
+        orders[f] = refresh.Orders(m_record.fieldName(f));
+    QList<qint64> ids(parcelIds.begin(), parcelIds.end());
+    std::sort(ids.begin(), ids.end());
     // Read whole before anything changes: a row that came or went, or moved
-    // in the order, leaves the grid as it was for the whole re-read.
+    // in the order, leaves the grid as it was for the whole re-read. The
+    // ids go a statement's list at a time.
     QList<std::pair<int, QVector<QVariant>>> read;
-    const bool inPlace = ProjectSql::WhileReading(statement, [&] {
-        if (query.record().count() != fields)
-            return false;
-        QSet<long> found;
-        while (QueryRows::Next(query)) {
-            QVector<QVariant> values(fields);
-            for (int f = 0; f < fields; ++f)
-                values[f] = query.value(f);
-            const long id = static_cast<long>(values[m_idField].toLongLong());
-            const int row = RowOfParcel(id);
-            if (row < 0 || found.contains(id))
+    read.reserve(std::min<qsizetype>(ids.size(), rows()));
+    QSet<long> found;
+    found.reserve(ids.size());
+    for (const QList<qint64> &chunk : HeldRow::Chunks(ids)) {
+        const QString statement = refresh.Rows(ProjectSql::IdList(chunk));
+        QSqlQuery query = sql.WhileOpen().Select(statement);
+        const bool inPlace = ProjectSql::WhileReading(statement, [&] {
+            if (query.record().count() != fields)
                 return false;
-            found.insert(id);
-            for (int f = 0; f < fields; ++f)
-                if (values[f] != m_store.Value(row, f) && refresh.Orders(m_record.fieldName(f)))
+            while (QueryRows::Next(query)) {
+                QVector<QVariant> values(fields);
+                for (int f = 0; f < fields; ++f)
+                    values[f] = query.value(f);
+                const long id = static_cast<long>(values[m_idField].toLongLong());
+                const int row = RowOfParcel(id);
+                if (row < 0 || found.contains(id))
                     return false;
-            read.append({row, std::move(values)});
-        }
-        // A parcel shown that the statement no longer gives has left the rows.
-        for (long id : parcelIds)
-            if (!found.contains(id) && RowOfParcel(id) >= 0)
-                return false;
-        return true;
-    });
-    if (!inPlace)
-        return false;
+                found.insert(id);
+                for (int f = 0; f < fields; ++f)
+                    if (orders[f] && values[f] != m_store.Value(row, f))
+                        return false;
+                read.append({row, std::move(values)});
+            }
+            return true;
+        });
+        if (!inPlace)
+            return false;
+    }
+    // A parcel shown that the statement no longer gives has left the rows.
+    for (long id : parcelIds)
+        if (!found.contains(id) && RowOfParcel(id) >= 0)
+            return false;
     QList<int> changed;
     for (const auto &[row, values] : std::as_const(read))
         if (m_store.ReplaceRow(row, values))
@@ -454,8 +471,15 @@ QVector<QVariant> ParcelGridModel::rowValues(int row) const
 {
     QVector<QVariant> values;
     values.reserve(m_record.count());
-    for (int f = 0; f < m_record.count(); ++f)
-        values << FieldValue(row, f);
+    const int own = m_store.Fields();
+    for (int f = 0; f < own && f < m_record.count(); ++f)
+        values << m_store.Value(row, f);
+    // The segments are cut from the one PIN the row gives.
+    if (values.size() < m_record.count()) {
+        const QVariant pin = m_pinField >= 0 && m_pinField < own ? values[m_pinField] : QVariant();
+        for (int f = int(values.size()); f < m_record.count(); ++f)
+            values << (f - own < m_segments.size() ? segmentValue(pin, m_segments[f - own]) : QVariant());
+    }
     return values;
 }
 
@@ -475,6 +499,8 @@ ParcelRows ParcelGridModel::SelectedRows(const QList<long> &selectedIds) const
 {
     QVector<QVector<QVariant>> values;
     QList<int> selected;
+    values.reserve(selectedIds.size());
+    selected.reserve(selectedIds.size());
     for (long id : selectedIds) {
         if (const int row = RowOfParcel(id); row >= 0) {
             selected << int(values.size());

@@ -78,8 +78,10 @@ public:
     // pictures; the other rows, the selection and the place stay. False,
     // with nothing changed, when the whole grid has to be read again
     // instead: a parcel joined or left the grid's rows, a row's place in the
-    // order may have changed, more parcels than MaxRowsRefreshed, or a
-    // statement that cannot be asked for some rows. Throws DatabaseError.
+    // order may have changed, more parcels than MaxRowsRefreshed and than
+    // the grid's rows, or a statement that cannot be asked for some rows.
+    // The ids are asked a statement's list at a time (HeldRow::ChunkSize).
+    // Throws DatabaseError.
     bool RefreshRows(const QSet<long> &parcelIds);
     static constexpr qsizetype MaxRowsRefreshed = 1000;
 
@@ -124,6 +126,9 @@ private:
     // The statement's field names, and one row's values in their order.
     QStringList fieldNames() const;
     QVector<QVariant> rowValues(int row) const;
+    struct Segment;
+    // A segment's value cut from a row's PIN.
+    static QVariant segmentValue(const QVariant &pin, const Segment &segment);
     void learnTableFields(const QSqlRecord &record);
     void deriveSegments();
     // Marks the fields that hold dates: of a date type in the schema, as the

@@ -345,8 +345,9 @@ bool ParcelRowStore::ReplaceRow(int row, const QVector<QVariant> &values)
     return true;
 }
 
-// In place where the value is of the field's kind (a text's new characters
-// go after the others; the old ones stay until the rows are read again),
+// In place where the value is of the field's kind (a text longer than the
+// row's before goes after the others; the old bytes stay until the rows are
+// read again),
 // else the field keeps its values as read from then on.
 void ParcelRowStore::Column::set(const QVariant &v, int row, int rows)
 {
@@ -400,12 +401,24 @@ void ParcelRowStore::Column::setText(const QString &text, int row, int rows)
         return;
     }
     nulls.clearBit(row);
+    // A text that fits in the row's own bytes takes their place, so that
+    // reading rows again and again (a text unchanged among them) keeps the
+    // blocks as they are; a longer one goes after the others.
+    const auto put = [&](const char *bytes, std::size_t length) {
+        Span &span = spans[row];
+        if (length <= span.length) {
+            if (length > 0)
+                std::memcpy(blocks[span.block].data() + span.begin, bytes, length);
+            span.length = quint32(length);
+        } else {
+            span = storeBytes(bytes, length);
+        }
+    };
     if (utf8) {
         const QByteArray bytes = text.toUtf8();
-        spans[row] = storeBytes(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        put(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     } else {
-        spans[row] = storeBytes(reinterpret_cast<const char *>(text.utf16()),
-                                static_cast<std::size_t>(text.size()) * 2);
+        put(reinterpret_cast<const char *>(text.utf16()), static_cast<std::size_t>(text.size()) * 2);
     }
 }
 

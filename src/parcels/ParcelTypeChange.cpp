@@ -107,7 +107,7 @@ void ParcelTypeChange::ChangeParcelType(ProgramState &state, long newType, QList
         QList<JudgedParcels::PassedOver> passedOver;
         const QList<JudgedParcels::Parcel> still = JudgedParcels::StillAsJudged(
             state, judged,
-            [&state, &judgedType](const QSqlRecord &row) {
+            [&state, &judgedType](const HeldRecord &row) {
                 const qint64 id = row.value(state.colParcelID).toLongLong();
                 return typeOf(JudgedParcels::Text(state, row, state.colParcelType)) == judgedType.value(id)
                            ? QString()

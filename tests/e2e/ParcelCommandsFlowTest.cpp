@@ -5,6 +5,8 @@
 #include "MainWindowFlow.h"
 #include "SilenceClock.h"
 
+#include "app/MainStatusBar.h"
+#include "app/MainBar.h"
 #include "maplink/MapLinkService.h"
 #include "base/sql/ProjectSql.h"
 
@@ -86,7 +88,62 @@ protected:
         }
         return lines;
     }
-    void pageFollows(const QStringList &written, const std::function<void()> &write);
+    // A write of some of the selected parcels while the create-task page is
+    // shown: the PINs it writes, the write, what each of them is once written
+    // (by default linked), and the selection (by default three lots).
+    struct PageWrite {
+        QStringList written;
+        std::function<void()> write;
+        std::function<bool(const QString &pin)> done;
+        std::function<void()> select;
+    };
+    void pageFollows(const PageWrite &w);
+    // Everything the clerk sees of the window beside the page: the grid's
+    // cells, the status bar and which tools are offered.
+    QStringList windowShown()
+    {
+        QStringList lines;
+        const QAbstractItemModel *model = dgCards->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c)
+                cells << model->index(r, c).data().toString();
+            lines << cells.join("|");
+        }
+        for (int p = 0; p < MainStatusBar::PanelCount; ++p)
+            lines << "panel " + window->sbrMain().PanelText(p);
+        for (const QString &name : window->abrMain().ToolNames())
+            lines << name + (window->abrMain().Tool(name)->isEnabled() ? " on" : " off");
+        return lines;
+    }
+    void exec(const QString &sql)
+    {
+        QSqlQuery q(sample->Database());
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
+    }
+    // Lots of a block of their own (0104008), unlinked and in no task.
+    QStringList addLots(int count)
+    {
+        exec("INSERT INTO \"PARCELS\" (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"SUBNAME\") WITH RECURSIVE"
+             " \"N\"(\"I\") AS (SELECT 1 UNION ALL SELECT \"I\" + 1 FROM \"N\" WHERE \"I\" < " +
+             QString::number(count) +
+             ") SELECT '0' || CAST(104008001000 + \"I\" AS VARCHAR(20)), 'Y', 3, 'LOT' FROM \"N\"");
+        QStringList pins;
+        for (int i = 1; i <= count; ++i)
+            pins << "0" + QString::number(104008001000LL + i);
+        return pins;
+    }
+    // The block of the lots opened (its section read again) and its rows all selected.
+    void selectBlockOfLots()
+    {
+        node("B0104")->setExpanded(false);
+        ASSERT_NE(open({"~root", "A01", "B0104", "C0104008"}), nullptr);
+        ASSERT_TRUE(WindowSettled(*window));
+        dgCards->setFocus();
+        QTest::keyClick(dgCards, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_EQ(selectedPins().size(), dgCards->model()->rowCount());
+        prompter.clear();
+    }
     MapLink &mapLink() { return dynamic_cast<MapLinkService &>(*window->Services().mapLink).Link(); }
     void rightClickOn(const QString &pin)
     {
@@ -262,62 +319,118 @@ TEST_F(ParcelCommandsFlow, TheMapCommandsNameTheParcelsInTheOrderTheyWereSelecte
 
 // The shown create-task page follows a write of some of the selected parcels
 // by reading only their rows again: it shows what a build from the selection
-// shows, and no statement names the parcels nothing wrote.
-void ParcelCommandsFlow::pageFollows(const QStringList &written, const std::function<void()> &write)
+// shows, and no statement names the parcels nothing wrote. The grid reads the
+// written rows alone too (thousands of them a list of ids at a time), and the
+// window shows what a whole read of the grid shows.
+void ParcelCommandsFlow::pageFollows(const PageWrite &w)
 {
-    const QStringList pins{"0104001005000", "0104001006000", "0104001009000"};
-    select(pins);
+    if (w.select)
+        w.select();
+    else
+        select({"0104001005000", "0104001006000", "0104001009000"});
+    ASSERT_FALSE(HasFatalFailure());
+    const int selected = int(selectedPins().size());
     showTaskEditorTab();
     control<QComboBox>("cboCtTaskMode")->setCurrentIndex(-1);
     control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
     ASSERT_TRUE(WindowSettled(*window));
     const QStringList before = pageCells();
-    ASSERT_EQ(before.size(), pins.size());
+    ASSERT_EQ(before.size(), selected);
     QStringList statements;
     ProjectSql::SetStatementRecorder([&](const QString &sql, const QVariantList &) { statements << sql; });
-    write();
-    const bool linked = ListenerHarness::WaitFor([&] {
-        for (const QString &pin : written)
-            if (parcel(pin) != "Y/L")
+    w.write();
+    const auto done = w.done ? w.done : [this](const QString &pin) { return parcel(pin) == "Y/L"; };
+    const bool written = ListenerHarness::WaitFor([&] {
+        for (const QString &pin : w.written)
+            if (!done(pin))
                 return false;
         return true;
     });
     const bool settled = WindowSettled(*window);
     ProjectSql::SetStatementRecorder(nullptr);
-    ASSERT_TRUE(linked && settled) << prompter.texts().join("\n").toStdString();
+    ASSERT_TRUE(written && settled) << prompter.texts().join("\n").left(2000).toStdString();
     const QStringList shown = pageCells();
-    // The page's first read of parcels by id follows the refresh in place
-    // (a link queue's end reads the grid whole afterwards).
+    const QStringList shownBeside = windowShown();
+    // The grid reads the written rows again by their ids; the page then
+    // reads its rows of them (a list of ids a statement), before anything
+    // else reads parcels by id (a link queue's end reads the grid whole
+    // afterwards).
+    const QString rowsRead = "RefreshedRows";
     const QString pageRead = "SELECT * FROM \"PARCELS\" WHERE \"ID\" IN (";
+    const qsizetype refreshed = std::find_if(statements.begin(), statements.end(),
+                                             [&](const QString &sql) { return sql.contains(rowsRead); }) -
+                                statements.begin();
+    ASSERT_LT(refreshed, statements.size()) << "the grid was read whole";
     QStringList readIds, writtenIds;
-    for (const QString &sql : statements)
-        if (sql.startsWith(pageRead)) {
-            readIds = sql.mid(pageRead.size()).chopped(1).split(',');
-            break;
-        }
-    for (const QString &pin : written)
+    qsizetype next = refreshed;
+    while (next < statements.size() && !statements[next].startsWith(pageRead))
+        ++next;
+    for (; next < statements.size() && statements[next].startsWith(pageRead); ++next)
+        readIds << statements[next].mid(pageRead.size()).chopped(1).split(',');
+    for (const QString &pin : w.written)
         writtenIds << id(pin);
     readIds.sort();
     writtenIds.sort();
-    EXPECT_EQ(readIds, writtenIds) << statements.join("\n").toStdString();
+    EXPECT_EQ(readIds, writtenIds) << statements.join("\n").left(4000).toStdString();
+    // The folder's own statement (its PIN range) runs only wrapped, for rows by id.
+    const QString range = "\"PIN\" >= '" + selectedPins().first().left(7) + "'";
+    if (w.select) {
+        for (const QString &sql : statements)
+            EXPECT_TRUE(!sql.contains(range) || sql.contains(rowsRead)) << sql.left(300).toStdString();
+    }
     control<QComboBox>("cboCtTaskMode")->setCurrentIndex(-1);
     control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
-    EXPECT_EQ(shown, pageCells()) << "before the write:\n" << before.join("\n").toStdString();
+    EXPECT_EQ(shown, pageCells()) << "before the write:\n" << before.join("\n").left(2000).toStdString();
+    // (A whole read puts the current row first among the selected: the
+    // page, built from them, is compared before.)
+    window->Services().parcels->RefreshGrids();
+    ASSERT_TRUE(WindowSettled(*window));
+    EXPECT_EQ(shownBeside, windowShown());
 }
 
 TEST_F(ParcelCommandsFlow, ALinkedReplyOfASelectedParcelReadsOnlyItsRowOfTheShownCreateTaskPage)
 {
     const QString lot = "0104001006000";
-    pageFollows({lot}, [&] { harness->SendRaw(("linked," + id(lot) + CrLf).toLatin1()); });
+    pageFollows({{lot}, [&] { harness->SendRaw(("linked," + id(lot) + CrLf).toLatin1()); }});
 }
 
 TEST_F(ParcelCommandsFlow, ForceLeavesTheShownCreateTaskPageAsABuildShowsIt)
 {
-    pageFollows({"0104001005000", "0104001006000", "0104001009000"}, [&] {
-        prompter.planYesNo(true);
-        chooseFromMenu("mnuForceParcel");
-        rightClickOn("0104001006000");
-    });
+    pageFollows({{"0104001005000", "0104001006000", "0104001009000"}, [&] {
+                     prompter.planYesNo(true);
+                     chooseFromMenu("mnuForceParcel");
+                     rightClickOn("0104001006000");
+                 }});
+}
+
+// Force and Change Parcel Type of more parcels than a statement's list of ids
+// holds, the whole of a large block selected (a retired lot among them, which
+// Force leaves alone): only their rows are read again, of the grid and of the
+// shown create-task page.
+TEST_F(ParcelCommandsFlow, ACommandOnThousandsOfSelectedParcelsReadsOnlyTheirRowsAgain)
+{
+    const QStringList lots = addLots(1200);
+    exec("UPDATE \"PARCELS\" SET \"ACTIVE\" = 'N' WHERE \"PIN\" = '" + lots.last() + "'");
+    const QStringList active = lots.mid(0, lots.size() - 1);
+    pageFollows({active,
+                 [&] {
+                     prompter.planYesNo(true);
+                     chooseFromMenu("mnuForceParcel");
+                     rightClickOn(lots.first());
+                 },
+                 {},
+                 [&] { selectBlockOfLots(); }});
+    pageFollows(
+        {lots,
+         [&] {
+             chooseFromMenu("mnuCondoCommon");
+             rightClickOn(lots.first());
+         },
+         [&](const QString &pin) {
+             return scalar("SELECT \"PARCELTYPE\" FROM \"PARCELS\" WHERE \"PIN\" = '" + pin + "'").toInt() ==
+                    1;
+         },
+         [&] { selectBlockOfLots(); }});
 }
 
 // A reply that writes a selected parcel refills its row of the shown

@@ -2,6 +2,7 @@
 // the three-state heading sort, the filter bar, the right-button selection
 // and the card menu. Rows are told apart by parcel id throughout.
 #include "CardFixture.h"
+#include "base/sql/HeldRow.h"
 #include "base/sql/ProjectSql.h"
 #include "platform/grid/FilterHeader.h"
 #include "platform/grid/GridStyles.h"
@@ -744,12 +745,68 @@ TEST_P(CardGridTest, AFolderThatNeedsTheScrollBarShowsItWithItsRows)
     EXPECT_FALSE(bar->isVisible());
 }
 
-// A write to a few parcels reads again only their rows, through the grid's
+// A write to some parcels reads again only their rows, through the grid's
 // own statement: nothing else of the folder is read, the selection and the
-// place stay. Where a row would leave the grid's rows or move in its order,
-// nothing changes and the caller reads the whole grid.
-TEST_P(CardGridTest, AFewParcelsWrittenAreReadAgainAloneUnlessTheyLeaveOrMove)
+// place stay; thousands of them (a command on a large folder's selection) a
+// statement's list of ids at a time. Where a row would leave the grid's rows
+// or move in its order, nothing changes and the caller reads the whole grid.
+TEST_P(CardGridTest, ParcelsWrittenAreReadAgainAloneUnlessTheyLeaveOrMove)
 {
+    // A block of 1,500 lots besides the sample's.
+    constexpr int Lots = 1500;
+    ASSERT_TRUE(f->Exec("INSERT INTO " + f->Table() +
+                        " (\"PIN\", \"ACTIVE\", \"PARCELTYPE\") WITH RECURSIVE \"N\"(\"I\") AS (SELECT 1"
+                        " UNION ALL SELECT \"I\" + 1 FROM \"N\" WHERE \"I\" < " +
+                        QString::number(Lots) +
+                        ") SELECT '0' || CAST(104009001000 + \"I\" AS VARCHAR(20)), 'Y', 3"
+                        " FROM \"N\""));
+    f->Open({"A01", "B0104", "C0104009"});
+    ASSERT_EQ(f->Rows(), Lots);
+    QList<long> lots;
+    for (int r = 0; r < Lots; ++r)
+        lots << f->grid->Model().ParcelId(r);
+    f->grid->SelectParcels(lots);
+    const QString lotSource = f->grid->Model().SourceText();
+    const auto refreshedLots = [&](const QSet<long> &ids, QStringList &statements) {
+        statements.clear();
+        ProjectSql::SetStatementRecorder(
+            [&statements](const QString &sql, const QVariantList &) { statements << sql; });
+        const bool inPlace = f->grid->Model().RefreshRows(ids);
+        ProjectSql::SetStatementRecorder(nullptr);
+        return inPlace;
+    };
+    const auto lotsWhere = [&](const QString &condition) {
+        return "UPDATE " + f->Table() + " SET " + condition + " WHERE \"PIN\" LIKE '0104009%'";
+    };
+    QStringList lotStatements;
+    {
+        SCOPED_TRACE("every lot of the block written");
+        ASSERT_TRUE(f->Exec(lotsWhere("\"STATUS\" = 'L', \"SUBNAME\" = 'FORCED'")));
+        EXPECT_TRUE(refreshedLots(QSet<long>(lots.begin(), lots.end()), lotStatements));
+        const QStringList rowReads = lotStatements.filter("RefreshedRows");
+        EXPECT_EQ(rowReads.size(), (Lots + HeldRow::ChunkSize - 1) / HeldRow::ChunkSize)
+            << lotStatements.join("\n").left(2000).toStdString();
+        EXPECT_FALSE(lotStatements.contains(lotSource));
+        EXPECT_EQ(f->Column("STATUS").count("L"), Lots);
+        EXPECT_EQ(f->Column("SUBNAME").count("FORCED"), Lots);
+        EXPECT_EQ(f->grid->SelectedParcelIds(), lots);
+    }
+    {
+        SCOPED_TRACE("one lot of many left the block");
+        ASSERT_TRUE(f->Exec(lotsWhere("\"STATUS\" = NULL")));
+        ASSERT_TRUE(f->Exec("UPDATE " + f->Table() +
+                            " SET \"PIN\" = '0999999999998' WHERE \"ID\" = " + QString::number(lots.last())));
+        EXPECT_FALSE(refreshedLots(QSet<long>(lots.begin(), lots.end()), lotStatements));
+        EXPECT_EQ(f->Column("STATUS").count("L"), Lots) << "left as it was";
+    }
+    {
+        SCOPED_TRACE("more parcels written than the grid holds rows");
+        QSet<long> more(lots.begin(), lots.end());
+        more << id("0104001001000") << id("0104001002000");
+        EXPECT_FALSE(refreshedLots(more, lotStatements));
+        EXPECT_TRUE(lotStatements.isEmpty()) << lotStatements.join("\n").left(2000).toStdString();
+    }
+
     f->Open({"A01", "B0104", "C0104001"});
     const QStringList pins = f->Column("PIN");
     ASSERT_GE(pins.size(), 4);

@@ -99,7 +99,7 @@ TEST(ParcelRowStore, EachValueComesBackAsTheQueryGaveIt)
 
 // A row read again takes the values read, whatever their kind beside the
 // field's (a text into a field of numbers, a NULL, a real among whole
-// numbers); the other rows keep theirs.
+// numbers), also when read again once more; the other rows keep theirs.
 TEST(ParcelRowStore, ARowReadAgainTakesItsNewValuesAndLeavesTheOthers)
 {
     const QStringList fields = {
@@ -137,13 +137,17 @@ TEST(ParcelRowStore, ARowReadAgainTakesItsNewValuesAndLeavesTheOthers)
                 ASSERT_TRUE(query.exec(sql));
                 ParcelRowStore store;
                 store.Read(query);
-                ASSERT_TRUE(store.ReplaceRow(into, want[from]));
-                for (int r = 0; r < 5; ++r)
-                    for (int f = 0; f < fields.size(); ++f) {
-                        const QVariant expected = want[r == into ? from : r][f], got = store.Value(r, f);
-                        EXPECT_EQ(shown(got), shown(expected)) << "row " << r << " field " << f;
-                        EXPECT_EQ(got.metaType(), expected.metaType()) << "row " << r << " field " << f;
-                    }
+                // Read again, then read again as it was (a text shorter, then
+                // longer than the one it replaces, or the other way round).
+                for (const int now : {from, into}) {
+                    ASSERT_TRUE(store.ReplaceRow(into, want[now]));
+                    for (int r = 0; r < 5; ++r)
+                        for (int f = 0; f < fields.size(); ++f) {
+                            const QVariant expected = want[r == into ? now : r][f], got = store.Value(r, f);
+                            EXPECT_EQ(shown(got), shown(expected)) << "row " << r << " field " << f;
+                            EXPECT_EQ(got.metaType(), expected.metaType()) << "row " << r << " field " << f;
+                        }
+                }
             }
         ParcelRowStore store;
         QSqlQuery query(db);

@@ -17,6 +17,10 @@ class ExactNumbers {
 public:
     // Before the query runs.
     static void Ask(QSqlQuery &query);
+    // What a column's values need, decided once for all rows of a record.
+    enum class Column : quint8 { AsRead, Number, Float };
+    using Columns = QVector<Column>;
+    static Columns ColumnsOf(const QSqlRecord &record);
     // A row's values as read, the number texts among them in plain form.
-    static void Tidy(const QSqlRecord &record, QVector<QVariant> &values);
+    static void Tidy(const Columns &columns, QVector<QVariant> &values);
 };

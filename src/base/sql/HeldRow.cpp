@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <memory>
+
 namespace {
 
 // The clause that makes a read hold the rows it reads until the transaction
@@ -109,11 +111,11 @@ QList<QList<qint64>> HeldRow::Chunks(const QList<qint64> &ids)
     return chunks;
 }
 
-QHash<qint64, QSqlRecord> HeldRow::ParcelRecords(const ProgramState &state, const QList<qint64> &parcelIds)
+QHash<qint64, HeldRecord> HeldRow::ParcelRecords(const ProgramState &state, const QList<qint64> &parcelIds)
 {
     const ProjectSql project(state);
     const QString lock = lockingRead(state);
-    QHash<qint64, QSqlRecord> records;
+    QHash<qint64, HeldRecord> records;
     records.reserve(parcelIds.size());
     for (const QList<qint64> &chunk : Chunks(parcelIds)) {
         const QString ids = ProjectSql::IdList(chunk);
@@ -126,10 +128,15 @@ QHash<qint64, QSqlRecord> HeldRow::ParcelRecords(const ProgramState &state, cons
                                            ids + ")"));
         QSqlQuery rows = project.Select(project.Convert(
             project.Filled("SELECT * FROM {tblParcels} WHERE {colParcelID} IN (") + ids + ")" + lock));
-        const int key = rows.record().indexOf(state.colParcelID);
+        const auto fields = std::make_shared<const HeldRecord::Fields>(rows.record());
+        const int key = fields->IndexOf(state.colParcelID);
+        const int count = fields->Count();
         while (QueryRows::Next(rows)) {
-            const QSqlRecord row = rows.record();
-            records.insert(row.value(key).toLongLong(), row);
+            QVector<QVariant> values(count);
+            for (int f = 0; f < count; ++f)
+                values[f] = rows.value(f);
+            const qint64 id = values.value(key).toLongLong();
+            records.insert(id, HeldRecord(fields, std::move(values)));
         }
     }
     return records;

@@ -8,6 +8,7 @@
 // (HeldRow::Gone), and nothing is written. An update that changed nothing
 // says nothing of the row: a trigger may skip updates that change nothing.
 
+#include "base/sql/HeldRecord.h"
 #include "platform/db/DatabaseError.h"
 
 #include <QHash>
@@ -32,7 +33,7 @@ public:
     // The rows of these parcels held and read whole, a few statements for
     // them all (ids in chunks of ChunkSize, the same hold as one row's); a
     // parcel whose row is gone has none.
-    static QHash<qint64, QSqlRecord> ParcelRecords(const ProgramState &state, const QList<qint64> &parcelIds);
+    static QHash<qint64, HeldRecord> ParcelRecords(const ProgramState &state, const QList<qint64> &parcelIds);
     // Ids an IN list of one statement names at most (Oracle's limit).
     static constexpr qsizetype ChunkSize = 1000;
     // The ids in chunks of at most ChunkSize, each once, in their order.

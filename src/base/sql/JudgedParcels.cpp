@@ -18,7 +18,7 @@ QList<JudgedParcels::Parcel> JudgedParcels::StillAsJudged(const ProgramState &st
     ids.reserve(parcels.size());
     for (const Parcel &parcel : parcels)
         ids << parcel.id;
-    const QHash<qint64, QSqlRecord> rows = HeldRow::ParcelRecords(state, ids);
+    const QHash<qint64, HeldRecord> rows = HeldRow::ParcelRecords(state, ids);
     QList<Parcel> still;
     for (const Parcel &parcel : parcels) {
         const auto row = rows.constFind(parcel.id);
@@ -31,7 +31,7 @@ QList<JudgedParcels::Parcel> JudgedParcels::StillAsJudged(const ProgramState &st
     return still;
 }
 
-QString JudgedParcels::Text(const ProgramState &state, const QSqlRecord &row, const QString &field)
+QString JudgedParcels::Text(const ProgramState &state, const HeldRecord &row, const QString &field)
 {
     const QString text = state.sqlDialect->VariantToText(row.value(field));
     return text == NullText ? QString() : text;

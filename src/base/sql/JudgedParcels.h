@@ -8,8 +8,9 @@
 // type) or deleted is passed over with the reason. The clerk is told which
 // parcels were passed over, by parcel number, and why.
 
+#include "base/sql/HeldRecord.h"
+
 #include <QList>
-#include <QSqlRecord>
 #include <QString>
 #include <QtGlobal>
 
@@ -33,14 +34,14 @@ public:
     static const QString Gone;
 
     // Why a held row is no longer as judged; empty when it still is.
-    using Judge = std::function<QString(const QSqlRecord &row)>;
+    using Judge = std::function<QString(const HeldRecord &row)>;
 
     // Holds and reads the parcels in the caller's transaction; gives those
     // still as judged, in their order, and adds the others to `passedOver`.
     static QList<Parcel> StillAsJudged(const ProgramState &state, const QList<Parcel> &parcels,
                                        const Judge &judge, QList<PassedOver> &passedOver);
     // A field of a held row as text; NULL reads as the empty text.
-    static QString Text(const ProgramState &state, const QSqlRecord &row, const QString &field);
+    static QString Text(const ProgramState &state, const HeldRecord &row, const QString &field);
     // The message naming the parcels passed over, one line each; empty when
     // there are none.
     static QString Message(const QList<PassedOver> &passedOver);

@@ -249,11 +249,12 @@ ProjectSql::Rows ProjectSql::ReadRows(QSqlQuery &query, qsizetype limit)
     const int count = record.count();
     for (int f = 0; f < count; ++f)
         rows.fields << record.fieldName(f);
+    const ExactNumbers::Columns numbers = ExactNumbers::ColumnsOf(record);
     while ((limit < 0 || rows.values.size() < limit) && QueryRows::Next(query)) {
         QVector<QVariant> values(count);
         for (int f = 0; f < count; ++f)
             values[f] = query.value(f);
-        ExactNumbers::Tidy(record, values);
+        ExactNumbers::Tidy(numbers, values);
         rows.values << values;
     }
     return rows;

@@ -47,6 +47,13 @@ void GridArray::SetValue(int row, int column, const QVariant &value)
     m_rows[row][column] = value;
 }
 
+void GridArray::SetRow(int row, QVector<QVariant> values)
+{
+    checkRow(row);
+    values.resize(m_columns);
+    m_rows[row] = std::move(values);
+}
+
 QVector<QVariant> GridArray::Row(int row) const
 {
     checkRow(row);

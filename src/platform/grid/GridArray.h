@@ -26,6 +26,9 @@ public:
     QVariant Value(int row, int column) const;
     void SetValue(int row, int column, const QVariant &value);
     QVector<QVariant> Row(int row) const;
+    // A row's values at once, cut or padded to the columns (cheaper than a
+    // cell at a time where the row is shared with a copy of the array).
+    void SetRow(int row, QVector<QVariant> values);
 
     // A cell set by an edit keeps, beside its value, the value it held
     // before its first edit: what was read. A writer then writes only the

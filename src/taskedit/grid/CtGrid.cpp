@@ -82,9 +82,11 @@ ParcelRows CtGrid::readSelectedParcels(const ParcelRows &grid) const
     // The parcel grid reads only the fields it shows: the selected parcels'
     // other fields come from the parcel table, by their ids.
     QList<qlonglong> ids;
+    ids.reserve(grid.Selected().size());
+    const int gridId = grid.FieldIndex(m_state.colParcelID);
     for (int row : grid.Selected()) {
         bool whole = false;
-        const qlonglong id = grid.Value(row, m_state.colParcelID).toLongLong(&whole);
+        const qlonglong id = grid.Value(row, gridId).toLongLong(&whole);
         if (!whole)
             throw ProgramError(ErrorNumber::TypeMismatch);
         ids << id;
@@ -92,6 +94,7 @@ ParcelRows CtGrid::readSelectedParcels(const ParcelRows &grid) const
     const ProjectSql project(m_state);
     QStringList fields;
     QHash<qlonglong, QVector<QVariant>> byId;
+    byId.reserve(ids.size());
     constexpr int Batch = 500;
     for (int from = 0; from < ids.size(); from += Batch) {
         QSqlQuery rows(project.Database());
@@ -108,11 +111,14 @@ ParcelRows CtGrid::readSelectedParcels(const ParcelRows &grid) const
     }
     QVector<QVector<QVariant>> rows;
     QList<int> selected;
+    rows.reserve(byId.size());
+    selected.reserve(byId.size());
     for (qlonglong id : ids) {
-        if (!byId.contains(id))
+        const auto found = byId.constFind(id);
+        if (found == byId.constEnd())
             continue;
         selected << int(rows.size());
-        rows << byId.value(id);
+        rows << found.value();
     }
     return ParcelRows(fields.isEmpty() ? QStringList{m_state.colPin} : fields, rows, selected);
 }
@@ -121,11 +127,21 @@ QVector<int> CtGrid::parcelFields(const ParcelRows &grid) const
 {
     QVector<int> fields(m_columns.size(), -1);
     for (int c = 0; c < m_columns.size(); ++c) {
-        if (!takesParcelField(m_columns[c]))
-            continue;
-        fields[c] = grid.FieldIndex(m_columns[c].dataField);
-        if (fields[c] < 0)
-            throw ProgramError(ErrorNumber::ItemNotFound);
+        const CtGridColumn &column = m_columns[c];
+        if (column.dataField == CtGridLayout::Role) {
+            fields[c] = RoleCell;
+        } else if (column.dataField == CtGridLayout::Transaction ||
+                   column.dataField == CtGridLayout::FeatureOID) {
+            fields[c] = EmptyCell;
+        } else if (column.dataField == CtGridLayout::Dirty) {
+            fields[c] = DirtyCell;
+        } else if (!takesParcelField(column)) {
+            fields[c] = PinCell;
+        } else {
+            fields[c] = grid.FieldIndex(column.dataField);
+            if (fields[c] < 0)
+                throw ProgramError(ErrorNumber::ItemNotFound);
+        }
     }
     return fields;
 }
@@ -134,29 +150,39 @@ void CtGrid::fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, con
                            int parcel) const
 {
     const SqlDialect &sql = *m_state.sqlDialect;
-    const long parcelType = leadingLong(sql.VariantToText(grid.Value(parcel, m_state.colParcelType)));
-    for (int c = 0; c < m_columns.size(); ++c) {
-        const CtGridColumn &column = m_columns[c];
-        QVariant cell;
-        if (fields[c] >= 0) {
-            const QVariant value = grid.Value(parcel, fields[c]);
-            if (value.isNull())
-                cell = column.numberFormat == "Edit Mask" ? QString() : NullText;
-            else
+    // What stays the same from cell to cell is made once a row, and the row
+    // is given its cells at once.
+    const QVariant nullText = QString(NullText);
+    const QVariant empty = QString();
+    const QVariant type = grid.Value(parcel, grid.FieldIndex(m_state.colParcelType));
+    const long parcelType = type.typeId() == QMetaType::LongLong || type.typeId() == QMetaType::Int
+                                ? long(type.toLongLong())
+                                : leadingLong(sql.VariantToText(type));
+    QVector<QVariant> cells(rows.ColumnCount());
+    for (int c = 0; c < cells.size(); ++c) {
+        const int field = c < m_columns.size() ? fields[c] : PastColumns;
+        QVariant &cell = cells[c];
+        if (field >= 0) {
+            const QVariant value = grid.Value(parcel, field);
+            if (!value.isNull())
                 cell = sql.VariantToText(value);
-        } else if (column.dataField == CtGridLayout::Role) {
-            cell = parcelType == 1 && m_state.stateCode != "NM" ? Code(CtRowRole::CondoParent)
-                                                                : Code(CtRowRole::Parent);
-        } else if (column.dataField == CtGridLayout::Transaction ||
-                   column.dataField == CtGridLayout::FeatureOID) {
-            cell = QString();
-        } else if (column.dataField == CtGridLayout::Dirty) {
+            else
+                cell = m_columns[c].numberFormat == QLatin1String("Edit Mask") ? empty : nullText;
+        } else if (field == RoleCell) {
+            cell = QString(parcelType == 1 && m_state.stateCode != QLatin1String("NM")
+                               ? Code(CtRowRole::CondoParent)
+                               : Code(CtRowRole::Parent));
+        } else if (field == EmptyCell) {
+            cell = empty;
+        } else if (field == DirtyCell) {
             cell = false;
+        } else if (field == PinCell) {
+            cell = sql.PinToText(grid.Value(parcel, grid.FieldIndex(m_state.colPin)));
         } else {
-            cell = sql.PinToText(grid.Value(parcel, m_state.colPin));
+            cell = rows.Value(row, c);
         }
-        rows.SetValue(row, c, cell);
     }
+    rows.SetRow(row, std::move(cells));
 }
 
 bool CtGrid::takesParcelField(const CtGridColumn &column) const

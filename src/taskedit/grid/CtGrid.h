@@ -111,9 +111,11 @@ public:
     long ParentTransaction(long p, const GridArray &rows, int row) const;
 
 private:
-    // The position in the parcels' fields of each column's field (-1 for a
-    // column that takes no parcel field), found once for many rows; throws
-    // ErrorNumber::ItemNotFound for a field the parcels lack.
+    // The position in the parcels' fields of each column's field, or for a
+    // column that takes no parcel field what it takes (a ParcelCell), found
+    // once for many rows; throws ErrorNumber::ItemNotFound for a field the
+    // parcels lack.
+    enum ParcelCell : int { RoleCell = -1, EmptyCell = -2, DirtyCell = -3, PinCell = -4, PastColumns = -5 };
     QVector<int> parcelFields(const ParcelRows &grid) const;
     // A parent row from a parcel of the parcel grid; fields from parcelFields.
     void fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, const QVector<int> &fields,
