@@ -261,27 +261,39 @@ bool CtGrid::ReadSelectedParcelsAgain(const QSet<long> &parcelIds, QList<int> &r
 
 std::optional<ParcelRows> CtGrid::writtenRows(const QList<long> &written) const
 {
-    const ParcelRows rows = m_page.parcelRowsOf(written);
-    const int idField = rows.FieldIndex(m_state.colParcelID);
-    if (idField < 0 || !rows.HasField(m_state.colPin))
+    // The grid's fields, without its rows: whether the page shows fields the
+    // grid does not read, which come from the parcel table by id alone.
+    const ParcelRows shape = m_page.parcelRowsOf({});
+    if (shape.FieldIndex(m_state.colParcelID) < 0 || !shape.HasField(m_state.colPin))
         return std::nullopt;
-    // Each written parcel's row in the order given (the grid may give more).
-    QHash<long, int> rowOf;
-    for (int row : rows.Selected())
-        rowOf.insert(long(rows.Value(row, idField).toLongLong()), row);
-    QList<int> order;
-    for (long id : written) {
-        const int row = rowOf.value(id, -1);
-        if (row < 0)
-            return std::nullopt;
-        order << row;
-    }
-    ParcelRows fresh = rows.WithSelected(order);
-    for (const CtGridColumn &column : m_columns) {
-        if (column.field && !fresh.HasField(column.dataField)) {
-            fresh = readSelectedParcels(fresh);
-            break;
+    bool fromTable = false;
+    for (const CtGridColumn &column : m_columns)
+        fromTable = fromTable || (column.field && !shape.HasField(column.dataField));
+    ParcelRows fresh;
+    if (fromTable) {
+        QVector<QVector<QVariant>> ids;
+        QList<int> order;
+        ids.reserve(written.size());
+        for (long id : written) {
+            order << int(ids.size());
+            ids << QVector<QVariant>{qlonglong(id)};
         }
+        fresh = readSelectedParcels(ParcelRows({m_state.colParcelID}, ids, order));
+    } else {
+        const ParcelRows rows = m_page.parcelRowsOf(written);
+        const int idField = rows.FieldIndex(m_state.colParcelID);
+        // Each written parcel's row in the order given (the grid may give more).
+        QHash<long, int> rowOf;
+        for (int row : rows.Selected())
+            rowOf.insert(long(rows.Value(row, idField).toLongLong()), row);
+        QList<int> order;
+        for (long id : written) {
+            const int row = rowOf.value(id, -1);
+            if (row < 0)
+                return std::nullopt;
+            order << row;
+        }
+        fresh = rows.WithSelected(order);
     }
     if (fresh.Selected().size() != written.size())
         return std::nullopt;
