@@ -143,6 +143,9 @@ QVector<int> CtGrid::parcelFields(const ParcelRows &grid) const
                 throw ProgramError(ErrorNumber::ItemNotFound);
         }
     }
+    // Past the columns: the parcel type's and the PIN's fields, which every
+    // row reads.
+    fields << grid.FieldIndex(m_state.colParcelType) << grid.FieldIndex(m_state.colPin);
     return fields;
 }
 
@@ -154,13 +157,16 @@ void CtGrid::fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, con
     // is given its cells at once.
     const QVariant nullText = QString(NullText);
     const QVariant empty = QString();
-    const QVariant type = grid.Value(parcel, grid.FieldIndex(m_state.colParcelType));
+    const int columns = int(m_columns.size());
+    const int typeField = fields.size() > columns ? fields[columns] : grid.FieldIndex(m_state.colParcelType);
+    const int pinField = fields.size() > columns + 1 ? fields[columns + 1] : grid.FieldIndex(m_state.colPin);
+    const QVariant type = grid.Value(parcel, typeField);
     const long parcelType = type.typeId() == QMetaType::LongLong || type.typeId() == QMetaType::Int
                                 ? long(type.toLongLong())
                                 : leadingLong(sql.VariantToText(type));
     QVector<QVariant> cells(rows.ColumnCount());
     for (int c = 0; c < cells.size(); ++c) {
-        const int field = c < m_columns.size() ? fields[c] : PastColumns;
+        const int field = c < columns ? fields[c] : PastColumns;
         QVariant &cell = cells[c];
         if (field >= 0) {
             const QVariant value = grid.Value(parcel, field);
@@ -177,7 +183,7 @@ void CtGrid::fillParcelRow(GridArray &rows, int row, const ParcelRows &grid, con
         } else if (field == DirtyCell) {
             cell = false;
         } else if (field == PinCell) {
-            cell = sql.PinToText(grid.Value(parcel, grid.FieldIndex(m_state.colPin)));
+            cell = sql.PinToText(grid.Value(parcel, pinField));
         } else {
             cell = rows.Value(row, c);
         }
