@@ -767,7 +767,7 @@ TEST_P(CardGridTest, ParcelsWrittenAreReadAgainAloneUnlessTheyLeaveOrMove)
         lots << f->grid->Model().ParcelId(r);
     f->grid->SelectParcels(lots);
     const QString lotSource = f->grid->Model().SourceText();
-    const auto refreshedLots = [&](const QSet<long> &ids, QStringList &statements) {
+    const auto refreshedIds = [&](const QSet<long> &ids, QStringList &statements) {
         statements.clear();
         ProjectSql::SetStatementRecorder(
             [&statements](const QString &sql, const QVariantList &) { statements << sql; });
@@ -782,7 +782,7 @@ TEST_P(CardGridTest, ParcelsWrittenAreReadAgainAloneUnlessTheyLeaveOrMove)
     {
         SCOPED_TRACE("every lot of the block written");
         ASSERT_TRUE(f->Exec(lotsWhere("\"STATUS\" = 'L', \"SUBNAME\" = 'FORCED'")));
-        EXPECT_TRUE(refreshedLots(QSet<long>(lots.begin(), lots.end()), lotStatements));
+        EXPECT_TRUE(refreshedIds(QSet<long>(lots.begin(), lots.end()), lotStatements));
         const QStringList rowReads = lotStatements.filter("RefreshedRows");
         EXPECT_EQ(rowReads.size(), (Lots + HeldRow::ChunkSize - 1) / HeldRow::ChunkSize)
             << lotStatements.join("\n").left(2000).toStdString();
@@ -796,14 +796,14 @@ TEST_P(CardGridTest, ParcelsWrittenAreReadAgainAloneUnlessTheyLeaveOrMove)
         ASSERT_TRUE(f->Exec(lotsWhere("\"STATUS\" = NULL")));
         ASSERT_TRUE(f->Exec("UPDATE " + f->Table() +
                             " SET \"PIN\" = '0999999999998' WHERE \"ID\" = " + QString::number(lots.last())));
-        EXPECT_FALSE(refreshedLots(QSet<long>(lots.begin(), lots.end()), lotStatements));
+        EXPECT_FALSE(refreshedIds(QSet<long>(lots.begin(), lots.end()), lotStatements));
         EXPECT_EQ(f->Column("STATUS").count("L"), Lots) << "left as it was";
     }
     {
         SCOPED_TRACE("more parcels written than the grid holds rows");
         QSet<long> more(lots.begin(), lots.end());
         more << id("0104001001000") << id("0104001002000");
-        EXPECT_FALSE(refreshedLots(more, lotStatements));
+        EXPECT_FALSE(refreshedIds(more, lotStatements));
         EXPECT_TRUE(lotStatements.isEmpty()) << lotStatements.join("\n").left(2000).toStdString();
     }
 
@@ -826,12 +826,7 @@ TEST_P(CardGridTest, ParcelsWrittenAreReadAgainAloneUnlessTheyLeaveOrMove)
         QSet<long> ids;
         for (const QString &pin : written)
             ids.insert(pin == "moved" ? movedId : id(pin));
-        statements.clear();
-        ProjectSql::SetStatementRecorder(
-            [&statements](const QString &sql, const QVariantList &) { statements << sql; });
-        const bool inPlace = f->grid->Model().RefreshRows(ids);
-        ProjectSql::SetStatementRecorder(nullptr);
-        return inPlace;
+        return refreshedIds(ids, statements);
     };
     QStringList statements;
     // Linked by the map: its row alone is read again, the others stay as read.
