@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 
 #include <memory>
@@ -179,9 +180,14 @@ QString HeldRow::columnType(const ProgramState &state, const QString &table, con
     const QString column = QString(inner).replace(QLatin1String("\"\""), QLatin1String("\""));
     const ProjectSql project(state);
     const QString relation = project.Filled(table);
-    // The register's columns keep their types for the life of a connection.
+    // The register's columns keep their types for the life of a connection
+    // to one database: a project changed under the same connection name
+    // (another server, database or user) asks again.
     thread_local QHash<QString, QString> known;
-    const QString key = state.adoConnection + u'\n' + relation + u'\n' + column;
+    const QSqlDatabase db = project.Database();
+    const QString key = state.adoConnection + u'\n' + db.hostName() + u'\n' + QString::number(db.port()) +
+                        u'\n' + db.databaseName() + u'\n' + db.userName() + u'\n' + db.connectOptions() +
+                        u'\n' + relation + u'\n' + column;
     const auto found = known.constFind(key);
     if (found != known.constEnd())
         return *found;
