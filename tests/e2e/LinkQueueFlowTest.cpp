@@ -475,9 +475,9 @@ TEST_P(LinkQueueOtherClerkFlow, AfterTheQueueTheWindowShowsWhatTheRegisterHolds)
     ASSERT_FALSE(HasFatalFailure());
     {
         QSqlQuery q(sample->Database());
-        const QString sql = other.set ? "UPDATE " + quotedTable("PARCELS") + " " + other.set +
-                                            " WHERE \"PIN\"='" + Lot6 + "'"
-                                      : "DELETE FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + Lot6 + "'";
+        const QString sql =
+            other.set ? "UPDATE " + quotedTable("PARCELS") + " " + other.set + " WHERE \"PIN\"='" + Lot6 + "'"
+                      : "DELETE FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + Lot6 + "'";
         ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
     }
     const QString lot6 = parcel(Lot6);
