@@ -419,3 +419,85 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param) == SampleBackend::SQLite ? "SQLite" : "PostgreSQL") + "_" +
                Meanwhiles[std::get<1>(info.param)].name;
     });
+
+namespace {
+
+// Another clerk's write to lot 6, on another connection, while the map holds
+// its answer for lot 5.
+struct OtherClerk {
+    const char *name;
+    const char *set;
+};
+
+const QList<OtherClerk> OtherClerks{
+    {"Retires", "SET \"ACTIVE\"='N'"},
+    {"Links", "SET \"STATUS\"='L'"},
+    {"MakesACommonArea", "SET \"PARCELTYPE\"=1"},
+    {"Deletes", nullptr},
+};
+
+class LinkQueueOtherClerkFlow : public LinkQueueFlow {
+protected:
+    // What the window shows of the lots, the tools and the status bar.
+    QStringList shown()
+    {
+        QStringList out;
+        const ParcelRows grid = window->Services().parcels->GridRows();
+        for (int r = 0; r < grid.Count(); ++r) {
+            const QString pin = grid.Value(r, "PIN").toString();
+            if (pin == Lot5 || pin == Lot6)
+                out << pin + "/" + grid.Value(r, "ACTIVE").toString() + "/" +
+                           grid.Value(r, "STATUS").toString() + "/" + grid.Value(r, "PARCELTYPE").toString();
+        }
+        out.sort();
+        QStringList selected;
+        for (long id : window->Services().parcels->SelectedParcelIds())
+            selected << QString::number(id);
+        selected.sort();
+        out << "selected " + selected.join(",");
+        for (const QString &name : window->abrMain().ToolNames())
+            if (QAction *a = window->abrMain().Tool(name))
+                out << name + (a->isEnabled() ? "+" : "-") + (a->isChecked() ? "x" : "");
+        for (int n = 0; n < 6; ++n)
+            out << "panel " + window->sbrMain().PanelText(n);
+        return out;
+    }
+};
+
+} // namespace
+
+// The queue's end reads its lots again: the grid, the tools and the status
+// bar show what a whole read of the folder shows.
+TEST_P(LinkQueueOtherClerkFlow, AfterTheQueueTheWindowShowsWhatTheRegisterHolds)
+{
+    const OtherClerk &other = OtherClerks[std::get<1>(GetParam())];
+    linkHeld();
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        QSqlQuery q(sample->Database());
+        const QString sql =
+            other.set ? "UPDATE " + quotedTable("PARCELS") + " " + other.set + " WHERE \"PIN\"='" + Lot6 + "'"
+                      : "DELETE FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + Lot6 + "'";
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
+    }
+    const QString lot6 = parcel(Lot6);
+    catchUp([&] { return parcel(Lot5) == "Y/L/3" && messages().join("\n").contains(Lot6); });
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WindowSettled(*window)) << prompter.texts().join("\n").toStdString();
+    EXPECT_EQ(parcel(Lot6), lot6);
+    const QStringList afterQueue = shown();
+    window->Services().parcels->RefreshGrids();
+    ASSERT_TRUE(WindowSettled(*window));
+    EXPECT_EQ(afterQueue, shown());
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backends, LinkQueueOtherClerkFlow,
+    ::testing::Combine(::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                       ::testing::Range(0, 4)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param) == SampleBackend::SQLite ? "SQLite" : "PostgreSQL") + "_" +
+               OtherClerks[std::get<1>(info.param)].name;
+    });

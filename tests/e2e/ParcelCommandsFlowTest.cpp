@@ -9,6 +9,11 @@
 #include "app/MainBar.h"
 #include "maplink/MapLinkService.h"
 #include "base/sql/ProjectSql.h"
+#include "taskedit/grid/CtGridModel.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 
 namespace {
 
@@ -455,4 +460,42 @@ TEST_F(ParcelCommandsFlow, ALinkedReplyLeavesTheClerksPlaceOnTheShownCreateTaskP
     ASSERT_TRUE(WindowSettled(*window)) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(page->currentIndex(), place);
     EXPECT_TRUE(page->selectionModel()->isRowSelected(2, {}));
+}
+
+// A reply that refills the row of a cell the clerk is typing in leaves the
+// editor open with the typed text; Escape then shows the cell as read again.
+TEST_F(ParcelCommandsFlow, ALinkedReplyKeepsTheTextTypedInAnOpenCreateTaskCell)
+{
+    const QStringList pins{"0104001005000", "0104001006000", "0104001009000"};
+    select(pins);
+    showTaskEditorTab();
+    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(-1);
+    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
+    ASSERT_TRUE(WindowSettled(*window));
+    auto *page = control<QTableView>("grdCtParcels");
+    ASSERT_EQ(page->model()->rowCount(), pins.size());
+    QPointer<QLineEdit> line;
+    for (int c = 0; c < page->model()->columnCount(); ++c) {
+        const QModelIndex cell = page->model()->index(2, c);
+        if (!(page->model()->flags(cell) & Qt::ItemIsEditable) ||
+            !cell.data(CtGridModel::ValueItemsRole).toList().isEmpty() ||
+            !cell.data(CtGridModel::EditMaskRole).toString().isEmpty())
+            continue;
+        page->setCurrentIndex(cell);
+        page->edit(cell);
+        for (auto *open : page->viewport()->findChildren<QLineEdit *>())
+            if (open->isVisible())
+                line = open;
+        break;
+    }
+    ASSERT_TRUE(line) << "no cell of the row opens in a line";
+    line->selectAll();
+    QTest::keyClicks(line, "12");
+    const QString typed = line->text();
+    const QString lot = "0104001009000";
+    harness->SendRaw(("linked," + id(lot) + CrLf).toLatin1());
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcel(lot) == "Y/L"; }));
+    ASSERT_TRUE(WindowSettled(*window)) << prompter.texts().join("\n").toStdString();
+    ASSERT_TRUE(line && line->isVisible()) << "the editor was closed";
+    EXPECT_EQ(line->text(), typed);
 }

@@ -20,6 +20,8 @@ namespace {
 
 // Marks the editors this delegate opened, for its event filter.
 constexpr const char *EditorMark = "ctCellEditor";
+// Marks an editor that holds its cell's value already.
+constexpr const char *FilledMark = "ctCellFilled";
 
 } // namespace
 
@@ -112,6 +114,11 @@ QLineEdit *CtCellDelegate::formattedEditor(QWidget *editor)
 
 void CtCellDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
+    // An open editor is the clerk's until the edit ends: a map reply that
+    // reads its row again leaves what was typed there as it is.
+    if (editor->property(FilledMark).toBool())
+        return;
+    editor->setProperty(FilledMark, true);
     const QString value = index.data(Qt::EditRole).toString();
     if (auto *list = qobject_cast<ValueListEditor *>(editor))
         list->SetValue(value);

@@ -20,7 +20,8 @@ class QLineEdit;
 // typed without the punctuation. Enter and Tab hand what was typed to the
 // grid as the cell's new text, through the grid's checks like any typed
 // text; Escape cancels. A text the grid refuses keeps the cell in edit with
-// the text as typed, until the clerk mends it or cancels.
+// the text as typed, until the clerk mends it or cancels. An open editor
+// is filled from its cell once: a row read again meanwhile leaves it as typed.
 class CtCellDelegate : public StyledRowDelegate {
     Q_OBJECT
 public:
