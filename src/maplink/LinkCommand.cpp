@@ -76,6 +76,7 @@ void LinkCommand::ConversationRenewed(bool afresh)
     for (const QString &entry : m_queue.Entries())
         parcels << idsOf(entry);
     m_queue.Clear();
+    m_queueParcels.clear();
     holdQueued();
     modMessaging::ShowInfo(m_state, (afresh ? QStringLiteral("The map was connected afresh")
                                             : QStringLiteral("The map is not connected")) +
