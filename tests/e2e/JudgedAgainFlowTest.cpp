@@ -493,7 +493,13 @@ TEST_P(JudgedAgainFlow, BulkCondoLinkingWritesParentsOnlyOfUnitsStillAsJudged)
         }
         const QStringList sent = harness->Log();
         EXPECT_TRUE(sent.contains("LINKCONDOUNITS|" + id(kUnits[1]))) << sent.join("\n").toStdString();
-        EXPECT_TRUE(sent.filter(orphanId).isEmpty()) << sent.join("\n").toStdString();
+        // No command names the orphan among its ids (the getting in step's
+        // mark is a number too, so a text search is not enough).
+        QStringList naming;
+        for (const QString &command : sent)
+            if (command.section('|', 1, 1).split(',').contains(orphanId))
+                naming << command;
+        EXPECT_TRUE(naming.isEmpty()) << sent.join("\n").toStdString();
     }
 }
 
