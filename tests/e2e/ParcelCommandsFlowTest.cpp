@@ -80,6 +80,23 @@ protected:
                              q.value(3).toBool() ? "closed" : "open");
         return text;
     }
+    // The create-task page shown, built from these selected parcels; null
+    // when it did not settle with a row for each.
+    QTableView *shownPageOf(const QStringList &pins)
+    {
+        select(pins);
+        showTaskEditorTab();
+        control<QComboBox>("cboCtTaskMode")->setCurrentIndex(-1);
+        control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
+        auto *page = control<QTableView>("grdCtParcels");
+        return WindowSettled(*window) && page->model()->rowCount() == pins.size() ? page : nullptr;
+    }
+    // The map's "linked" for a lot: recorded, and the window settled.
+    bool mapLinked(const QString &lot)
+    {
+        harness->SendRaw(("linked," + id(lot) + "\r\n").toLatin1());
+        return ListenerHarness::WaitFor([&] { return parcel(lot) == "Y/L"; }) && WindowSettled(*window);
+    }
     // Every cell of the create-task page, a line a row.
     QStringList pageCells()
     {
@@ -443,37 +460,22 @@ TEST_F(ParcelCommandsFlow, ACommandOnThousandsOfSelectedParcelsReadsOnlyTheirRow
 // current and the row stays selected.
 TEST_F(ParcelCommandsFlow, ALinkedReplyLeavesTheClerksPlaceOnTheShownCreateTaskPage)
 {
-    const QStringList pins{"0104001005000", "0104001006000", "0104001009000"};
-    select(pins);
-    showTaskEditorTab();
-    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(-1);
-    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
-    ASSERT_TRUE(WindowSettled(*window));
-    auto *page = control<QTableView>("grdCtParcels");
-    ASSERT_EQ(page->model()->rowCount(), pins.size());
+    QTableView *page = shownPageOf({"0104001005000", "0104001006000", "0104001009000"});
+    ASSERT_TRUE(page);
     const QModelIndex place = page->model()->index(2, page->model()->columnCount() - 1);
     page->setCurrentIndex(place);
     ASSERT_EQ(page->currentIndex(), place);
-    const QString lot = "0104001009000";
-    harness->SendRaw(("linked," + id(lot) + CrLf).toLatin1());
-    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcel(lot) == "Y/L"; }));
-    ASSERT_TRUE(WindowSettled(*window)) << prompter.texts().join("\n").toStdString();
+    ASSERT_TRUE(mapLinked("0104001009000")) << prompter.texts().join("\n").toStdString();
     EXPECT_EQ(page->currentIndex(), place);
     EXPECT_TRUE(page->selectionModel()->isRowSelected(2, {}));
 }
 
 // A reply that refills the row of a cell the clerk is typing in leaves the
-// editor open with the typed text; Escape then shows the cell as read again.
+// editor open with the typed text.
 TEST_F(ParcelCommandsFlow, ALinkedReplyKeepsTheTextTypedInAnOpenCreateTaskCell)
 {
-    const QStringList pins{"0104001005000", "0104001006000", "0104001009000"};
-    select(pins);
-    showTaskEditorTab();
-    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(-1);
-    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
-    ASSERT_TRUE(WindowSettled(*window));
-    auto *page = control<QTableView>("grdCtParcels");
-    ASSERT_EQ(page->model()->rowCount(), pins.size());
+    QTableView *page = shownPageOf({"0104001005000", "0104001006000", "0104001009000"});
+    ASSERT_TRUE(page);
     QPointer<QLineEdit> line;
     for (int c = 0; c < page->model()->columnCount(); ++c) {
         const QModelIndex cell = page->model()->index(2, c);
@@ -492,10 +494,7 @@ TEST_F(ParcelCommandsFlow, ALinkedReplyKeepsTheTextTypedInAnOpenCreateTaskCell)
     line->selectAll();
     QTest::keyClicks(line, "12");
     const QString typed = line->text();
-    const QString lot = "0104001009000";
-    harness->SendRaw(("linked," + id(lot) + CrLf).toLatin1());
-    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcel(lot) == "Y/L"; }));
-    ASSERT_TRUE(WindowSettled(*window)) << prompter.texts().join("\n").toStdString();
+    ASSERT_TRUE(mapLinked("0104001009000")) << prompter.texts().join("\n").toStdString();
     ASSERT_TRUE(line && line->isVisible()) << "the editor was closed";
     EXPECT_EQ(line->text(), typed);
 }
