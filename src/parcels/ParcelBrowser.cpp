@@ -264,7 +264,7 @@ ParcelRows ParcelBrowser::GridRows()
 
 ParcelRows ParcelBrowser::SelectedRows()
 {
-    return m_grid->Model().SelectedRows(m_grid->SelectedParcelIds());
+    return RowsOfParcels(m_grid->SelectedParcelIds());
 }
 
 QList<long> ParcelBrowser::SelectedParcelIds()

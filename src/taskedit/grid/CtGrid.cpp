@@ -265,6 +265,18 @@ bool CtGrid::ReadSelectedParcelsAgain(const QSet<long> &parcelIds, QList<int> &r
     return true;
 }
 
+ParcelRows CtGrid::readParcelsById(const QList<long> &ids) const
+{
+    QVector<QVector<QVariant>> rows;
+    QList<int> order;
+    rows.reserve(ids.size());
+    for (long id : ids) {
+        order << int(rows.size());
+        rows << QVector<QVariant>{qlonglong(id)};
+    }
+    return readSelectedParcels(ParcelRows({m_state.colParcelID}, rows, order));
+}
+
 std::optional<ParcelRows> CtGrid::writtenRows(const QList<long> &written) const
 {
     // The grid's fields, without its rows: whether the page shows fields the
@@ -277,14 +289,7 @@ std::optional<ParcelRows> CtGrid::writtenRows(const QList<long> &written) const
         fromTable = fromTable || (column.field && !shape.HasField(column.dataField));
     ParcelRows fresh;
     if (fromTable) {
-        QVector<QVector<QVariant>> ids;
-        QList<int> order;
-        ids.reserve(written.size());
-        for (long id : written) {
-            order << int(ids.size());
-            ids << QVector<QVariant>{qlonglong(id)};
-        }
-        fresh = readSelectedParcels(ParcelRows({m_state.colParcelID}, ids, order));
+        fresh = readParcelsById(written);
     } else {
         const ParcelRows rows = m_page.parcelRowsOf(written);
         const int idField = rows.FieldIndex(m_state.colParcelID);
@@ -325,8 +330,7 @@ void CtGrid::ReadParentsAgain(const QSet<long> &parcelIds)
 {
     const CtGridCols &cols = m_state.ctGridCols;
     QHash<long, QList<int>> rowsOf;
-    QVector<QVector<QVariant>> ids;
-    QList<int> order;
+    QList<long> ids;
     for (int r = 0; r < m_rows.Count(); ++r) {
         const QString role = Text(r, cols.Role);
         // A surviving parent's copy among the children is the same parcel.
@@ -336,15 +340,13 @@ void CtGrid::ReadParentsAgain(const QSet<long> &parcelIds)
         const long id = Text(r, cols.ParcelID).toLong();
         if (!parcelIds.contains(id) || (cols.Dirty >= 0 && m_rows.Value(r, int(cols.Dirty)).toBool()))
             continue;
-        if (!rowsOf.contains(id)) {
-            order << int(ids.size());
-            ids << QVector<QVariant>{qlonglong(id)};
-        }
+        if (!rowsOf.contains(id))
+            ids << id;
         rowsOf[id] << r;
     }
     if (rowsOf.isEmpty())
         return;
-    const ParcelRows fresh = readSelectedParcels(ParcelRows({m_state.colParcelID}, ids, order));
+    const ParcelRows fresh = readParcelsById(ids);
     const QVector<int> fields = fresh.IsEmpty() ? QVector<int>() : parcelFields(fresh);
     for (int parcel = 0; parcel < fresh.Count(); ++parcel) {
         const long id = fresh.Value(parcel, m_state.colParcelID).toLongLong();

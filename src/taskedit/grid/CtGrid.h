@@ -126,6 +126,9 @@ private:
     // show; false when it has read none.
     bool parcelGridRows(ParcelRows &grid) const;
     ParcelRows readSelectedParcels(const ParcelRows &grid) const;
+    // The parcel table's rows of these parcels, selected in that order
+    // (those found).
+    ParcelRows readParcelsById(const QList<long> &ids) const;
     // The grid's rows of the written parcels, selected in that order, with
     // every field the page shows; nullopt when one is not to be had.
     std::optional<ParcelRows> writtenRows(const QList<long> &written) const;
