@@ -1,10 +1,10 @@
 // The maintenance save compares each edited field with the value as the
 // database holds it, on every kind of database and driver: with nobody else
 // writing, a save is written for each type of column the schema reader
-// knows, whatever the driver makes of the value on its way to the page
-// (numbers wider than a double, doubles read to fifteen digits, fractions of
-// a second, a time zone other than the session's); a value another clerk
-// changed by the least step is still refused, also after a NUL byte.
+// knows (arrays and types of the register's own among them), whatever the driver makes of the value on its
+// way to the page (numbers wider than a double, doubles read to fifteen digits, fractions of a second, a time
+// zone other than the session's); a value another clerk changed by the least step is still refused, also
+// after a NUL byte.
 
 #include "EnvValue.h"
 #include "SampleProject.h"
@@ -97,6 +97,24 @@ const ComparedColumn comparedColumns[] = {
     // Written in fewer digits than the column keeps: it holds "3.00".
     {"C_CENTS", "NUMERIC(10,2)", "NUMERIC(10,2)", "3.50", "3.50", "3.51", "3.51", "3"},
     {"C_PADDED", "CHAR(12)", "CHAR(12)", "'padded'", "'padded'", "'padded.'", "'padded.'", "typed"},
+    // Arrays, and types of the register's own whose names hold quotes,
+    // brackets and spaces ({schema} is the sample's).
+    {"C_INTS", "INTEGER[]", "TEXT", "'{1,2}'", "'{1,2}'", "'{1,3}'", "'{1,3}'", "{5,6}"},
+    {"C_TEXTS", "TEXT[]", "TEXT", "'{a,b}'", "'{a,b}'", "'{a,c}'", "'{a,c}'", "{x,\"y z\"}"},
+    {"C_AMOUNTS", "NUMERIC(8,2)[]", "TEXT", "'{1.50,2}'", "'{1.50,2}'", "'{1.50,2.01}'", "'{1.50,2.01}'",
+     "{3,4.5}"},
+    {"C_GRID", "INTEGER[][]", "TEXT", "'{{1,2},{3,4}}'", "'{{1,2},{3,4}}'", "'{{1,2},{3,5}}'",
+     "'{{1,2},{3,5}}'", "{{5,6},{7,8}}"},
+    {"C_KIND", "{schema}\"Kind \"\"of\"\" [lot]\"", "TEXT", "'lot'", "'lot'", "'tract'", "'tract'", "unit"},
+    {"C_KINDS", "{schema}\"Kind \"\"of\"\" [lot]\"[]", "TEXT", "'{lot}'", "'{lot}'", "'{tract}'", "'{tract}'",
+     "{unit,lot}"},
+    {"C_CODE", "{schema}\"Code [2]\"", "TEXT", "'A-1'", "'A-1'", "'A-2'", "'A-2'", "B-7"},
+};
+
+// The types of the register's own the columns above use, on PostgreSQL.
+const char *const pgTypes[] = {
+    "CREATE TYPE {schema}\"Kind \"\"of\"\" [lot]\" AS ENUM ('lot', 'tract', 'unit')",
+    "CREATE DOMAIN {schema}\"Code [2]\" AS VARCHAR(12)",
 };
 
 class MaintenanceSaveCompareTest : public ::testing::TestWithParam<CompareBackend> {
@@ -113,9 +131,14 @@ protected:
         ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
         table = "\"" + sample->Table("PARCELS").replace(".", "\".\"") + "\"";
         QSqlQuery q(sample->Database());
+        const qsizetype dot = table.lastIndexOf("\".\"");
+        const QString schema = dot < 0 ? QString() : table.left(dot + 2);
+        for (const char *type : pgTypes)
+            ASSERT_TRUE(!pg || q.exec(QString(type).replace("{schema}", schema)))
+                << q.lastError().text().toStdString();
         for (const ComparedColumn &c : comparedColumns)
             ASSERT_TRUE(q.exec("ALTER TABLE " + table + " ADD COLUMN \"" + c.name + "\" " +
-                               (pg ? c.pgType : c.sqliteType)))
+                               (pg ? QString(c.pgType).replace("{schema}", schema) : c.sqliteType)))
                 << q.lastError().text().toStdString();
         sample->PrepareState(state, prompter);
         // The program speaks ODBC to the same schema.

@@ -62,10 +62,18 @@ bool HeldRow::Found(const ProgramState &state, int changed, const QString &table
     if (changed > 0)
         return true;
     const ProjectSql project(state);
-    QSqlQuery row = project.Select(
-        project.Convert(project.Filled("SELECT " + key + " FROM " + table + " WHERE " + key + "=?") +
-                        condition),
-        QVariantList{id} + conditionValues);
+    return reads(state, project.Convert(project.Filled(keyRead(table, key)) + condition),
+                 QVariantList{id} + conditionValues);
+}
+
+QString HeldRow::keyRead(const QString &table, const QString &key)
+{
+    return "SELECT " + key + " FROM " + table + " WHERE " + key + "=?";
+}
+
+bool HeldRow::reads(const ProgramState &state, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery row = ProjectSql(state).Select(sql, values);
     return QueryRows::Next(row);
 }
 
@@ -148,9 +156,13 @@ bool HeldRow::Holds(const ProgramState &state, const QString &table, const QStri
 {
     const ProjectSql project(state);
     const QString name = project.Filled(column);
+    // The comparison follows the converted read: the name is the
+    // connection's already, and a type the catalog spells with brackets or
+    // quotes ("integer[]") must reach the database as spelled.
+    const QString read = project.Statement(keyRead(table, key));
     if (value.isNull())
-        return Found(state, 0, table, key, id, " AND " + name + " IS NULL");
-    return Found(state, 0, table, key, id, " AND " + sameAs(state, table, name), {value});
+        return reads(state, read + " AND " + name + " IS NULL", {id});
+    return reads(state, read + " AND " + sameAs(state, table, name), {id, value});
 }
 
 QString HeldRow::sameAs(const ProgramState &state, const QString &table, const QString &name)

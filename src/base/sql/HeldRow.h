@@ -82,8 +82,14 @@ public:
     static DatabaseError Gone(const QString &what, qint64 id, const QString &table, const QString &lastQuery);
 
 private:
+    // The read of the row `key` = id of `table` (placeholders), in the base
+    // dialect.
+    static QString keyRead(const QString &table, const QString &key);
+    // Whether the statement (in the connection's dialect) reads a row.
+    static bool reads(const ProgramState &state, const QString &sql, const QVariantList &values);
     // The condition that the column (a filled name) of the table (a
-    // placeholder) holds the one value bound to it, in the column's type.
+    // placeholder) holds the one value bound to it, in the column's type;
+    // in the connection's dialect, never converted.
     static QString sameAs(const ProgramState &state, const QString &table, const QString &name);
     // PostgreSQL's name of the column's type with its modifiers
     // ("numeric(10,2)"); empty when the name is not a plain quoted column of
