@@ -6,6 +6,7 @@
 // whose value a rule of the register keeps, is reported and leaves the edits
 // on the page.
 
+#include "FieldDateTyping.h"
 #include "NullServices.h"
 #include "MainWindowFlow.h"
 #include "RegisterRules.h"
@@ -486,6 +487,58 @@ TEST_P(MaintenanceFlow, ADateFieldWithoutAFormShowsAndReadsTheLocalesOneFormInBo
             EXPECT_EQ(saved(), typed == l.march5 ? "2026-03-05" : "2026-11-03") << typed;
         }
         EXPECT_EQ(grid()->model()->index(gridRow("ACTDATE"), 0).data().toString(), l.november3);
+    }
+}
+
+// A date typed into a field of its own form (the sample's Active Date,
+// "MM/dd/yyyy") in each locale, its year in four digits or two: saved as the
+// date in the field's order or refused by the field's name, in both views,
+// as the create-task grid's cell reads it.
+TEST_P(MaintenanceFlow, ADateTypedIntoAFieldOfItsOwnFormIsReadInItsOrderOrRefusedByName)
+{
+    open();
+    window->abrMain().Tool("btnIntegration")->setChecked(false);
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    // A date none of the typed ones is, the parcel shown afresh.
+    const auto storeFirstOfMay = [this] {
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") +
+                           " SET \"ACTDATE\"='2001-05-01 00:00:00' WHERE \"PIN\"='" + kPlainPin + "'"))
+            << q.lastError().text().toStdString();
+        selectParcel(kLinkedPin);
+        selectParcel(kPlainPin);
+    };
+    const auto saved = [this] { return dateText(parcelValue(kPlainPin, "ACTDATE")).left(10); };
+    const auto expect = [&](const FieldDateTyping::Typed &t) {
+        if (t.date.isValid()) {
+            EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+            EXPECT_EQ(saved(), t.date.toString(Qt::ISODate));
+        } else {
+            EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
+                      QStringList{FieldDateTyping::Refusal});
+            EXPECT_EQ(saved(), "2001-05-01");
+        }
+    };
+    for (const bool gridView : {false, true}) {
+        if (gridView)
+            showGridView();
+        for (const char *locale : FieldDateTyping::Locales) {
+            QLocale::setDefault(QLocale(locale));
+            for (const FieldDateTyping::Typed &t : FieldDateTyping::ActiveDate) {
+                SCOPED_TRACE(std::string(gridView ? "grid view, " : "controls view, ") + locale + " " +
+                             t.keys);
+                storeFirstOfMay();
+                prompter.clear();
+                if (gridView) {
+                    typeInCell("ACTDATE", t.keys);
+                    QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
+                } else {
+                    typeInControl("ACTDATE", t.keys);
+                    QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+                }
+                expect(t);
+            }
+        }
     }
 }
 

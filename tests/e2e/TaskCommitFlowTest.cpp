@@ -7,6 +7,7 @@
 
 #include "CtGridView.h"
 #include "DateKeys.h"
+#include "FieldDateTyping.h"
 #include "platform/fields/DateText.h"
 #include "GridCellInput.h"
 #include "base/sql/ProjectSql.h"
@@ -1588,7 +1589,9 @@ TEST_P(TaskCommitFlow, ADateFieldBoundedInItsOwnFormRefusesTheDaysOutsideItsBoun
 // A date typed into the grid's date cells is read by the program's one date
 // reader, as the maintenance pages and the date inputs read it, in the C and
 // de_DE locales: what a cell takes is written, what it refuses is refused by
-// the column's name and leaves the cell as it was.
+// the column's name and leaves the cell as it was. The field's own form
+// ("MM/dd/yyyy") reads a two-digit year in its order too, and no date in
+// the locale's order where that is another (de_DE's "8.7.2022").
 TEST_P(TaskCommitFlow, DatesTypedIntoTheGridsDateCellsAreReadAsEveryDateInputReadsThem)
 {
     struct Typed {
@@ -1608,7 +1611,7 @@ TEST_P(TaskCommitFlow, DatesTypedIntoTheGridsDateCellsAreReadAsEveryDateInputRea
           {"02/29/2024", {2024, 2, 29}},
           {"2024-03-05", {2024, 3, 5}},
           {"02/30/2025", {}},
-          {"3/4/25", {}},
+          {"3/4/25", {2025, 3, 4}},
           {"2/29/2025", {}}},
          {"5 Mar 2024", {2024, 3, 5}},
          {"7/8/2022 1:05 PM", {2022, 7, 8}}},
@@ -1617,9 +1620,11 @@ TEST_P(TaskCommitFlow, DatesTypedIntoTheGridsDateCellsAreReadAsEveryDateInputRea
           {"7-8-2022", {2022, 7, 8}},
           {"02292024", {2024, 2, 29}},
           {"30.02.2025", {}},
-          {"3/4/25", {}}},
-         {"05.03.24", {2024, 3, 5}},
-         {"8.7.2022", {2022, 7, 8}}},
+          {"3/4/25", {2025, 3, 4}},
+          {"05.03.24", {}},
+          {"8.7.2022", {}}},
+         {"03/05/24", {2024, 3, 5}},
+         {"7/8/2022", {2022, 7, 8}}},
     };
     for (const auto &l : locales) {
         QLocale::setDefault(QLocale(l.locale));
@@ -1673,6 +1678,46 @@ TEST_P(TaskCommitFlow, DatesTypedIntoTheGridsDateCellsAreReadAsEveryDateInputRea
         EXPECT_EQ(stored(other, "ACTDATE").toDateTime().date(), l.second.date) << l.locale;
         if (HasFailure())
             return;
+    }
+}
+
+// A date typed into the cell of a field of its own form (the sample's Active
+// Date, "MM/dd/yyyy") in each locale, its year in four digits or two: the
+// cell takes the date in the field's order or refuses it by the field's
+// name, as the maintenance views read it.
+TEST_P(TaskCommitFlow, ADateTypedIntoACellOfAFieldOfItsOwnFormIsReadInItsOrderOrRefusedByName)
+{
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const SplitChild split = splitChild();
+    const CtGridView &ct = split.ct;
+    ASSERT_GE(split.row, 0);
+    QTableView *grid = ct.grid;
+    const int active = ct.column("Active Date");
+    ASSERT_GE(active, 0);
+    for (const char *locale : FieldDateTyping::Locales) {
+        QLocale::setDefault(QLocale(locale));
+        for (const FieldDateTyping::Typed &t : FieldDateTyping::ActiveDate) {
+            SCOPED_TRACE(std::string(locale) + " " + t.keys);
+            prompter.clear();
+            const QString before = ct.cell(split.row, "Active Date");
+            QWidget *editor = editCell(grid, split.row, active);
+            ASSERT_NE(editor, nullptr);
+            retype(editor, t.keys);
+            QTest::keyClick(editor, Qt::Key_Return);
+            if (t.date.isValid()) {
+                EXPECT_TRUE(editorClosed(grid));
+                EXPECT_EQ(ct.cell(split.row, "Active Date"), t.date.toString(Qt::ISODate));
+                EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+            } else {
+                EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message),
+                          QStringList{FieldDateTyping::Refusal});
+                QTest::keyClick(openEditor(grid) ? openEditor(grid) : grid, Qt::Key_Escape);
+                EXPECT_TRUE(editorClosed(grid));
+                EXPECT_EQ(ct.cell(split.row, "Active Date"), before);
+            }
+            if (HasFatalFailure())
+                return;
+        }
     }
 }
 

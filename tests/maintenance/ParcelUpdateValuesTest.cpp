@@ -81,7 +81,10 @@ const Case kCases[] = {
     {"D_DATE", true, "12/31/2024", "=2024-12-31", "2024-12-31"},
     {"D_DATE", true, "7/8/2022", "=2022-07-08", "2022-07-08"},
     {"D_DATE", true, "7/8/2022", "=2022-07-08", "2022-07-08", "en_GB"},
-    {"D_DATE", true, "31.12.2024", "=2024-12-31", "2024-12-31", "de_DE"},
+    // In the field's own order ("MM/dd/yyyy") in every locale, its year in
+    // two digits too; never in the locale's order where that is another.
+    {"D_DATE", true, "7/8/22", "=2022-07-08", "2022-07-08", "fr_FR"},
+    {"D_DATE", true, "31.12.2024", "NULL", "<null>", "de_DE"},
     {"D_DATE", true, "2024-02-30", "NULL", "<null>"},
     {"D_DATE", false, "not a date", "", ""},
     {"D_TS", true, "2024-02-29 13:45:00", "=2024-02-29 13:45:00", "2024-02-29 13:45:00"},

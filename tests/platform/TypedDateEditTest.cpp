@@ -282,6 +282,52 @@ TEST(DateText, ATextIsReadInItsFormTheProgramsFormsAndTheLocales)
     QLocale::setDefault(QLocale::c());
 }
 
+// A date typed for a field with a form of its own is read in that form's
+// order, its year in four digits or two, in every locale, or not at all:
+// never in the locale's order where that is another ("7/8/22" is 8 July in
+// "MM/dd/yyyy" under fr_FR as "7/8/2022" is).
+TEST(DateText, AFieldsDateIsReadInItsOwnOrderWithAYearOfFourDigitsOrTwo)
+{
+    const struct Case {
+        const char *form, *text;
+        QDate day; // invalid: no date
+    } cases[] = {
+        {"MM/dd/yyyy", "7/8/2022", {2022, 7, 8}},
+        {"MM/dd/yyyy", "7/8/22", {2022, 7, 8}},
+        {"MM/dd/yyyy", "07-08-22", {2022, 7, 8}},
+        {"MM/dd/yyyy", "2/29/24", {2024, 2, 29}},
+        {"MM/dd/yyyy", "2/29/25", {}},
+        {"MM/dd/yyyy", "13/8/22", {}},
+        {"MM/dd/yyyy", "14/02/2023", {}},
+        {"MM/dd/yyyy", "14.02.2023", {}},
+        {"MM/dd/yyyy", "7/8/2022 13:05", {2022, 7, 8}},
+        {"MM/dd/yyyy", "2022-07-08", {2022, 7, 8}},
+        {"MM/dd/yyyy", "2022-07-08 13:05:09", {2022, 7, 8}},
+        {"dd/MM/yyyy", "7/8/2022", {2022, 8, 7}},
+        {"dd/MM/yyyy", "7/8/22", {2022, 8, 7}},
+        {"dd/MM/yyyy", "8/13/22", {}},
+        {"dd/MM/yyyy", "2022-07-08", {2022, 7, 8}},
+        {"dd.MM.yyyy", "7.8.22", {2022, 8, 7}},
+        {"dd.MM.yyyy", "7/8/22", {2022, 8, 7}},
+        {"yyyy-MM-dd", "2022-07-08", {2022, 7, 8}},
+        {"yyyy-MM-dd", "22-07-08", {2022, 7, 8}},
+        {"yyyy-MM-dd", "08/07/2022", {}},
+        {"M/d/yy", "7/8/22", {2022, 7, 8}},
+        {"M/d/yy", "7/8/2022", {2022, 7, 8}},
+        {"M/d/yy", "7/8/1949", {1949, 7, 8}},
+        {"M/d/yy", "13/8/22", {}},
+        {"dd-MMM-yyyy", "08-Jul-2022", {2022, 7, 8}},
+        {"dd-MMM-yyyy", "08-Jul-22", {2022, 7, 8}},
+    };
+    for (const char *locale : {"C", "de_DE", "fr_FR", "en_GB", "en_US"}) {
+        QLocale::setDefault(QLocale(locale));
+        for (const Case &c : cases)
+            EXPECT_EQ(DateText::ReadForField(c.text, c.form).date(), c.day)
+                << locale << " " << c.form << " " << c.text;
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
 // The button beside the text opens a calendar; a day clicked there is the
 // date shown.
 // Escape takes back what was typed since the input was entered: the date it

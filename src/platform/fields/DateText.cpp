@@ -183,11 +183,63 @@ QDateTime readWithTime(const QString &text, const QList<FormPart> &parts, const 
     return QDateTime(day, time);
 }
 
+QString isoForm()
+{
+    return QStringLiteral("yyyy-MM-dd");
+}
+
+// The order of a form's day, month and year ("dMy"), what is quoted left out.
+QString partOrder(const QString &form)
+{
+    QString order;
+    bool quoted = false;
+    for (const QChar c : form) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && QStringLiteral("dMy").contains(c) && !order.contains(c))
+            order += c;
+    }
+    return order;
+}
+
+// The form with its year in two digits where it writes four, and the other
+// way round; empty for a form without a year.
+QString otherYear(const QString &form)
+{
+    if (form.contains(QLatin1String("yyyy")))
+        return QString(form).replace(QLatin1String("yyyy"), QLatin1String("yy"));
+    const QString whole = DateText::WholeYear(form);
+    return whole == form ? QString() : whole;
+}
+
+// The date (and time) a text names in a form, invalid when none.
+QDateTime readInOrder(const QString &text, const QString &form, bool *hasTime)
+{
+    if (form.isEmpty())
+        return {};
+    // A form of numbers, its separators read alike, with a time of day or
+    // without.
+    if (const QList<FormPart> parts = numberParts(form); !parts.isEmpty()) {
+        const Matching how{true, separatorsOf(form).size() == 1 ? QStringLiteral("/-") : QString(), true};
+        if (const QDateTime when = readWithTime(text, parts, how, hasTime); when.isValid())
+            return when;
+    }
+    const QDate day = DateText::ReadInForm(text, form);
+    return day.isValid() ? QDateTime(day, QTime(0, 0)) : QDateTime();
+}
+
 } // namespace
 
 QString DateText::ProgramForm()
 {
     return QStringLiteral("MM/dd/yyyy");
+}
+
+QString DateText::WholeYear(const QString &form)
+{
+    if (form.contains(QLatin1String("yyyy")) || !form.contains(QLatin1String("yy")))
+        return form;
+    return QString(form).replace(QLatin1String("yy"), QLatin1String("yyyy"));
 }
 
 QString DateText::ShownForm()
@@ -197,7 +249,23 @@ QString DateText::ShownForm()
 
 QDateTime DateText::ReadForField(const QString &text, const QString &fieldForm, bool *hasTime)
 {
-    return Read(text, fieldForm.trimmed(), hasTime);
+    const QString form = fieldForm.trimmed();
+    if (form.isEmpty())
+        return ReadShown(text, hasTime);
+    if (hasTime)
+        *hasTime = false;
+    const QString t = plainSpaces(text);
+    if (t.isEmpty())
+        return {};
+    // The field's own order, its year written whole or in two digits alike.
+    for (const QString &inOrder : {form, otherYear(form)})
+        if (const QDateTime when = readInOrder(t, inOrder, hasTime); when.isValid())
+            return when;
+    // The window's forms where they keep the field's order; ISO, whose year
+    // comes first, in any field.
+    if (partOrder(form) == partOrder(ShownForm()))
+        return ReadShown(t, hasTime);
+    return readWithTime(t, numberParts(isoForm()), Matching{false, QString(), true}, hasTime);
 }
 
 QDate DateText::inCentury(const QDate &date, const QString &form)
@@ -297,7 +365,7 @@ QDateTime DateText::ReadShown(const QString &text, bool *hasTime)
         {shown, {true, separatorsOf(shown).size() == 1 ? QStringLiteral("/-") : QString(), true}},
         // A two-digit year, with the form's own separators only.
         {shortYear, {true, QString(), true}},
-        {QStringLiteral("yyyy-MM-dd"), {false, QString(), true}},
+        {isoForm(), {false, QString(), true}},
         // A slashed date in the locale's order of day and month.
         {dayFirst ? QStringLiteral("d/M/yyyy") : QStringLiteral("M/d/yyyy"),
          {true, QStringLiteral("-"), true}},

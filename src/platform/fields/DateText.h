@@ -38,6 +38,9 @@ public:
     static QString ProgramForm();
     // The form the window shows a date in (RegionalDate::ShortForm).
     static QString ShownForm();
+    // The form with its year written in four digits ("MM/dd/yy" gives
+    // "MM/dd/yyyy"); a form that writes it so, or none, as it is.
+    static QString WholeYear(const QString &form);
     // The date a text names in that form (month and day of one digit or two,
     // any of the separators, or its digits run together); invalid when it
     // names none.
@@ -55,9 +58,14 @@ public:
     // A time of day as the window shows it (RegionalDate::TimeForm), or
     // typed "14:05", "14:05:09", "2:05 PM"; invalid when the text names none.
     static QTime ReadTime(const QString &text);
-    // A date typed for a field: read in the field's own form first; a field
-    // without one (the maintenance pages, the create-task grid, a field's
-    // default, the grid filters) reads as the window shows dates.
+    // A date typed for a field (the maintenance pages, the create-task
+    // grid, a field's default, the grid filters). A field with a form of its
+    // own reads only in that form's order of day, month and year: its form,
+    // the same with the year in two digits or four ("7/8/22" and "7/8/2022"
+    // are July 8 in "MM/dd/yyyy" in every locale), each with a time of day
+    // or without, the window's forms where they keep that order, and ISO;
+    // anything else is no date, never one read in another order. A field
+    // without a form of its own reads as the window shows dates.
     static QDateTime ReadForField(const QString &text, const QString &fieldForm, bool *hasTime = nullptr);
 
 private:

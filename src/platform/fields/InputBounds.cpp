@@ -56,10 +56,15 @@ QString InputBounds::DateShown(const QDate &day, const QString &fieldForm)
 
 QString InputBounds::DateShown(const QDateTime &when, const QString &fieldForm)
 {
+    // The field's own form; where its two-digit year cannot name the date
+    // (a year before 1950), the same form with the year written whole, so
+    // that the text typed back is read in the field's order.
     const QString form = fieldForm.trimmed();
-    if (!form.isEmpty()) {
-        const QString shown = when.toString(form);
-        if (DateText::ReadInForm(shown, form) == when.date())
+    for (const QString &written : {form, DateText::WholeYear(form)}) {
+        if (written.isEmpty())
+            continue;
+        const QString shown = when.toString(written);
+        if (DateText::ReadInForm(shown, written) == when.date())
             return shown;
     }
     return RegionalDate::Text(when.date());

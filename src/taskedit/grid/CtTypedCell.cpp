@@ -1,7 +1,6 @@
 #include "taskedit/grid/CtTypedCell.h"
 
 #include "platform/fields/DateText.h"
-#include "platform/system/RegionalDate.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldFormat.h"
 #include "platform/fields/InputBounds.h"
@@ -82,15 +81,10 @@ QString CtTypedCell::numberEditText(const QString &format, const QString &cell)
 
 QString CtTypedCell::dateEditText(const QString &format, const QString &cell)
 {
+    // As the field's inputs show it: its own form, the window's where it
+    // has none.
     const QDate day = readDay(cell, format);
-    if (!day.isValid())
-        return cell;
-    if (format.trimmed().isEmpty())
-        return RegionalDate::Text(day);
-    const QString shown = day.toString(format.trimmed());
-    // A form that cannot write the date back (a year before 1950 in two
-    // digits) gives the window's form.
-    return readDay(shown, format) == day ? shown : RegionalDate::Text(day);
+    return day.isValid() ? InputBounds::DateShown(day, format) : cell;
 }
 
 CtTypedCell::Reading CtTypedCell::readNumber(const FieldDefinition &field, const QString &text)
