@@ -3,16 +3,15 @@
 // An unbound genealogy grid: shows the columns of its row array under the
 // captions given, as text, read-only; a role column shows each role code as
 // its picture, the code in its tip; a date column shows its stored dates in
-// the one regional form of the clerk's locale, or in its field's own form
-// where the field has one. ReBind re-reads the array.
+// the one regional form of the clerk's locale, as the page shows every date.
+// ReBind re-reads the array.
 
 #include "base/grid/TransactionRolePicture.h"
-#include "platform/fields/InputBounds.h"
 #include "platform/grid/GridArray.h"
 #include "platform/system/RegionalDate.h"
 
 #include <QAbstractTableModel>
-#include <QHash>
+#include <QSet>
 #include <QStringList>
 
 class GenealogyGridModel : public QAbstractTableModel {
@@ -47,21 +46,15 @@ public:
         }
         if (role != Qt::DisplayRole && role != Qt::ToolTipRole)
             return {};
-        if (!m_dateColumns.contains(index.column()))
-            return value;
-        if (const QString form = m_dateColumns.value(index.column()); !form.isEmpty())
-            if (const QDateTime when = RegionalDate::Stored(value); when.isValid())
-                return InputBounds::DateShown(when, form);
-        return RegionalDate::OfStored(value);
+        return m_dateColumns.contains(index.column()) ? RegionalDate::OfStored(value) : value;
     }
     // The column whose role codes show as pictures.
     void SetRoleColumn(int column) { m_roleColumn = column; }
-    // Whether a column holds dates, and the form of their field's own
-    // (none: the window's one form).
-    void SetDateColumn(int column, bool dates, const QString &fieldForm = QString())
+    // Whether a column holds dates.
+    void SetDateColumn(int column, bool dates)
     {
         if (dates)
-            m_dateColumns.insert(column, fieldForm.trimmed());
+            m_dateColumns.insert(column);
         else
             m_dateColumns.remove(column);
     }
@@ -85,5 +78,5 @@ private:
     GridArray &m_rows;
     QStringList m_captions;
     int m_roleColumn = -1;
-    QHash<int, QString> m_dateColumns;
+    QSet<int> m_dateColumns;
 };

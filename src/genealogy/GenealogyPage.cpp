@@ -16,7 +16,6 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldDefinitions.h"
-#include "platform/fields/InputBounds.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/grid/HandPointerColumn.h"
 #include "platform/fields/DateText.h"
@@ -59,21 +58,12 @@ bool activeDateIsDate(const ProgramState &state)
     return field && field->DataKind() == FieldDefinition::DateTime;
 }
 
-// The date form of a parcel field's own; empty where it has none.
-QString fieldForm(const ProgramState &state, const QString &column)
-{
-    const auto field = state.parcelFields ? state.parcelFields->ItemByName(column) : nullptr;
-    return field ? field->Format().DateFormat().trimmed() : QString();
-}
-
-// A date value as the card shows it, as the field's input does (its own form,
-// else the window's one); empty when it is no date.
-QString cardDate(const QVariant &value, const QString &form)
+// A date value as the card shows it, in the window's one form as the page
+// shows every date; empty when it is no date.
+QString cardDate(const QVariant &value)
 {
     const QDate date = GenealogyTree::DateOf(value);
-    if (!date.isValid())
-        return QString();
-    return form.isEmpty() ? RegionalDate::Text(date) : InputBounds::DateShown(date, form);
+    return date.isValid() ? RegionalDate::Text(date) : QString();
 }
 
 } // namespace
@@ -277,10 +267,8 @@ void GenealogyPage::fillCard(qint64 parcelId)
     m_view.card[V::Remarks]->setText(text(m_state, value(m_state.colRemarks)));
     m_view.card[V::Legal]->setText(text(m_state, value(m_state.colLegal)));
     m_view.card[V::Active]->setText(text(m_state, value(m_state.colActive)));
-    m_view.card[V::ActiveDate]->setText(
-        cardDate(value(m_state.colActiveDate), fieldForm(m_state, m_state.colActiveDate)));
-    m_view.card[V::ModDate]->setText(
-        cardDate(value(m_state.colModDate), fieldForm(m_state, m_state.colModDate)));
+    m_view.card[V::ActiveDate]->setText(cardDate(value(m_state.colActiveDate)));
+    m_view.card[V::ModDate]->setText(cardDate(value(m_state.colModDate)));
     // A long value shows from its start.
     for (QLineEdit *box : m_view.card)
         box->setCursorPosition(0);
@@ -569,8 +557,7 @@ void GenealogyPage::gnUpdateParcelGrid(const QString &id, const QString &role, c
                                             ? GenealogyQueries::GetTransRelatives(m_state, owner, role)
                                             : GenealogyQueries::GetParcelRelatives(m_state, owner, role);
         m_parcelsModel->BeginReBind();
-        m_parcelsModel->SetDateColumn(kParcelCaptions.indexOf("Date"), activeDateIsDate(m_state),
-                                      fieldForm(m_state, m_state.colActiveDate));
+        m_parcelsModel->SetDateColumn(kParcelCaptions.indexOf("Date"), activeDateIsDate(m_state));
         m_gnParcels.ReDim(m_gnParcels.ColumnCount());
         int parents = 0, children = 0, others = 0;
         for (const RelativeRow &r : rows) {

@@ -365,10 +365,10 @@ TEST_P(GenealogyFlow, TheHistoryColumnShowsASecondClerksTaskAtTheNextFolderClick
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
-// The grids' dates (an attachment's date, a task's date) show in the one
-// regional form of the clerk's locale, with the time of day they hold; a
-// parcel's active date as its field's input shows it, in the sample's own
-// form for it.
+// The grids' dates (an attachment's date, a task's date, a parcel's active
+// date) show in the one regional form of the clerk's locale, with the time of
+// day they hold; the active date too, though its field's inputs have a form
+// of their own.
 TEST_P(GenealogyFlow, TheGridsShowTheirDatesInTheClerksRegionalForm)
 {
     const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
@@ -376,7 +376,7 @@ TEST_P(GenealogyFlow, TheGridsShowTheirDatesInTheClerksRegionalForm)
          " SET \"ACTDATE\" = '2024-03-05 00:00:00' WHERE \"PIN\" = '0104001014000'");
     const struct {
         const char *locale, *active, *opened;
-    } cases[] = {{"C", "03/05/2024", "02/14/2023 09:12:00"}, {"de_DE", "03/05/2024", "14.02.2023 09:12:00"}};
+    } cases[] = {{"C", "03/05/2024", "02/14/2023 09:12:00"}, {"de_DE", "05.03.2024", "14.02.2023 09:12:00"}};
     for (const auto &c : cases) {
         QLocale::setDefault(QLocale(c.locale));
         showParcel("0104001014000");
@@ -998,8 +998,8 @@ TEST_P(GenealogyTypelessAttachmentFlow, EditAttachmentClosedWithoutAButtonChange
 // A task opened, an attachment attached and a parcel made active on 5 March
 // 2026, in each locale: the tree's task node, the task summary's date box, the
 // attachments grid and the attachment dialog show the one date in the
-// locale's one form (the parcel card its active date in the field's own form,
-// as its input does); the texts shown, typed back into the summary
+// locale's one form (the parcel card its active date too); the texts shown,
+// typed back into the summary
 // and the dialog, are the dates stored, and 3 November typed in that form
 // (the day first where the locale writes it first) is written as that date.
 TEST_P(GenealogyFlow, EachPlaceShowsADateInTheLocalesOneFormAndTypedBackItIsTheDateStored)
@@ -1030,9 +1030,7 @@ TEST_P(GenealogyFlow, EachPlaceShowsADateInTheLocalesOneFormAndTypedBackItIsTheD
              pin + "'");
         showParcel(pin);
         clickNode(root());
-        // The card shows the active date as its field's input does, in the
-        // sample's own form for it.
-        EXPECT_EQ(control<QLineEdit>("txtGnActiveDate")->text(), "03/05/2026");
+        EXPECT_EQ(control<QLineEdit>("txtGnActiveDate")->text(), l.march5);
         child(root(), "Tasks")->setExpanded(false);
         QTreeWidgetItem *task = taskNode(13);
         ASSERT_NE(task, nullptr);
@@ -1085,6 +1083,74 @@ TEST_P(GenealogyFlow, EachPlaceShowsADateInTheLocalesOneFormAndTypedBackItIsTheD
                 << typed;
             EXPECT_EQ(docs->model()->index(0, 2).data().toString(), typed);
         }
+        if (HasFailure())
+            return;
+    }
+}
+
+// Every date the page shows is in the locale's one form, whatever form the
+// field's own inputs have (the sample's Active Date: "MM/dd/yyyy"): the card,
+// the relatives grid, the tree, the task group's summary, the tasks and
+// attachments grids and the summary's date box. A parcel's active date
+// copied from the relatives grid into the summary's box is that date.
+TEST_P(GenealogyFlow, EveryDateOnThePageIsInOneTextAndTheRelativesDateTypedIntoTheSummaryIsThatDate)
+{
+    const struct {
+        const char *locale, *march5, *november3, *november3Timed;
+    } locales[] = {{"C", "03/05/2026", "11/03/2026", "11/03/2026 09:12:00"},
+                   {"de_DE", "05.03.2026", "03.11.2026", "03.11.2026 09:12:00"},
+                   {"fr_FR", "05/03/2026", "03/11/2026", "03/11/2026 09:12:00"},
+                   {"en_GB", "05/03/2026", "03/11/2026", "03/11/2026 09:12:00"}};
+    const QString pin = "0104001014000";
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    for (const auto &l : locales) {
+        SCOPED_TRACE(l.locale);
+        QLocale::setDefault(QLocale(l.locale));
+        // Active on 5 March; the task opened and its attachments made on 3
+        // November.
+        exec("UPDATE " + quotedTable("PARCELS") +
+             " SET \"ACTDATE\" = '2026-03-05 00:00:00' WHERE \"PIN\" = '" + pin + "'");
+        exec("UPDATE " + quotedTable("Tasks") +
+             " SET \"TimeOpen\" = '2026-11-03 09:12:00' WHERE \"ID\" = 13");
+        exec("DELETE FROM " + quotedTable("Attachments") + " WHERE \"TaskID\" = 13");
+        exec("INSERT INTO " + quotedTable("Attachments") +
+             " (\"TaskID\", \"Name\", \"DateAttached\", \"Image\", \"TypeID\") VALUES (13, 'Plat', "
+             "'2026-11-03 09:12:00', '/srv/plat.pdf', 1)");
+        // The page built afresh from another parcel.
+        showParcel("0104001003000");
+        showParcel(pin);
+        clickNode(root());
+        EXPECT_EQ(control<QLineEdit>("txtGnActiveDate")->text(), l.march5);
+        clickNode(child(root(), "Tasks"));
+        const int listed = column("dgGnTask", 0).indexOf("13");
+        ASSERT_GE(listed, 0);
+        EXPECT_EQ(column("dgGnTask", 1).at(listed), l.november3Timed);
+        QTreeWidgetItem *task = taskNode(13);
+        ASSERT_NE(task, nullptr);
+        EXPECT_EQ(task->text(0), QString(l.november3) + " : Split");
+        clickNode(child(expand(task), "Attachments"));
+        EXPECT_EQ(label("lblGnRelRemarks"), "Date: " + QString(l.november3Timed));
+        EXPECT_EQ(column("dgGnDocs", 2).value(0), l.november3Timed);
+        // The task's parcels, the summary's date box beside them.
+        clickNode(task);
+        const int parcel = column("dgGnParcels", 5).indexOf(id(pin));
+        ASSERT_GE(parcel, 0);
+        const QString active = column("dgGnParcels", 3).at(parcel);
+        EXPECT_EQ(active, l.march5);
+        auto *summaryDate = control<TypedDateEdit>("dtGnTaskDate");
+        EXPECT_EQ(summaryDate->text(), l.november3);
+        prompter.clear();
+        ClickInto(summaryDate);
+        QTest::keyClicks(summaryDate, active);
+        click("cmdGnSaveTask");
+        EXPECT_EQ(prompter.texts(), QStringList());
+        EXPECT_TRUE(rows("SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\" = 13")
+                        .value(0)
+                        .startsWith("2026-03-05"))
+            << rows("SELECT \"TimeOpen\" FROM " + quotedTable("Tasks") + " WHERE \"ID\" = 13")
+                   .value(0)
+                   .toStdString();
+        EXPECT_EQ(task->text(0), QString(l.march5) + " : Split");
         if (HasFailure())
             return;
     }
