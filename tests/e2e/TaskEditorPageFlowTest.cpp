@@ -17,6 +17,7 @@
 #include "platform/system/ProgramError.h"
 #include "taskedit/page/CtModeControls.h"
 #include "taskedit/page/CtPageActions.h"
+#include "platform/system/RegionalDate.h"
 #include "platform/ui/TypedDateEdit.h"
 #include "SamplePins.h"
 
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QTreeWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QMouseEvent>
 #include <QSpinBox>
@@ -798,6 +800,45 @@ TEST_F(TaskEditorPageFlow, TheAttachmentsGridTakesDatesFilesAndTypesInItsCells)
     EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::YesNo).size(), 1) << "the dated row has no file";
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();
+}
+
+// A Date cell being typed shows the whole date, beside its input's calendar
+// button, in each locale's form (the widest days of the month and year).
+TEST_F(TaskEditorPageFlow, ADateCellBeingTypedShowsTheWholeDate)
+{
+    editLot3sSplit();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    for (const char *locale : {"C", "de_DE", "fr_FR", "en_GB"}) {
+        QLocale::setDefault(QLocale(locale));
+        for (const QDate &day : {QDate(2026, 1, 13), QDate(2000, 12, 28)}) {
+            const QString typed = RegionalDate::Text(day);
+            SCOPED_TRACE(std::string(locale) + " " + typed.toStdString());
+            int shown = -1, needed = 0;
+            prompter.planDialog([&](QDialog *dialog) {
+                dialog->show();
+                auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
+                TypedDateEdit *input = OpenCellDate(grid, 0, 1, "txtDateEditor");
+                EXPECT_NE(input, nullptr);
+                if (input) {
+                    input->selectAll();
+                    QTest::keyClicks(input, typed);
+                    EXPECT_EQ(input->text(), typed);
+                    // Typed to its end, the text has not moved to the left:
+                    // its first character still shows.
+                    const int end = input->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+                    input->setCursorPosition(0);
+                    shown = end - input->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+                    needed = input->fontMetrics().horizontalAdvance(typed);
+                    QTest::keyClick(input, Qt::Key_Escape);
+                }
+                QTest::mouseClick(dialog->findChild<QPushButton *>("cmdCancel"), Qt::LeftButton);
+                return dialog->result();
+            });
+            click("cmdCtAttachments");
+            EXPECT_GE(shown, needed - 1);
+        }
+    }
 }
 
 // An error inside the Attachments editor is reported under the editor's

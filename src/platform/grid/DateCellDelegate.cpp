@@ -50,6 +50,14 @@ void DateCellDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
     model->setData(index, input->date().toString(m_format), Qt::EditRole);
 }
 
+int DateCellDelegate::InputWidth(const QWidget *view, const QString &text) const
+{
+    TypedDateEdit input;
+    input.setFont(view->font());
+    input.setCalendarPopup(true);
+    return input.WidthShowing(text);
+}
+
 QDate DateCellDelegate::DateOf(const QString &text) const
 {
     return DateText::Read(text, m_format).date();

@@ -28,6 +28,10 @@ public:
     void setEditorData(QWidget *editor, const QModelIndex &index) const override;
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override;
 
+    // The width the date input needs over a cell of the view to show the
+    // text whole, its calendar button beside it.
+    int InputWidth(const QWidget *view, const QString &text) const;
+
     // The date a cell's text names, in the cell's format (its month and day
     // of one digit or two), as the window shows dates or as an ISO date;
     // invalid when it names none.

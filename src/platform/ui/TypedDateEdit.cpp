@@ -141,6 +141,16 @@ void TypedDateEdit::setCalendarPopup(bool shown)
     connect(m_calendar, &QAction::triggered, this, [this] { popUpCalendar(); });
 }
 
+int TypedDateEdit::WidthShowing(const QString &text) const
+{
+    // A line's size hint is the room of seventeen "x" beside its margins,
+    // frame and buttons; the text and the cursor take the place of the "x".
+    const QFontMetrics metrics = fontMetrics();
+    const int cursor = style()->pixelMetric(QStyle::PM_TextCursorWidth, nullptr, this);
+    return sizeHint().width() - 17 * metrics.horizontalAdvance(QLatin1Char('x')) +
+           metrics.horizontalAdvance(text) + cursor;
+}
+
 void TypedDateEdit::popUpCalendar()
 {
     if (!Commit())

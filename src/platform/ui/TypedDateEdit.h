@@ -48,6 +48,9 @@ public:
     void SetCaption(const QString &caption) { m_caption = caption; }
     // A button beside the text that opens a calendar to pick the date from.
     void setCalendarPopup(bool shown);
+    // The width at which the input shows the text whole, with its margins,
+    // frame and the calendar button where it has one.
+    int WidthShowing(const QString &text) const;
 
     // Lets the input be blank, with dates from first to last.
     void AllowBlank(const QDate &first, const QDate &last);

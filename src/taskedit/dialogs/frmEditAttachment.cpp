@@ -56,10 +56,10 @@ frmEditAttachment::frmEditAttachment(ProgramState &state, const QList<TaskTypes:
     m_grid->setHorizontalHeaderLabels({"Name", "Date", "Type", "File", "ID"});
     m_grid->setMinimumSize(Twips::ToPixelsX(kGridWidth), Twips::ToPixelsY(kGridHeight));
     layoutColumns();
-    auto *dates = new DateCellDelegate("txtDateEditor", DateText::ShownForm(), m_grid);
-    dates->SetRefusalShown(
+    m_dates = new DateCellDelegate("txtDateEditor", DateText::ShownForm(), m_grid);
+    m_dates->SetRefusalShown(
         [this](const QString &refusal) { modMessaging::ShowWarning(m_state, refusal, "Invalid Value"); });
-    m_grid->setItemDelegateForColumn(Date, dates);
+    m_grid->setItemDelegateForColumn(Date, m_dates);
     auto *file = new ButtonCellDelegate(
         [this](const QModelIndex &cell) { grdAttach_ButtonClick(cell.row()); }, m_grid);
     file->SetElideMode(Qt::ElideLeft);
@@ -107,12 +107,13 @@ void frmEditAttachment::layoutColumns()
 
 void frmEditAttachment::fitColumns()
 {
-    // A date and the longest type name show whole, whatever rows there are.
+    // A date and the longest type name show whole, whatever rows there are,
+    // the date also while it is typed, beside the input's calendar button.
     const QString widestDate = RegionalDate::Text(QDate(2000, 12, 28));
     const int margins = 2 * (m_grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1);
     m_grid->resizeColumnToContents(Date);
     m_grid->setColumnWidth(Date, std::max(m_grid->columnWidth(Date),
-                                          m_grid->fontMetrics().horizontalAdvance(widestDate) + 2 * margins));
+                                          m_dates->InputWidth(m_grid->viewport(), widestDate) + margins));
     m_grid->resizeColumnToContents(Type);
 }
 

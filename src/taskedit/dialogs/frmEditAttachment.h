@@ -15,6 +15,7 @@
 
 #include <QDialog>
 
+class DateCellDelegate;
 class QComboBox;
 class QPushButton;
 class QTableWidget;
@@ -57,6 +58,7 @@ private:
     ProgramState &m_state;
     QList<TaskTypes::Entry> m_types;
     QTableWidget *m_grid = nullptr;
+    DateCellDelegate *m_dates = nullptr;
     QPushButton *m_cmdRemove = nullptr;
     int m_result = 0;
     bool m_filling = false;
