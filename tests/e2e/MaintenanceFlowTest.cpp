@@ -221,6 +221,17 @@ protected:
         return v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString("yyyy-MM-dd HH:mm:ss")
                                                   : v.toString();
     }
+    // The plain parcel's active date stored as the program stores a date
+    // ("2026-03-05"), and the parcel shown afresh.
+    void storeActiveDate(const QString &day)
+    {
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") + " SET \"ACTDATE\"='" + day +
+                           " 00:00:00' WHERE \"PIN\"='" + kPlainPin + "'"))
+            << q.lastError().text().toStdString();
+        selectParcel(kLinkedPin);
+        selectParcel(kPlainPin);
+    }
 
     // The edited values of the flows: a text with an apostrophe and a
     // non-ASCII letter, a number and a date.
@@ -440,15 +451,7 @@ TEST_P(MaintenanceFlow, ADateFieldWithoutAFormShowsAndReadsTheLocalesOneFormInBo
                    {"fr_FR", "05/03/2026", "03/11/2026"},
                    {"es_ES", "5/3/2026", "3/11/2026"}};
     const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
-    // 5 March stored as the program stores a date, and the parcel shown afresh.
-    const auto storeMarch5 = [this] {
-        QSqlQuery q(sample->Database());
-        EXPECT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") +
-                           " SET \"ACTDATE\"='2026-03-05 00:00:00' WHERE \"PIN\"='" + kPlainPin + "'"))
-            << q.lastError().text().toStdString();
-        selectParcel(kLinkedPin);
-        selectParcel(kPlainPin);
-    };
+    const auto storeMarch5 = [this] { storeActiveDate("2026-03-05"); };
     const auto saved = [this] { return dateText(parcelValue(kPlainPin, "ACTDATE")).left(10); };
     for (const auto &l : locales) {
         SCOPED_TRACE(std::string("controls view, ") + l.locale);
@@ -499,15 +502,6 @@ TEST_P(MaintenanceFlow, ADateTypedIntoAFieldOfItsOwnFormIsReadInItsOrderOrRefuse
     open();
     window->abrMain().Tool("btnIntegration")->setChecked(false);
     const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
-    // A date none of the typed ones is, the parcel shown afresh.
-    const auto storeFirstOfMay = [this] {
-        QSqlQuery q(sample->Database());
-        EXPECT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") +
-                           " SET \"ACTDATE\"='2001-05-01 00:00:00' WHERE \"PIN\"='" + kPlainPin + "'"))
-            << q.lastError().text().toStdString();
-        selectParcel(kLinkedPin);
-        selectParcel(kPlainPin);
-    };
     const auto saved = [this] { return dateText(parcelValue(kPlainPin, "ACTDATE")).left(10); };
     const auto expect = [&](const FieldDateTyping::Typed &t) {
         if (t.date.isValid()) {
@@ -527,7 +521,8 @@ TEST_P(MaintenanceFlow, ADateTypedIntoAFieldOfItsOwnFormIsReadInItsOrderOrRefuse
             for (const FieldDateTyping::Typed &t : FieldDateTyping::ActiveDate) {
                 SCOPED_TRACE(std::string(gridView ? "grid view, " : "controls view, ") + locale + " " +
                              t.keys);
-                storeFirstOfMay();
+                // A date none of the typed ones is.
+                storeActiveDate("2001-05-01");
                 prompter.clear();
                 if (gridView) {
                     typeInCell("ACTDATE", t.keys);
@@ -543,33 +538,42 @@ TEST_P(MaintenanceFlow, ADateTypedIntoAFieldOfItsOwnFormIsReadInItsOrderOrRefuse
 }
 
 // A date before 1950 in a field of two-digit years, which "06/15/49" would
-// name a century later: both views show it in the window's form, and that
-// text typed back is saved as the date stored.
-TEST_P(MaintenanceFlow, ADateItsFieldsTwoDigitYearCannotNameShowsInTheWindowsFormAndIsSavedBack)
+// name a century later: both views show it in the field's order with its
+// year written whole, in every locale, and that text typed back is saved as
+// the date stored.
+TEST_P(MaintenanceFlow, ADateItsFieldsTwoDigitYearCannotNameShowsWithItsYearWholeAndIsSavedBack)
 {
     formatField("ACTDATE", {{"dateFormat", "MM/dd/yy"}});
     open();
     window->abrMain().Tool("btnIntegration")->setChecked(false);
-    QSqlQuery q(sample->Database());
-    ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") +
-                       " SET \"ACTDATE\"='1949-06-15 00:00:00' WHERE \"PIN\"='" + kPlainPin + "'"));
-    selectParcel(kPlainPin);
-    QLineEdit *day = nullptr;
-    for (QLineEdit *edit : window->findChildren<QLineEdit *>())
-        if (edit->property("DataField").toString() == "ACTDATE")
-            day = edit;
-    ASSERT_NE(day, nullptr);
-    EXPECT_EQ(day->text(), "06/15/1949");
-    typeInControl("ACTDATE", day->text());
-    QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
-    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
-    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "1949-06-15 00:00:00");
+    const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale::c()); });
+    const char *const locales[] = {"C", "fr_FR"};
+    for (const char *locale : locales) {
+        SCOPED_TRACE(std::string("controls view, ") + locale);
+        QLocale::setDefault(QLocale(locale));
+        storeActiveDate("1949-06-15");
+        QLineEdit *day = nullptr;
+        for (QLineEdit *edit : window->findChildren<QLineEdit *>())
+            if (edit->property("DataField").toString() == "ACTDATE")
+                day = edit;
+        ASSERT_NE(day, nullptr);
+        EXPECT_EQ(day->text(), "06/15/1949");
+        typeInControl("ACTDATE", day->text());
+        QTest::mouseClick(control<QPushButton>("cmdMaintSave1"), Qt::LeftButton);
+        EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+        EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "1949-06-15 00:00:00");
+    }
     showGridView();
-    EXPECT_EQ(grid()->model()->index(gridRow("ACTDATE"), 0).data().toString(), "06/15/1949");
-    typeInCell("ACTDATE", "06/15/1949");
-    QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
-    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
-    EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "1949-06-15 00:00:00");
+    for (const char *locale : locales) {
+        SCOPED_TRACE(std::string("grid view, ") + locale);
+        QLocale::setDefault(QLocale(locale));
+        storeActiveDate("1949-06-15");
+        EXPECT_EQ(grid()->model()->index(gridRow("ACTDATE"), 0).data().toString(), "06/15/1949");
+        typeInCell("ACTDATE", "06/15/1949");
+        QTest::mouseClick(control<QPushButton>("cmdMaintSave0"), Qt::LeftButton);
+        EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Message), QStringList());
+        EXPECT_EQ(dateText(parcelValue(kPlainPin, "ACTDATE")), "1949-06-15 00:00:00");
+    }
 }
 
 // A field of two-digit years holds the leap day of 2000: shown "02/29/00" in
