@@ -814,7 +814,7 @@ TEST_F(TaskEditorPageFlow, ADateCellBeingTypedShowsTheWholeDate)
         for (const QDate &day : {QDate(2026, 1, 13), QDate(2000, 12, 28)}) {
             const QString typed = RegionalDate::Text(day);
             SCOPED_TRACE(std::string(locale) + " " + typed.toStdString());
-            int shown = -1, needed = 0;
+            int firstShown = -1;
             prompter.planDialog([&](QDialog *dialog) {
                 dialog->show();
                 auto *grid = dialog->findChild<QTableWidget *>("grdAttach");
@@ -825,18 +825,18 @@ TEST_F(TaskEditorPageFlow, ADateCellBeingTypedShowsTheWholeDate)
                     QTest::keyClicks(input, typed);
                     EXPECT_EQ(input->text(), typed);
                     // Typed to its end, the text has not moved to the left:
-                    // its first character still shows.
-                    const int end = input->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
-                    input->setCursorPosition(0);
-                    shown = end - input->inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
-                    needed = input->fontMetrics().horizontalAdvance(typed);
+                    // the first character shows at the line's left edge.
+                    // (The line scrolls its text as it paints.)
+                    input->setCursorPosition(int(typed.size()));
+                    (void)input->grab();
+                    firstShown = input->cursorPositionAt(QPoint(0, input->height() / 2));
                     QTest::keyClick(input, Qt::Key_Escape);
                 }
                 QTest::mouseClick(dialog->findChild<QPushButton *>("cmdCancel"), Qt::LeftButton);
                 return dialog->result();
             });
             click("cmdCtAttachments");
-            EXPECT_GE(shown, needed - 1);
+            EXPECT_EQ(firstShown, 0);
         }
     }
 }
