@@ -699,21 +699,12 @@ TEST_P(JudgedAgainFlow, TheGridShowsTheRegisterAfterEveryCommandAndReply)
     };
     // Everything the clerk sees of the grid and beside it.
     const auto seen = [&] {
-        QStringList lines;
-        const QAbstractItemModel *model = dgCards->model();
-        for (int r = 0; r < model->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < model->columnCount(); ++c)
-                cells << model->index(r, c).data().toString();
-            lines << cells.join("|");
-        }
+        QStringList lines = gridCells();
         lines << "selected " + selectedPins().join(",");
         lines << "current " + QString::number(dgCards->currentIndex().row());
         for (int p : {1, 2})
             lines << "panel " + panel(p);
-        for (const QString &name : window->abrMain().ToolNames())
-            lines << name + (window->abrMain().Tool(name)->isEnabled() ? " on" : " off");
-        return lines;
+        return lines + toolsOffered();
     };
     // The grid's rows and values are those its statement gives now.
     const auto holdsTheStatementsRows = [&] {

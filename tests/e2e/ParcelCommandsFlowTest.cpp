@@ -124,19 +124,10 @@ protected:
     // cells, the status bar and which tools are offered.
     QStringList windowShown()
     {
-        QStringList lines;
-        const QAbstractItemModel *model = dgCards->model();
-        for (int r = 0; r < model->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < model->columnCount(); ++c)
-                cells << model->index(r, c).data().toString();
-            lines << cells.join("|");
-        }
+        QStringList lines = gridCells();
         for (int p = 0; p < MainStatusBar::PanelCount; ++p)
             lines << "panel " + window->sbrMain().PanelText(p);
-        for (const QString &name : window->abrMain().ToolNames())
-            lines << name + (window->abrMain().Tool(name)->isEnabled() ? " on" : " off");
-        return lines;
+        return lines + toolsOffered();
     }
     void exec(const QString &sql)
     {

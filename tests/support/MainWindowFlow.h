@@ -404,6 +404,28 @@ protected:
 
     QString panel(int n) const { return window->sbrMain().PanelText(n); }
 
+    // The parcel grid's cells as shown, a line a row, and which tools are
+    // offered.
+    QStringList gridCells() const
+    {
+        QStringList lines;
+        const QAbstractItemModel *model = dgCards->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c)
+                cells << model->index(r, c).data().toString();
+            lines << cells.join("|");
+        }
+        return lines;
+    }
+    QStringList toolsOffered() const
+    {
+        QStringList lines;
+        for (const QString &name : window->abrMain().ToolNames())
+            lines << name + (window->abrMain().Tool(name)->isEnabled() ? " on" : " off");
+        return lines;
+    }
+
     // The rows behind the parcel grid's filter.
     const ParcelGridModel &gridModel() const
     {
