@@ -398,9 +398,11 @@ void frmStart::ActivateMainTab(int index)
         const bool toDoOpen = s.toDoTasks && s.toDoTasks->TaskIsOpen();
         const bool storedTaskKept =
             s.taskEditing->HoldsStoredTaskOfSelection() || s.taskEditing->HoldsComposedTaskOfSelection();
-        // A refresh that read a few parcels' rows in place, the selection
-        // as it was, reads only their rows of the page again.
-        if (m_state.taskEditorTabNeedsBind && !toDoOpen && !storedTaskKept &&
+        // A refresh of the grid, the selection as it was, reads the page's
+        // rows of its parcels again: of those it read, or of every parcel
+        // after a whole read. A page the clerk composed keeps the cells
+        // typed into.
+        if (m_state.taskEditorTabNeedsBind && !toDoOpen && !s.taskEditing->HoldsStoredTaskOfSelection() &&
             !m_state.parcelsReadInPlace.isEmpty() &&
             s.taskEditing->ReadSelectedParcelsAgain(m_state.parcelsReadInPlace))
             m_state.taskEditorTabNeedsBind = false;

@@ -178,11 +178,13 @@ void LinkCommand::sendFirst()
         dropped << left;
     tellDropped(dropped);
     if (m_queue.IsEmpty()) {
-        // The queue's parcels as they now stand, dropped ones too; each
-        // reply read its own already. A lone reply with no queue running
-        // reads nothing more.
-        if (!m_queueParcels.isEmpty())
-            m_window.RefreshParcels(std::exchange(m_queueParcels, {}));
+        // Each reply read only its own lots; the grid as the register now
+        // holds it, other clerks' writes meanwhile too, once the queue is
+        // done. A lone reply with no queue running read the grid itself.
+        if (!m_queueParcels.isEmpty()) {
+            m_queueParcels.clear();
+            m_window.RefreshGrids();
+        }
         return;
     }
     const QString entry = m_queue.First();

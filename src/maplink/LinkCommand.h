@@ -42,6 +42,8 @@ public:
     QString PinOf(qint64 id) const { return m_parcels.PinOf(id); }
 
     const LinkQueue &Queue() const { return m_queue; }
+    // True from the queue's build until it runs out or is dropped.
+    bool QueueRuns() const { return !m_queueParcels.isEmpty(); }
 
 private:
     bool buildQueue();

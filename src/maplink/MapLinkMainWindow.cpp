@@ -54,8 +54,14 @@ void MapLinkMainWindow::RefreshGrids()
 
 void MapLinkMainWindow::RefreshParcels(const QSet<long> &parcelIds)
 {
-    if (m_peers.parcels)
+    if (!m_peers.parcels)
+        return;
+    // While a link queue runs, a reply reads only its own lots: the queue's
+    // end reads the whole grid.
+    if (m_command && m_command->QueueRuns())
         m_peers.parcels->RefreshParcels(parcelIds);
+    else
+        m_peers.parcels->RefreshGrids();
 }
 
 void MapLinkMainWindow::ParcelsSelectedFromMap(const QString &list, bool isPinList)

@@ -43,9 +43,9 @@ public:
     virtual void UpdateTaskTabGrid(int tabIndex, bool askBeforeShowingAll) = 0;
     // Parcel grid: re-reads it, keeping the selection.
     virtual void RefreshGrids() = 0;
-    // Parcel grid: re-reads the rows of these parcels, which a reply or
-    // command wrote (the whole grid where it must); the selection hub runs
-    // when one of them is selected.
+    // Parcel grid after a map reply that wrote these parcels: while a link
+    // queue runs, re-reads their rows alone (the queue's end re-reads the
+    // grid); else re-reads the whole grid, as RefreshGrids.
     virtual void RefreshParcels(const QSet<long> &parcelIds) = 0;
     // Parcel tree and grid: shows the parcels selected on the map.
     virtual void ParcelsSelectedFromMap(const QString &list, bool isPinList) = 0;

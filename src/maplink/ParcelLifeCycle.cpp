@@ -44,18 +44,6 @@ const QString AlreadyUnRetired = QStringLiteral("already un-retired");
 const QString LinkedMeanwhile = QStringLiteral("linked meanwhile");
 const QString GenealogyMeanwhile = QStringLiteral("in a task with genealogy meanwhile");
 
-// The parcels of the rows a command judged: their rows of the grid are read
-// again after it, whatever it wrote, and the tools and pages follow the
-// selection once (RefreshParcels runs the selection hub for them).
-QSet<long> idsOf(const QList<ParcelRowValues> &rows)
-{
-    QSet<long> ids;
-    ids.reserve(rows.size());
-    for (const ParcelRowValues &row : rows)
-        ids.insert(long(row.WholeId()));
-    return ids;
-}
-
 } // namespace
 
 ParcelLifeCycle::ParcelLifeCycle(ProgramState &state, MapLink &link, MapLinkWindow &window)
@@ -341,7 +329,7 @@ void ParcelLifeCycle::RetirePins()
             if (retireSet.isEmpty()) {
                 guard.Commit();
                 modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
-                m_window.RefreshParcels(idsOf(rows));
+                m_window.RefreshGrids();
                 return;
             }
             recorded = closeEarlierTransactions(retireSet, m_state.retireTransTypeID);
@@ -361,7 +349,7 @@ void ParcelLifeCycle::RetirePins()
         modMessaging::ShowInfo(
             m_state,
             withPassedOver(RetireMessage(recorded.pendingPins, int(recorded.taskPins.size())), passedOver));
-        m_window.RefreshParcels(idsOf(rows));
+        m_window.RefreshGrids();
         return;
     } catch (...) {
         ErrorBoundary::ReportCurrent(m_state, "frmStart.RetirePins", {});
@@ -433,7 +421,7 @@ void ParcelLifeCycle::UnRetirePins()
             if (parcels.isEmpty()) {
                 guard.Commit();
                 modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
-                m_window.RefreshParcels(idsOf(rows));
+                m_window.RefreshGrids();
                 return;
             }
             recorded = closeEarlierTransactions(parcels, m_state.unretireTransTypeID);
@@ -453,7 +441,7 @@ void ParcelLifeCycle::UnRetirePins()
                                withPassedOver(UnRetireMessage(recorded.pendingPins,
                                                               int(recorded.taskPins.size()), m_state.colPin),
                                               passedOver));
-        m_window.RefreshParcels(idsOf(rows));
+        m_window.RefreshGrids();
     } catch (...) {
         ErrorBoundary::ReportCurrent(m_state, "frmStart.UnRetirePins", {});
     }

@@ -69,11 +69,9 @@ void ParcelLinkStatus::mnuForceParcel_Click()
                 if (!passedOver.isEmpty())
                     modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
             }
-            // The rows counted, written or changed meanwhile, read again.
-            QSet<long> counted;
-            for (const JudgedParcels::Parcel &p : linked + unlinked)
-                counted.insert(long(p.id));
-            m_window.RefreshParcels(counted);
+            // The grid as the register now holds it: the rows written, and
+            // what other clerks changed meanwhile.
+            m_window.RefreshGrids();
         }
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmMenus.mnuForceParcel_Click");
@@ -168,10 +166,7 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
                 QList<JudgedParcels::PassedOver> changed;
                 records.UnlinkAsAsked(MapLinkMessage::JoinIds(still), sent, UnlinkCommand, changed);
                 passedOver << changed;
-                QSet<long> unlinked;
-                for (qint64 id : ids)
-                    unlinked.insert(long(id));
-                m_window.RefreshParcels(unlinked);
+                m_window.RefreshGrids();
             }
         }
         if (!passedOver.isEmpty())

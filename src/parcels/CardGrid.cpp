@@ -618,7 +618,7 @@ void CardGrid::ReloadRows(const QString &statement)
 {
     const bool was = m_selecting;
     m_selecting = true;
-    m_model->Read(statement);
+    m_model->ReadAgain(statement);
     m_selecting = was;
     m_selectedIds.clear();
 }

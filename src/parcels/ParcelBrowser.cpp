@@ -409,11 +409,8 @@ void ParcelBrowser::mnuIncrementMultiple_Click()
 
 void ParcelBrowser::ChangeParcelType(long newType)
 {
-    // The rows of the selection are read again after it, whatever it wrote.
-    const QList<long> selected = m_grid->SelectedParcelIds();
-    ParcelTypeChange::ChangeParcelType(m_state, newType, *m_grid, [this, selected] {
-        RefreshParcels(QSet<long>(selected.begin(), selected.end()));
-    });
+    // The grid is read again after it, whatever it wrote.
+    ParcelTypeChange::ChangeParcelType(m_state, newType, *m_grid, [this] { RefreshGrids(); });
 }
 
 // ---- the views that the refresh, locating and the increment work on
@@ -457,6 +454,12 @@ GridRefresh ParcelBrowser::refresh()
     };
     v.refreshTreeNode = [this] { m_tree->RefreshTreeNode(CardTree::KeyOf(m_tree->SelectedNode())); };
     v.updateGridSelection = [this] {
+        // A create-task page built from the selection, as it still is,
+        // reads every one of its parcels again, in each cell the clerk has
+        // not edited, rather than being built again.
+        const QList<long> selected = m_grid->SelectedParcelIds();
+        m_state.parcelsReadInPlace = QSet<long>(selected.begin(), selected.end());
+        const auto done = qScopeGuard([this] { m_state.parcelsReadInPlace.clear(); });
         // A re-read is no move: the pages stay on the parcel they show (the
         // cursor may have moved off it alone) while the grid still holds it.
         const long shown = m_shownParcel;

@@ -210,12 +210,84 @@ QSet<long> ParcelGridModel::parcelsWithHistory()
 void ParcelGridModel::Load(QSqlQuery &query, const QString &statement, bool fromFields,
                            const QString &folderPrefix)
 {
-    m_folderPrefix = folderPrefix;
     const QSqlRecord record = query.record();
     ParcelRowStore store;
     // Folders of a level are of a size: the last rows read are the guess
     // (not the empty grid of a folder above them, opened in between).
     store.Read(query, m_expectedRows);
+    takeRows(record, std::move(store), statement, fromFields, folderPrefix);
+}
+
+void ParcelGridModel::ReadAgain(const QString &statement)
+{
+    if (statement != m_sourceText) {
+        Read(statement);
+        return;
+    }
+    const QString folderPrefix = m_folderPrefix;
+    startHistoryBeside(folderPrefix);
+    try {
+        QSqlQuery query = ProjectSql(m_state).WhileOpen().Select(statement);
+        ProjectSql::WhileReading(statement, [&] {
+            const QSqlRecord record = query.record();
+            ParcelRowStore store;
+            store.Read(query, rows());
+            if (sameFields(record) && sameParcels(store))
+                takeRowsInPlace(std::move(store));
+            else
+                takeRows(record, std::move(store), statement, false, folderPrefix);
+        });
+    } catch (...) {
+        m_historyBeside->Take();
+        throw;
+    }
+}
+
+bool ParcelGridModel::sameFields(const QSqlRecord &record) const
+{
+    if (record.count() != m_store.Fields())
+        return false;
+    for (int f = 0; f < record.count(); ++f)
+        if (record.fieldName(f) != m_record.fieldName(f))
+            return false;
+    return true;
+}
+
+bool ParcelGridModel::sameParcels(const ParcelRowStore &store) const
+{
+    if (store.Rows() != rows() || m_idField < 0)
+        return false;
+    for (int r = 0; r < rows(); ++r)
+        if (store.Value(r, m_idField) != m_store.Value(r, m_idField))
+            return false;
+    return true;
+}
+
+void ParcelGridModel::takeRowsInPlace(ParcelRowStore store)
+{
+    QList<int> changed;
+    for (int r = 0; r < rows(); ++r)
+        if (!m_store.SameRow(r, store))
+            changed << r;
+    m_store = std::move(store);
+    m_errorReported = false;
+    readIndicators();
+    // Each run of changed rows in one change: the filter and the view take
+    // them at once, not a row at a time.
+    const int lastColumn = columnCount() - 1;
+    for (qsizetype i = 0; i < changed.size();) {
+        qsizetype j = i;
+        while (j + 1 < changed.size() && changed[j + 1] == changed[j] + 1)
+            ++j;
+        emit dataChanged(index(changed[i], 0), index(changed[j], lastColumn));
+        i = j + 1;
+    }
+}
+
+void ParcelGridModel::takeRows(const QSqlRecord &record, ParcelRowStore store, const QString &statement,
+                               bool fromFields, const QString &folderPrefix)
+{
+    m_folderPrefix = folderPrefix;
     if (store.Rows() > 0)
         m_expectedRows = store.Rows();
     const int fields = record.count();

@@ -62,6 +62,12 @@ public:
     // Runs the statement on the open project's connection and loads its
     // rows as Load does; an error while the rows are read carries it.
     void Read(const QString &statement, bool fromFields = false, const QString &folderPrefix = QString());
+    // Runs the grid's statement again and takes every row it gives. Where
+    // it gives the same parcels in the same order, the rows are replaced in
+    // place: only the rows whose values changed are told changed, and the
+    // selection and the place stay. Else the rows are loaded as Read loads
+    // them. Throws DatabaseError.
+    void ReadAgain(const QString &statement);
     // The parcel-table fields a folder's statement needs: the id, PIN,
     // active, status and parcel type, the columns' own fields and the
     // linked views' join fields, as the table spells them. Empty when every
@@ -122,6 +128,13 @@ public:
 
 private:
     int fieldIndex(const QString &name) const;
+    // The rows read into the grid: in place (the same fields and parcels in
+    // the same order), or with a reset.
+    bool sameFields(const QSqlRecord &record) const;
+    bool sameParcels(const ParcelRowStore &store) const;
+    void takeRowsInPlace(ParcelRowStore store);
+    void takeRows(const QSqlRecord &record, ParcelRowStore store, const QString &statement, bool fromFields,
+                  const QString &folderPrefix);
     int rows() const { return m_store.Rows(); }
     // The statement's field names, and one row's values in their order.
     QStringList fieldNames() const;

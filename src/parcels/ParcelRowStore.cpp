@@ -257,6 +257,16 @@ QVariant ParcelRowStore::Value(int row, int field) const
     return m_columns[field].value(row);
 }
 
+bool ParcelRowStore::SameRow(int row, const ParcelRowStore &other) const
+{
+    if (row < 0 || row >= m_rows || row >= other.m_rows || other.m_columns.size() != m_columns.size())
+        return false;
+    for (qsizetype f = 0; f < m_columns.size(); ++f)
+        if (!m_columns[f].sameAs(other.m_columns[f], row))
+            return false;
+    return true;
+}
+
 int ParcelRowStore::LastRowOfInteger(int field, qint64 value) const
 {
     if (field < 0 || field >= m_columns.size())
@@ -628,6 +638,38 @@ void ParcelRowStore::Column::appendSlow(const QVariant &v, int row)
         break;
     default:
         break;
+    }
+}
+
+bool ParcelRowStore::Column::sameAs(const Column &other, int row) const
+{
+    if (kind != other.kind || type != other.type || kind == Kind::AsRead || kind == Kind::Unset ||
+        (kind == Kind::Text && utf8 != other.utf8)) {
+        const QVariant mine = value(row), theirs = other.value(row);
+        return mine.isNull() == theirs.isNull() && mine.typeId() == theirs.typeId() && mine == theirs;
+    }
+    if (isNull(row) || other.isNull(row))
+        return isNull(row) == other.isNull(row);
+    switch (kind) {
+    case Kind::Number:
+        if ((row < realRows.size() && realRows.testBit(row)) !=
+            (row < other.realRows.size() && other.realRows.testBit(row)))
+            return false;
+        [[fallthrough]];
+    case Kind::Integer:
+        return integers[row] == other.integers[row];
+    case Kind::Real:
+        return std::bit_cast<quint64>(reals[row]) == std::bit_cast<quint64>(other.reals[row]);
+    case Kind::Text: {
+        const Span &mine = spans[row], &theirs = other.spans[row];
+        if (mine.length != theirs.length)
+            return false;
+        return mine.length == 0 ||
+               std::memcmp(blocks[mine.block].data() + mine.begin,
+                           other.blocks[theirs.block].data() + theirs.begin, mine.length) == 0;
+    }
+    default:
+        return value(row) == other.value(row);
     }
 }
 

@@ -51,6 +51,10 @@ public:
     // number of values.
     bool ReplaceRow(int row, const QVector<QVariant> &values);
 
+    // True when a row holds the same values as the row of the same number
+    // in another store of the same fields.
+    bool SameRow(int row, const ParcelRowStore &other) const;
+
     int Rows() const { return m_rows; }
     int Fields() const { return static_cast<int>(m_columns.size()); }
     // Invalid outside the rows and fields.
@@ -106,6 +110,9 @@ private:
         void appendStatementText(sqlite3_stmt *statement, int field, int row);
         QString text(int row) const;
         QVariant value(int row) const;
+        bool isNull(int row) const { return row < nulls.size() && nulls.testBit(row); }
+        // Compared as kept where both keep the row alike, else by value.
+        bool sameAs(const Column &other, int row) const;
         void keepAsRead(int rows);
         // Whole numbers and reals in one field: true when it now keeps both.
         bool keepAsNumbers(const QVariant &value, int row);

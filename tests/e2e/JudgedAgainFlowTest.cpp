@@ -11,9 +11,14 @@
 #include "MainWindowFlow.h"
 #include "SamplePins.h"
 
+#include "base/grid/CtGridCols.h"
 #include "genealogy/GenealogyTree.h"
+#include "platform/db/SqlDialect.h"
+#include "platform/grid/FilterHeader.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QSqlRecord>
 
 #include <functional>
 
@@ -633,6 +638,311 @@ TEST_P(JudgedAgainFlow, UnlinkingWhatTheMapCouldNotLocateLeavesAParcelAnotherCle
     EXPECT_EQ(parcelValue(kLot5, "STATUS"), "H");
     EXPECT_EQ(told().filter(kLot5 + " (link status changed meanwhile)").size(), 1)
         << everything().toStdString();
+}
+
+// ---- the window after a command shows the register, other clerks' writes included
+
+namespace {
+
+// A command or map reply on one lot of block 0104001, the lot's state before
+// it, the field it changes and a filter text that lets the lot through
+// before it and not after (none where the lot's value is empty).
+struct LotCommand {
+    const char *name;
+    QString lot;
+    QString before; // "ACTIVE, STATUS" as assigned
+    QString field;
+    QString filter;
+};
+
+// What another clerk does to the block before the command: change another
+// lot, delete one, add one, or change the command's own lot.
+enum class Other { ChangesAnother, AddsOne, DeletesOne, ChangesTheLot };
+enum class Shown { Plain, SortedByTheField, FilteredOnIt };
+
+} // namespace
+
+// After each command and reply that refreshes the grid, on the grid as read,
+// sorted by the field it changes or filtered on it, with another clerk's
+// change of the folder meanwhile: the grid holds what its statement gives,
+// and the rows, cells, selection, status bar and tools are what a whole
+// read of the grid shows.
+TEST_P(JudgedAgainFlow, TheGridShowsTheRegisterAfterEveryCommandAndReply)
+{
+    // The fields the commands change are columns of the grid.
+    start([this] { setSetup("EXTRATABLECOLUMNS", "SUBNAME|TOTACRES|ACTIVE|STATUS|PARCELTYPE"); });
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    const QString parcels = quotedTable("PARCELS");
+    const QList<LotCommand> commands{
+        {"Retire", kLot5, "'Y', NULL", "ACTIVE", "Y"},
+        {"Unretire", "0104001003000", "'N', 'H'", "ACTIVE", "N"},
+        {"Force", "0104001004000", "'Y', 'L'", "STATUS", "L"},
+        {"Change Parcel Type", kLot5, "'Y', NULL", "PARCELTYPE", "3"},
+        {"linked", kLot5, "'Y', NULL", "STATUS", ""},
+        {"idunlinked", "0104001004000", "'Y', 'L'", "STATUS", "L"},
+        {"pinunlinked", "0104001004000", "'Y', 'L'", "STATUS", "L"},
+    };
+    const auto columnOf = [&](const QString &field) {
+        const QList<ParcelGridColumn> &columns = gridModel().Columns();
+        for (int c = 0; c < columns.size(); ++c)
+            if (columns[c].dataField.compare(field, Qt::CaseInsensitive) == 0)
+                return c;
+        return -1;
+    };
+    const auto rowOf = [&](const QString &pin) {
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+            if (pinAt(r) == pin)
+                return r;
+        return -1;
+    };
+    // Everything the clerk sees of the grid and beside it.
+    const auto seen = [&] {
+        QStringList lines = gridCells();
+        lines << "selected " + selectedPins().join(",");
+        lines << "current " + QString::number(dgCards->currentIndex().row());
+        for (int p : {1, 2})
+            lines << "panel " + panel(p);
+        return lines + toolsOffered();
+    };
+    // The grid's rows and values are those its statement gives now.
+    const auto holdsTheStatementsRows = [&] {
+        const ParcelGridModel *model = &gridModel();
+        QStringList mine, theirs;
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec(model->SourceText())) << q.lastError().text().toStdString();
+        const SqlDialect &sql = *m_state->sqlDialect;
+        for (int r = 0; q.next(); ++r) {
+            QStringList a, b;
+            for (int f = 0; f < q.record().count(); ++f) {
+                a << sql.VariantToText(q.value(f));
+                b << sql.VariantToText(model->FieldValue(r, f));
+            }
+            theirs << a.join("|");
+            mine << b.join("|");
+        }
+        EXPECT_EQ(model->rowCount(), theirs.size());
+        return mine == theirs;
+    };
+    int added = 20;
+    for (const LotCommand &command : commands)
+        for (Shown shown : {Shown::Plain, Shown::SortedByTheField, Shown::FilteredOnIt})
+            for (Other other :
+                 {Other::ChangesAnother, Other::AddsOne, Other::DeletesOne, Other::ChangesTheLot}) {
+                if (shown == Shown::FilteredOnIt && command.filter.isEmpty())
+                    continue;
+                SCOPED_TRACE(QString("%1, shown %2, other clerk %3")
+                                 .arg(command.name)
+                                 .arg(int(shown))
+                                 .arg(int(other))
+                                 .toStdString());
+                exec("UPDATE " + parcels + " SET (\"ACTIVE\", \"STATUS\", \"PARCELTYPE\") = (" +
+                     command.before + ", 3) WHERE \"PIN\" = '" + command.lot + "'");
+                if (command.before.endsWith("'L'"))
+                    harness->Map().Link(id(command.lot).toLongLong());
+                // The block opened afresh: its section first.
+                if (QTreeWidgetItem *section = node("B0104")) {
+                    trvCard->scrollToItem(section);
+                    QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {},
+                                      trvCard->visualItemRect(section).center());
+                }
+                selectInFolder({command.lot});
+                ASSERT_FALSE(HasFatalFailure());
+                const int column = columnOf(command.field);
+                ASSERT_GE(column, 0) << command.field.toStdString() << [&] {
+                    QStringList f;
+                    for (const ParcelGridColumn &c : gridModel().Columns())
+                        f << c.dataField + "=" + c.caption;
+                    return f.join(",").toStdString();
+                }();
+                if (shown == Shown::SortedByTheField) {
+                    QHeaderView *header = dgCards->horizontalHeader();
+                    QTest::mouseClick(
+                        header->viewport(), Qt::LeftButton, {},
+                        QPoint(header->sectionViewportPosition(column) + 4, header->height() - 4));
+                } else if (shown == Shown::FilteredOnIt) {
+                    auto *header = window->findChild<FilterHeader *>("dgCardsHeader");
+                    ASSERT_NE(header, nullptr);
+                    if (!header->Editor(column) || !header->Editor(column)->isVisible())
+                        window->abrMain().Tool("btnFilterBar")->trigger();
+                    QLineEdit *filter = header->Editor(column);
+                    ASSERT_NE(filter, nullptr);
+                    QTest::mouseClick(filter, Qt::LeftButton);
+                    filter->selectAll();
+                    QTest::keyClicks(filter, command.filter);
+                }
+                const int lotRow = rowOf(command.lot);
+                ASSERT_GE(lotRow, 0);
+                clickRow(lotRow);
+                ASSERT_EQ(selectedPins(), QStringList{command.lot});
+                switch (other) {
+                case Other::ChangesAnother:
+                    clerkB({"UPDATE " + parcels + " SET \"SUBNAME\" = 'SET BY B " + QString::number(added) +
+                            "', \"TOTACRES\" = 9.5 WHERE \"PIN\" = '0104001006000'"});
+                    break;
+                case Other::AddsOne:
+                    clerkB(
+                        {"INSERT INTO " + parcels +
+                         " (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"STATUS\", \"SUBNAME\") VALUES ('01040010" +
+                         QString::number(++added) + "000', 'Y', 3, 'L', 'ADDED BY B')"});
+                    break;
+                case Other::DeletesOne:
+                    // The lot B added in the case before.
+                    clerkB({"DELETE FROM " + parcels + " WHERE \"PIN\" = '01040010" + QString::number(added) +
+                            "000'"});
+                    break;
+                case Other::ChangesTheLot:
+                    clerkB({"UPDATE " + parcels + " SET \"SUBNAME\" = 'LOT SET BY B " +
+                            QString::number(added) + "' WHERE \"PIN\" = '" + command.lot + "'"});
+                    break;
+                }
+                ASSERT_FALSE(HasFatalFailure());
+                prompter.clear();
+                const QString name = command.name;
+                const QString lotId = id(command.lot);
+                if (name == "Retire") {
+                    tool("btnRetire");
+                } else if (name == "Unretire") {
+                    tool("btnUnRetire");
+                } else if (name == "Force" || name == "Change Parcel Type") {
+                    if (name == "Force")
+                        prompter.planYesNo(true);
+                    chooseFromMenu(name == "Force" ? "mnuForceParcel" : "mnuCondoCommon");
+                    const int row = rowOf(command.lot);
+                    ASSERT_GE(row, 0);
+                    rightClick(dgCards, dgCards->visualRect(dgCards->model()->index(row, 0)));
+                } else if (name == "pinunlinked") {
+                    harness->SendRaw(("pinunlinked," + command.lot + "\r\n").toLatin1());
+                } else {
+                    harness->SendRaw((name + "," + lotId + "\r\n").toLatin1());
+                }
+                ASSERT_FALSE(HasFatalFailure());
+                const auto written = [&] {
+                    if (name == "linked")
+                        return parcelValue(command.lot, "STATUS") == "L";
+                    if (name.endsWith("unlinked") || name == "Force")
+                        return parcelValue(command.lot, "STATUS").isEmpty();
+                    if (name == "Retire" || name == "Unretire")
+                        return parcelValue(command.lot, "ACTIVE") == (name == "Retire" ? "N" : "Y");
+                    return parcelValue(command.lot, "PARCELTYPE") == "1";
+                };
+                ASSERT_TRUE(ListenerHarness::WaitFor(written)) << everything().toStdString();
+                ASSERT_TRUE(WindowSettled(*window));
+                EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+                    << everything().toStdString();
+                EXPECT_TRUE(holdsTheStatementsRows());
+                const QStringList afterCommand = seen();
+                window->Services().parcels->RefreshGrids();
+                ASSERT_TRUE(WindowSettled(*window));
+                EXPECT_EQ(afterCommand, seen());
+                EXPECT_FALSE(selectedPins().isEmpty());
+            }
+}
+
+// The shown create-task page built from Lots 5, 6 and 9, after the map's
+// "linked" for Lot 5 and after Force of the three, with or without B's new
+// legal description of Lot 9 and the clerk's typed one of Lot 6 (another
+// task type chosen too): each cell not typed shows the register, the typed
+// cell keeps what was typed.
+TEST_P(JudgedAgainFlow, TheCreateTaskPageShowsTheRegisterInEveryCellNotTyped)
+{
+    const QString lot9 = "0104001009000";
+    const QString typedText = "TYPED BY A", setByB = "SET BY B";
+    for (const QString action : {"linked", "Force"})
+        for (bool bWrites : {false, true})
+            for (bool typed : {false, true}) {
+                SCOPED_TRACE(
+                    QString("%1, B writes %2, typed %3").arg(action).arg(bWrites).arg(typed).toStdString());
+                start();
+                if (IsSkipped())
+                    return;
+                ASSERT_FALSE(HasFatalFailure());
+                selectInFolder({kLot5, kLot6, lot9});
+                ASSERT_FALSE(HasFatalFailure());
+                clickPage("TaskEditorTab");
+                ASSERT_FALSE(HasFatalFailure());
+                control<QComboBox>("cboCtTaskMode")->setCurrentIndex(-1);
+                control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
+                ASSERT_TRUE(WindowSettled(*window));
+                const CtGridView page{control<QTableView>("grdCtParcels")};
+                const CtGridCols &cols = m_state->ctGridCols;
+                const auto cellOf = [&](const QString &pin, long column) {
+                    for (int r = 0; r < page.grid->model()->rowCount(); ++r)
+                        if (page.grid->model()->index(r, int(cols.Pin)).data(Qt::EditRole).toString() == pin)
+                            return page.grid->model()->index(r, int(column)).data(Qt::EditRole).toString();
+                    return QString("no row");
+                };
+                const auto rowOf = [&](const QString &pin) {
+                    for (int r = 0; r < page.grid->model()->rowCount(); ++r)
+                        if (page.grid->model()->index(r, int(cols.Pin)).data(Qt::EditRole).toString() == pin)
+                            return r;
+                    return -1;
+                };
+                ASSERT_EQ(page.grid->model()->rowCount(), 3);
+                if (typed) {
+                    auto *types = control<QComboBox>("cboCtTaskTypes");
+                    types->setCurrentIndex(types->findText("Retire Or Un-retire"));
+                    ASSERT_EQ(types->currentText(), "Retire Or Un-retire");
+                    const QModelIndex legal = page.grid->model()->index(rowOf(kLot6), int(cols.Legal));
+                    ASSERT_TRUE(page.grid->model()->setData(legal, typedText));
+                }
+                if (bWrites)
+                    clerkB({"UPDATE " + quotedTable("PARCELS") + " SET \"LEGAL\" = '" + setByB +
+                            "' WHERE \"PIN\" = '" + lot9 + "'"});
+                ASSERT_FALSE(HasFatalFailure());
+                prompter.clear();
+                if (action == "linked") {
+                    harness->SendRaw(("linked," + id(kLot5) + "\r\n").toLatin1());
+                } else {
+                    prompter.planYesNo(true);
+                    chooseFromMenu("mnuForceParcel");
+                    int row = -1;
+                    for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+                        if (pinAt(r) == kLot5)
+                            row = r;
+                    ASSERT_GE(row, 0);
+                    rightClick(dgCards, dgCards->visualRect(dgCards->model()->index(row, 0)));
+                }
+                ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcelValue(kLot5, "STATUS") == "L"; }))
+                    << everything().toStdString();
+                ASSERT_TRUE(WindowSettled(*window));
+                EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+                    << everything().toStdString();
+                for (const QString &pin : {kLot5, kLot6, lot9}) {
+                    if (!parcelValue(pin, "STATUS").isEmpty()) {
+                        EXPECT_EQ(cellOf(pin, cols.Status), parcelValue(pin, "STATUS")) << pin.toStdString();
+                    }
+                    if (!typed || pin != kLot6) {
+                        EXPECT_EQ(cellOf(pin, cols.Legal), parcelValue(pin, "LEGAL")) << pin.toStdString();
+                    }
+                }
+                EXPECT_EQ(cellOf(kLot5, cols.Status), "L");
+                if (typed) {
+                    EXPECT_EQ(cellOf(kLot6, cols.Legal), typedText);
+                } else {
+                    // As the page built from the selection now shows it.
+                    QStringList shown, built;
+                    const auto cells = [&](QStringList &lines) {
+                        for (int r = 0; r < page.grid->model()->rowCount(); ++r) {
+                            QStringList line;
+                            for (int c = 0; c < page.grid->model()->columnCount(); ++c)
+                                line << page.grid->model()->index(r, c).data(Qt::EditRole).toString();
+                            lines << line.join("|");
+                        }
+                    };
+                    cells(shown);
+                    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(-1);
+                    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
+                    ASSERT_TRUE(WindowSettled(*window));
+                    cells(built);
+                    // (A whole read puts the current row first among the
+                    // selected, and a build takes them in that order.)
+                    shown.sort();
+                    built.sort();
+                    EXPECT_EQ(shown, built);
+                }
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, JudgedAgainFlow, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),

@@ -352,12 +352,13 @@ TEST_P(LinkFailedFlow, ALateFailedForLinkAnswersNoQuestionOfARetire)
 
 class LinkQueueEndFlow : public LinkQueueFlow {};
 
-// Each "linked" reads its lot's row of the grid again; the queue's end reads
-// the rows of the queue's lots, not the whole folder, and the grid shows
-// them linked.
-TEST_P(LinkQueueEndFlow, AQueueThatRunsOutReadsOnlyItsLotsAgain)
+// While the queue runs, each "linked" reads only its lot's row of the grid
+// again; the queue's end reads the whole grid once (its statement run
+// again), and the grid shows the lots linked.
+TEST_P(LinkQueueEndFlow, AQueueReadsItsLotsWhileItRunsAndTheWholeGridAtItsEnd)
 {
     selectInBlock({Lot5, Lot6});
+    const QString source = gridModel().SourceText();
     QStringList statements;
     ProjectSql::SetStatementRecorder([&](const QString &sql, const QVariantList &) { statements << sql; });
     tool("btnLink");
@@ -366,11 +367,8 @@ TEST_P(LinkQueueEndFlow, AQueueThatRunsOutReadsOnlyItsLotsAgain)
     const bool settled = WindowSettled(*window);
     ProjectSql::SetStatementRecorder(nullptr);
     ASSERT_TRUE(linked && settled) << prompter.texts().join("\n").toStdString();
-    QStringList wholeReads;
-    for (const QString &sql : statements)
-        if (sql.contains("PARCELS") && sql.contains("\"PIN\" >= '") && !sql.contains("RefreshedRows"))
-            wholeReads << sql;
-    EXPECT_TRUE(wholeReads.isEmpty()) << wholeReads.join("\n").toStdString();
+    EXPECT_EQ(statements.filter("RefreshedRows").size(), 2) << statements.join("\n").toStdString();
+    EXPECT_EQ(statements.count(source), 1) << statements.join("\n").toStdString();
     const ParcelRows grid = window->Services().parcels->GridRows();
     QStringList shown;
     for (int r = 0; r < grid.Count(); ++r) {

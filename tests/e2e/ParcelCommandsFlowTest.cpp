@@ -124,19 +124,10 @@ protected:
     // cells, the status bar and which tools are offered.
     QStringList windowShown()
     {
-        QStringList lines;
-        const QAbstractItemModel *model = dgCards->model();
-        for (int r = 0; r < model->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < model->columnCount(); ++c)
-                cells << model->index(r, c).data().toString();
-            lines << cells.join("|");
-        }
+        QStringList lines = gridCells();
         for (int p = 0; p < MainStatusBar::PanelCount; ++p)
             lines << "panel " + window->sbrMain().PanelText(p);
-        for (const QString &name : window->abrMain().ToolNames())
-            lines << name + (window->abrMain().Tool(name)->isEnabled() ? " on" : " off");
-        return lines;
+        return lines + toolsOffered();
     }
     void exec(const QString &sql)
     {
@@ -340,9 +331,9 @@ TEST_F(ParcelCommandsFlow, TheMapCommandsNameTheParcelsInTheOrderTheyWereSelecte
 }
 
 // The shown create-task page follows a write of some of the selected parcels
-// by reading only their rows again: it shows what a build from the selection
-// shows, and no statement names the parcels nothing wrote. The grid reads the
-// written rows alone too (thousands of them a list of ids at a time), and the
+// by reading all its parcels again (a list of ids a statement), not by
+// being built anew: it shows what a build from the selection shows. The grid
+// is read whole once, by its own statement (thousands of rows too), and the
 // window shows what a whole read of the grid shows.
 void ParcelCommandsFlow::pageFollows(const PageWrite &w)
 {
@@ -358,6 +349,7 @@ void ParcelCommandsFlow::pageFollows(const PageWrite &w)
     ASSERT_TRUE(WindowSettled(*window));
     const QStringList before = pageCells();
     ASSERT_EQ(before.size(), selected);
+    const QString source = gridModel().SourceText();
     QStringList statements;
     ProjectSql::SetStatementRecorder([&](const QString &sql, const QVariantList &) { statements << sql; });
     w.write();
@@ -370,47 +362,38 @@ void ParcelCommandsFlow::pageFollows(const PageWrite &w)
     });
     const bool settled = WindowSettled(*window);
     ProjectSql::SetStatementRecorder(nullptr);
-    ASSERT_TRUE(written && settled) << prompter.texts().join("\n").left(2000).toStdString();
-    const QStringList shown = pageCells();
+    ASSERT_TRUE(written && settled) << prompter.texts().join("\n").toStdString();
+    QStringList shown = pageCells();
     const QStringList shownBeside = windowShown();
-    // The grid reads the written rows again by their ids; the page then
-    // reads its rows of them (a list of ids a statement), before anything
-    // else reads parcels by id (a link queue's end reads the grid whole
-    // afterwards).
-    const QString rowsRead = "RefreshedRows";
+    // The grid's statement once, no rows by id; then the page reads its
+    // rows of every selected parcel.
+    EXPECT_EQ(statements.count(source), 1) << statements.join("\n").left(4000).toStdString();
+    EXPECT_TRUE(statements.filter("RefreshedRows").isEmpty())
+        << statements.join("\n").left(4000).toStdString();
     const QString pageRead = "SELECT * FROM \"PARCELS\" WHERE \"ID\" IN (";
-    const qsizetype refreshed = std::find_if(statements.begin(), statements.end(),
-                                             [&](const QString &sql) { return sql.contains(rowsRead); }) -
-                                statements.begin();
-    ASSERT_LT(refreshed, statements.size()) << "the grid was read whole";
-    QStringList readIds, writtenIds;
-    qsizetype next = refreshed;
-    while (next < statements.size() && !statements[next].startsWith(pageRead))
-        ++next;
-    for (; next < statements.size() && statements[next].startsWith(pageRead); ++next)
-        readIds << statements[next].mid(pageRead.size()).chopped(1).split(',');
-    for (const QString &pin : w.written)
-        writtenIds << id(pin);
+    QStringList readIds, selectedIds;
+    for (qsizetype next = statements.indexOf(source); next >= 0 && next < statements.size(); ++next)
+        if (statements[next].startsWith(pageRead))
+            readIds << statements[next].mid(pageRead.size()).chopped(1).split(',');
+    for (const QString &pin : selectedPins())
+        selectedIds << id(pin);
     readIds.sort();
-    writtenIds.sort();
-    EXPECT_EQ(readIds, writtenIds) << statements.join("\n").left(4000).toStdString();
-    // The folder's own statement (its PIN range) runs only wrapped, for rows by id.
-    const QString range = "\"PIN\" >= '" + selectedPins().first().left(7) + "'";
-    if (w.select) {
-        for (const QString &sql : statements)
-            EXPECT_TRUE(!sql.contains(range) || sql.contains(rowsRead)) << sql.left(300).toStdString();
-    }
+    selectedIds.sort();
+    EXPECT_EQ(readIds, selectedIds) << statements.join("\n").left(4000).toStdString();
+    // (A whole read puts the current row first among the selected, and a
+    // build takes them in that order.)
     control<QComboBox>("cboCtTaskMode")->setCurrentIndex(-1);
     control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
-    EXPECT_EQ(shown, pageCells()) << "before the write:\n" << before.join("\n").left(2000).toStdString();
-    // (A whole read puts the current row first among the selected: the
-    // page, built from them, is compared before.)
+    QStringList built = pageCells();
+    shown.sort();
+    built.sort();
+    EXPECT_EQ(shown, built) << "before the write:\n" << before.join("\n").left(2000).toStdString();
     window->Services().parcels->RefreshGrids();
     ASSERT_TRUE(WindowSettled(*window));
     EXPECT_EQ(shownBeside, windowShown());
 }
 
-TEST_F(ParcelCommandsFlow, ALinkedReplyOfASelectedParcelReadsOnlyItsRowOfTheShownCreateTaskPage)
+TEST_F(ParcelCommandsFlow, ALinkedReplyOfASelectedParcelReadsTheGridOnceAndTheShownCreateTaskPage)
 {
     const QString lot = "0104001006000";
     pageFollows({{lot}, [&] { harness->SendRaw(("linked," + id(lot) + CrLf).toLatin1()); }});
@@ -427,9 +410,9 @@ TEST_F(ParcelCommandsFlow, ForceLeavesTheShownCreateTaskPageAsABuildShowsIt)
 
 // Force and Change Parcel Type of more parcels than a statement's list of ids
 // holds, the whole of a large block selected (a retired lot among them, which
-// Force leaves alone): only their rows are read again, of the grid and of the
-// shown create-task page.
-TEST_F(ParcelCommandsFlow, ACommandOnThousandsOfSelectedParcelsReadsOnlyTheirRowsAgain)
+// Force leaves alone): the grid is read once by its statement, and the shown
+// create-task page reads its parcels a list of ids at a time.
+TEST_F(ParcelCommandsFlow, ACommandOnThousandsOfSelectedParcelsReadsTheGridOnce)
 {
     const QStringList lots = addLots(1200);
     exec("UPDATE \"PARCELS\" SET \"ACTIVE\" = 'N' WHERE \"PIN\" = '" + lots.last() + "'");

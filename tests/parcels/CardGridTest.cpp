@@ -858,6 +858,79 @@ TEST_P(CardGridTest, ParcelsWrittenAreReadAgainAloneUnlessTheyLeaveOrMove)
     EXPECT_NE(f->Column("SUBNAME").contains("ZZZ LAST NOW"), true);
 }
 
+// The grid's statement run again: where it gives the same parcels in the
+// same order, the rows are taken in place (no reset; the changed rows alone
+// told changed; the selection and the current row stand, and a row the
+// filter no longer lets through leaves it); where a row came, went or moved,
+// the rows are loaded anew. Either way the grid holds what the statement
+// gives.
+TEST_P(CardGridTest, TheGridsStatementReadAgainTakesItsRowsInPlaceWhereItsParcelsStay)
+{
+    f->Open({"A01", "B0104", "C0104001"});
+    const QStringList pins = f->Column("PIN");
+    ASSERT_GE(pins.size(), 6);
+    ParcelGridModel &model = f->grid->Model();
+    const QString source = model.SourceText();
+    const QList<long> selected{id(pins.at(1)), id(pins.at(3))};
+    f->grid->SelectParcels(selected);
+    const QModelIndex current = f->dgCards->model()->index(3, 0);
+    f->dgCards->selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    int resets = 0;
+    QList<std::pair<int, int>> changed;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
+                         if (!roles.contains(Qt::DecorationRole))
+                             changed << std::pair{from.row(), to.row()};
+                     });
+    const auto set = [&](const QString &pin, const QString &assignment) {
+        ASSERT_TRUE(
+            f->Exec("UPDATE " + f->Table() + " SET " + assignment + " WHERE \"PIN\" = '" + pin + "'"));
+    };
+    QStringList statements;
+    const auto readAgain = [&] {
+        statements.clear();
+        changed.clear();
+        ProjectSql::SetStatementRecorder(
+            [&statements](const QString &sql, const QVariantList &) { statements << sql; });
+        f->grid->ReloadRows(source);
+        ProjectSql::SetStatementRecorder(nullptr);
+    };
+    // Nothing changed: no row told changed, one statement of the grid.
+    readAgain();
+    EXPECT_EQ(resets, 0);
+    EXPECT_TRUE(changed.isEmpty());
+    EXPECT_EQ(statements.count(source), 1) << statements.join("\n").toStdString();
+    // Two rows changed by another writer, one of them selected.
+    set(pins.at(3), "\"SUBNAME\" = 'CHANGED ELSEWHERE'");
+    set(pins.at(5), "\"STATUS\" = 'B', \"SUBNAME\" = NULL");
+    readAgain();
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(changed, (QList<std::pair<int, int>>{{3, 3}, {5, 5}}));
+    EXPECT_EQ(f->Column("SUBNAME").at(3), "CHANGED ELSEWHERE");
+    EXPECT_EQ(f->Column("STATUS").at(5), "B");
+    EXPECT_EQ(f->grid->SelectedParcelIds(), selected);
+    EXPECT_EQ(f->dgCards->currentIndex().row(), 3);
+    // The filter lets the changed row through no longer: it leaves the view.
+    const QString statusOf3 = f->Column("STATUS").at(3);
+    set(pins.at(3), "\"SUBNAME\" = 'FILTERED OUT'");
+    typeFilter("SUBNAME", "CHANGED");
+    ASSERT_EQ(f->Column("PIN"), QStringList{pins.at(3)});
+    readAgain();
+    EXPECT_EQ(resets, 0);
+    EXPECT_TRUE(f->Column("PIN").isEmpty());
+    typeFilter("SUBNAME", "");
+    EXPECT_EQ(f->Column("SUBNAME").at(3), "FILTERED OUT");
+    EXPECT_EQ(f->Column("STATUS").at(3), statusOf3);
+    // A parcel added to the folder, one deleted: the rows are loaded anew.
+    ASSERT_TRUE(f->Exec("DELETE FROM " + f->Table() + " WHERE \"PIN\" = '" + pins.at(4) + "'"));
+    readAgain();
+    EXPECT_EQ(resets, 1);
+    QStringList left = pins;
+    left.removeAt(4);
+    EXPECT_EQ(f->Column("PIN"), left);
+}
+
 // Parcels selected by id make one range of each run of neighbouring rows, and
 // the selected ids are read back in the order they were selected.
 TEST_P(CardGridTest, ParcelsSelectedByIdMakeOneRangeOfEachRunOfRows)

@@ -16,6 +16,7 @@
 #include "platform/db/SqlDialect.h"
 #include "parcels/frmSQLSelect.h"
 #include "parcels/ParcelPickList.h"
+#include "parcels/ParcelGridModel.h"
 #include "parcels/frmSelectParcels.h"
 #include "app/MainBar.h"
 #include "app/MainPages.h"
@@ -39,6 +40,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlError>
+#include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTableView>
@@ -358,6 +360,79 @@ protected:
                 a->trigger();
     }
 
+    // Answers the next pop-up menu with the item of that name; records what
+    // the menu offered.
+    void chooseFromMenu(const QString &item)
+    {
+        window->SetPopupMenu([this, item](QMenu &menu, const QPoint &) -> QAction * {
+            offered.clear();
+            QAction *chosen = nullptr;
+            for (QAction *a : menu.findChildren<QAction *>()) {
+                if (a->isVisible() && !a->isSeparator())
+                    offered << a->text();
+                if (a->objectName() == item)
+                    chosen = a;
+            }
+            if (chosen)
+                chosen->trigger();
+            return chosen;
+        });
+    }
+
+    void rightClick(QAbstractItemView *view, const QRect &rect)
+    {
+        QTest::mousePress(view->viewport(), Qt::RightButton, {}, rect.center());
+        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, rect.center());
+    }
+
+    QStringList pinsShown() const
+    {
+        QStringList pins;
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+            pins << pinAt(r);
+        return pins;
+    }
+
+    QStringList selectedPins() const
+    {
+        QStringList all = pinsShown(), pins;
+        for (const QModelIndex &index : dgCards->selectionModel()->selectedRows())
+            pins << all.at(index.row());
+        pins.sort();
+        return pins;
+    }
+
+    QString panel(int n) const { return window->sbrMain().PanelText(n); }
+
+    // The parcel grid's cells as shown, a line a row, and which tools are
+    // offered.
+    QStringList gridCells() const
+    {
+        QStringList lines;
+        const QAbstractItemModel *model = dgCards->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c)
+                cells << model->index(r, c).data().toString();
+            lines << cells.join("|");
+        }
+        return lines;
+    }
+    QStringList toolsOffered() const
+    {
+        QStringList lines;
+        for (const QString &name : window->abrMain().ToolNames())
+            lines << name + (window->abrMain().Tool(name)->isEnabled() ? " on" : " off");
+        return lines;
+    }
+
+    // The rows behind the parcel grid's filter.
+    const ParcelGridModel &gridModel() const
+    {
+        return *qobject_cast<const ParcelGridModel *>(
+            qobject_cast<const QSortFilterProxyModel *>(dgCards->model())->sourceModel());
+    }
+
     // Clicks a row of the parcel grid (control-click to add it to the selection).
     void clickRow(int row, Qt::KeyboardModifiers modifiers = {})
     {
@@ -436,6 +511,7 @@ protected:
     std::unique_ptr<frmStart> window;
     QTreeWidget *trvCard = nullptr;
     QTableView *dgCards = nullptr;
+    QStringList offered;
 };
 
 // The main window opened before each test.
@@ -477,48 +553,6 @@ protected:
         return n;
     }
 
-    QStringList pinsShown() const
-    {
-        QStringList pins;
-        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
-            pins << pinAt(r);
-        return pins;
-    }
-
-    QStringList selectedPins() const
-    {
-        QStringList all = pinsShown(), pins;
-        for (const QModelIndex &index : dgCards->selectionModel()->selectedRows())
-            pins << all.at(index.row());
-        pins.sort();
-        return pins;
-    }
-
-    // Answers the next pop-up menu with the item of that name; records what
-    // the menu offered.
-    void chooseFromMenu(const QString &item)
-    {
-        window->SetPopupMenu([this, item](QMenu &menu, const QPoint &) -> QAction * {
-            offered.clear();
-            QAction *chosen = nullptr;
-            for (QAction *a : menu.findChildren<QAction *>()) {
-                if (a->isVisible() && !a->isSeparator())
-                    offered << a->text();
-                if (a->objectName() == item)
-                    chosen = a;
-            }
-            if (chosen)
-                chosen->trigger();
-            return chosen;
-        });
-    }
-
-    void rightClick(QAbstractItemView *view, const QRect &rect)
-    {
-        QTest::mousePress(view->viewport(), Qt::RightButton, {}, rect.center());
-        QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, rect.center());
-    }
-
     // Clicks the task viewer's tab and gives its grid's rows.
     const TaskViewerModel &showTaskViewer()
     {
@@ -539,8 +573,6 @@ protected:
     }
 
     QAction *tool(const char *name) const { return window->abrMain().Tool(name); }
-    QString panel(int n) const { return window->sbrMain().PanelText(n); }
 
     std::unique_ptr<QAbstractItemModelTester> gridTester;
-    QStringList offered;
 };

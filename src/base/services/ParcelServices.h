@@ -31,11 +31,13 @@ public:
     // selected parcels; activates the shown right-hand page.
     virtual void UpdateGridSelection() = 0;
 
-    // Re-reads the parcel grid, keeping place and selection.
+    // Re-reads the parcel grid, keeping place and selection; what every
+    // command and reply ends with.
     virtual void RefreshGrids() = 0;
-    // After a write to these parcels alone: reads again only their rows of
-    // the grid where it can (the whole grid otherwise), and the pages follow
-    // when one of them is selected or shown.
+    // After a map reply of a running link queue that wrote these parcels
+    // alone: reads again only their rows of the grid where it can (the whole
+    // grid otherwise), and the pages follow when one of them is selected or
+    // shown. The queue's end reads the whole grid.
     virtual void RefreshParcels(const QSet<long> &parcelIds) = 0;
     // Shows the parcels the map reported as selected (ids, or PINs when
     // isPinList).

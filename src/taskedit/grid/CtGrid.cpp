@@ -232,19 +232,21 @@ bool CtGrid::ReadSelectedParcelsAgain(const QSet<long> &parcelIds, QList<int> &r
     const long idColumn = m_state.ctGridCols.ParcelID;
     if (!m_page.selectedParcelIds || !m_page.parcelRowsOf || idColumn < 0)
         return false;
-    // The page's rows stand for the selection in its order; only then is a
-    // written parcel's row where the page built it. The ids alone are
-    // walked: a large selection's rows are not copied for a few parcels.
+    // The page's rows stand for the selected parcels, a row each (a re-read
+    // of the grid may have put another first among them). The ids alone
+    // are walked: a large selection's rows are not copied for a few parcels.
     const QList<long> selected = m_page.selectedParcelIds();
     if (selected.isEmpty() || selected.size() != m_rows.Count())
         return false;
+    QSet<long> left(selected.begin(), selected.end());
     QList<long> written;
-    for (int row = 0; row < selected.size(); ++row) {
+    for (int row = 0; row < m_rows.Count(); ++row) {
         bool whole = false;
-        if (Text(row, idColumn).toLongLong(&whole) != selected[row] || !whole)
+        const long id = long(Text(row, idColumn).toLongLong(&whole));
+        if (!whole || !left.remove(id))
             return false;
-        if (parcelIds.contains(selected[row])) {
-            written << selected[row];
+        if (parcelIds.contains(id)) {
+            written << id;
             refilled << row;
         }
     }
@@ -257,12 +259,30 @@ bool CtGrid::ReadSelectedParcelsAgain(const QSet<long> &parcelIds, QList<int> &r
     }
     const QVector<int> fields = parcelFields(*fresh);
     for (int i = 0; i < refilled.size(); ++i)
-        fillParcelRow(m_rows, refilled[i], *fresh, fields, fresh->Selected()[i]);
-    // The start-from box follows the last parcel's PIN when it was written.
-    if (parcelIds.contains(selected.last()))
+        refillKeepingEdits(refilled[i], *fresh, fields, fresh->Selected()[i]);
+    // The start-from box follows the last row's PIN when it was written.
+    if (refilled.last() == m_rows.UpperBound())
         m_page.setStartFrom(
             m_state.sqlDialect->PinToText(fresh->Value(fresh->Selected().last(), m_state.colPin)));
     return true;
+}
+
+void CtGrid::refillKeepingEdits(int row, const ParcelRows &fresh, const QVector<int> &fields, int parcel)
+{
+    // The cells the clerk edited keep what was typed (and what was read
+    // before, which the commit judges); so do the page's own cells that no
+    // parcel field fills: the transaction, the map feature and whether the
+    // row was changed.
+    const CtGridCols &cols = m_state.ctGridCols;
+    QHash<int, QVariant> kept;
+    for (int c : m_rows.EditedCells(row).keys())
+        kept.insert(c, m_rows.Value(row, c));
+    for (long c : {cols.Transaction, cols.FeatureOID, cols.Dirty})
+        if (c >= 0 && !kept.contains(int(c)))
+            kept.insert(int(c), m_rows.Value(row, int(c)));
+    fillParcelRow(m_rows, row, fresh, fields, parcel);
+    for (auto cell = kept.cbegin(); cell != kept.cend(); ++cell)
+        m_rows.SetValue(row, cell.key(), cell.value());
 }
 
 ParcelRows CtGrid::readParcelsById(const QList<long> &ids) const

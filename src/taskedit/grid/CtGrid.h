@@ -129,6 +129,9 @@ private:
     // The parcel table's rows of these parcels, selected in that order
     // (those found).
     ParcelRows readParcelsById(const QList<long> &ids) const;
+    // A row filled again from a parcel's fresh values but for its edited
+    // cells.
+    void refillKeepingEdits(int row, const ParcelRows &fresh, const QVector<int> &fields, int parcel);
     // The grid's rows of the written parcels, selected in that order, with
     // every field the page shows; nullopt when one is not to be had.
     std::optional<ParcelRows> writtenRows(const QList<long> &written) const;

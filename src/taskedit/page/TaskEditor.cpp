@@ -284,11 +284,14 @@ void TaskEditor::SetInitialTaskType()
 
 bool TaskEditor::ReadSelectedParcelsAgain(const QSet<long> &parcelIds)
 {
-    if (ToDoTaskIsOpen() || !m_built || m_taskMode != Index(TaskMode::AddNew) || ComposedSinceBuilt() ||
-        !BuiltFromSelection())
+    if (ToDoTaskIsOpen() || !m_built || m_taskMode != Index(TaskMode::AddNew) || !BuiltFromSelection())
         return false;
+    // A page the clerk composed since it was built keeps what was typed
+    // and chosen (its cells edited, its type, its transactions) and stays
+    // composed; an untouched page is as built from the selection again.
+    const bool composed = ComposedSinceBuilt();
     GridArray &rows = m_grid.Rows();
-    const clsTaskType *type = m_types.InitialTaskType(rows.Count());
+    const clsTaskType *type = composed ? nullptr : m_types.InitialTaskType(rows.Count());
     if (type && m_types.SelectedIndex() != m_types.IndexOfText(type->Alias))
         return false;
     QList<int> refilled;
@@ -312,8 +315,10 @@ bool TaskEditor::ReadSelectedParcelsAgain(const QSet<long> &parcelIds)
         m_hooks.rowsRefilled(refilled);
     else
         m_grid.ReBind();
-    m_taskDateTime = QDateTime::currentDateTime();
-    MarkBuilt();
+    if (!composed) {
+        m_taskDateTime = QDateTime::currentDateTime();
+        MarkBuilt();
+    }
     changed();
     return true;
 }
