@@ -56,9 +56,11 @@ public:
     // link, retirement or delete since is left as it is, the parcel passed
     // over with the reason.
     // The write is announced as the command's once it is committed. False
-    // when the recording failed (it was reported).
+    // when the recording failed (it was reported, with what the map did:
+    // mapReport).
     bool UnlinkAsAsked(const QString &idList, const QHash<qint64, AsAsked> &asked, const QString &command,
-                       QList<JudgedParcels::PassedOver> &passedOver);
+                       QList<JudgedParcels::PassedOver> &passedOver,
+                       ReplyRecording::MapReport mapReport = ReplyRecording::MapReport::Unlinked);
 
     // The steps of a reply's recording (ReplyRecording), each throwing
     // DatabaseError with the failing statement and reported under its

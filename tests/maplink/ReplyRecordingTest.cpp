@@ -117,6 +117,12 @@ protected:
         return (list + parcels.mid(1)).join(',');
     }
     int errorCount() const { return prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).size(); }
+    // The parcel number the clerk reads for a parcel of the reply.
+    QString numberOf(const QString &parcel, bool pins)
+    {
+        return pins ? parcel
+                    : column("SELECT \"PIN\" FROM " + table("PARCELS") + " WHERE \"ID\"=" + parcel).value(0);
+    }
     // Puts back every value the replies may change, as the snapshot of
     // before holds them.
     void restoreBefore()
@@ -208,7 +214,7 @@ TEST_P(ReplyRecordingFailure, AFailingStatementLeavesTheRowsAndIsReportedOnceNam
         const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
         ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
         EXPECT_TRUE(errors[0].contains("injected fault Nothing was recorded for the parcel(s) " +
-                                       parcels.first() + ","))
+                                       numberOf(parcels.first(), reply.pins) + ", "))
             << errors[0].toStdString();
         EXPECT_TRUE(window.announced.isEmpty());
         ASSERT_LT(k, 20);
@@ -216,9 +222,9 @@ TEST_P(ReplyRecordingFailure, AFailingStatementLeavesTheRowsAndIsReportedOnceNam
 }
 
 // Another clerk's transaction clashes with the reply's at any one of its
-// statements (a deadlock, a failed serialization, a busy database): the
-// reply is recorded all the same, once, and nobody is told. A clash at
-// every try is reported once, naming the parcels, and records nothing.
+// statements (a deadlock, a failed serialization): the reply is recorded all
+// the same, once, and nobody is told. A clash at every try is reported once,
+// naming the parcels by number, and records nothing.
 TEST_P(ReplyRecordingFailure, AReplyThatClashesWithAnotherClerkIsRecordedAgain)
 {
     const ReplyCase &reply = std::get<1>(GetParam());
@@ -298,7 +304,11 @@ TEST_P(ReplyRecordingFailure, AReplyThatClashesWithAnotherClerkIsRecordedAgain)
     EXPECT_TRUE(snapshot() == before) << "nothing is recorded";
     const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
     ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
-    EXPECT_TRUE(errors[0].contains("Nothing was recorded for the parcel(s) " + parcels.first() + ","))
+    // What the map did stands: the clerk reads which parcels the register
+    // does not show so, by their numbers.
+    EXPECT_TRUE(errors[0].contains("so what the map reported could not be recorded."))
+        << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(" the parcel(s) " + numberOf(parcels.first(), reply.pins) + ", "))
         << errors[0].toStdString();
     EXPECT_TRUE(window.announced.isEmpty());
 }
@@ -366,7 +376,11 @@ TEST_P(ReplyRefusedByTheDatabase, InsideAnOpenTransactionAFailingReplyLeavesTheT
     const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
     ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
     EXPECT_TRUE(errors[0].contains("frmStart.CheckForCompletedTasks")) << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains("Nothing was recorded for the parcel(s) " + parcels.join(',')));
+    QStringList numbers;
+    for (const QString &parcel : parcels)
+        numbers << numberOf(parcel, false);
+    EXPECT_TRUE(errors[0].contains("Nothing was recorded for the parcel(s) " + numbers.join(", ") + "."))
+        << errors[0].toStdString();
     QStringList expected = before;
     const QString otherRow = otherTask + "|O";
     ASSERT_TRUE(expected.contains(otherRow));
