@@ -55,6 +55,7 @@ protected:
         closeWindow();
         harness->ClearLog();
         prompter.clear();
+        setting.reset();
         setting = std::make_unique<LockWaitSetting>(lockWaitSeconds);
         m_state = std::make_unique<ProgramState>();
         createSample(std::get<0>(GetParam()));
@@ -193,8 +194,29 @@ protected:
                "map's answer records them.";
     }
 
+    // Marks where the command on this thread is about to write (on SQLite it
+    // waits from its first write or writing transaction on) and counts its
+    // transactions.
+    void watchTheCommand()
+    {
+        aboutToWrite = false;
+        transactions = 0;
+        const auto caller = std::this_thread::get_id();
+        ProjectSql::SetStatementHook([this, caller](const QString &sql) {
+            if (std::this_thread::get_id() == caller && ProjectSql::Writes(sql))
+                aboutToWrite = true;
+        });
+        TransactionGuard::SetBeginHook([this, caller](bool takesWriteLock) {
+            if (std::this_thread::get_id() != caller)
+                return;
+            ++transactions;
+            if (takesWriteLock)
+                aboutToWrite = true;
+        });
+    }
     // The other program's write, ended once the command waits for it when
-    // endsFirst; the command's connection is watched for that.
+    // endsFirst (on SQLite a moment after it is about to write, on
+    // PostgreSQL once its server process waits for a lock).
     std::unique_ptr<OtherProgramHold> take(BusyHold kind, bool endsFirst)
     {
         QStringList statements;
@@ -205,18 +227,6 @@ protected:
         if (!endsFirst)
             return hold;
         if (oneWriter()) {
-            // On SQLite the command waits from its first write or writing
-            // transaction on; the hold ends a moment later.
-            aboutToWrite = false;
-            const auto caller = std::this_thread::get_id();
-            ProjectSql::SetStatementHook([this, caller](const QString &sql) {
-                if (std::this_thread::get_id() == caller && ProjectSql::Writes(sql))
-                    aboutToWrite = true;
-            });
-            TransactionGuard::SetBeginHook([this, caller](bool takesWriteLock) {
-                if (std::this_thread::get_id() == caller && takesWriteLock)
-                    aboutToWrite = true;
-            });
             hold->EndOnceWaitedFor([this](QSqlDatabase &) {
                 if (!aboutToWrite)
                     return false;
@@ -235,6 +245,7 @@ protected:
     std::unique_ptr<LockWaitSetting> setting;
     std::unique_ptr<ProgramState> m_state;
     std::atomic<bool> aboutToWrite{false};
+    std::atomic<int> transactions{0};
 };
 
 std::string busyCaseName(SampleProject::Backend backend, BusyCommand command)
@@ -266,6 +277,7 @@ TEST_P(RegisterBusyFlow, TheCommandGoesThroughOnceTheHoldEndsOrGivesUpWithinTheL
             prepare();
             ASSERT_FALSE(HasFatalFailure());
             const QStringList before = dump();
+            watchTheCommand();
             const std::unique_ptr<OtherProgramHold> hold = take(kind, endsFirst);
             ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
             bool holdStood = false;
@@ -290,6 +302,11 @@ TEST_P(RegisterBusyFlow, TheCommandGoesThroughOnceTheHoldEndsOrGivesUpWithinTheL
             EXPECT_EQ(dump(), before) << "nothing was written";
             ASSERT_EQ(told.size(), 1) << prompter.texts().join("\n---\n").toStdString();
             EXPECT_TRUE(told[0].contains(busyText())) << told[0].toStdString();
+            // The reply's recording gave up at its first try: its tries
+            // share the one lock wait.
+            if (command() == BusyCommand::MapLinkedReply) {
+                EXPECT_EQ(transactions, 1);
+            }
         }
     }
 }
