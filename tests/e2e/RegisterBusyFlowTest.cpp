@@ -61,33 +61,12 @@ protected:
         createSample(std::get<0>(GetParam()));
         if (IsSkipped() || HasFatalFailure())
             return;
-        harness->Map().Link(sample->ParcelId(Lot1));
-        openWindow(*m_state);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(harness.WaitForLog(1));
-        window->abrMain().Tool("btnIntegration")->setChecked(false);
-        prompter.clear();
+        openWindowWithLinkedParcel(*m_state, Lot1);
     }
     // The parcel the command writes.
     QString ownParcel() const { return command() == BusyCommand::TaskCommit ? Lot1 : kBusyLot; }
 
-    QStringList dump() const
-    {
-        QStringList lines;
-        for (const QString &t : kBusyTables) {
-            QSqlQuery q(sample->Database());
-            EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(t) + " ORDER BY 1"))
-                << q.lastError().text().toStdString();
-            while (q.next()) {
-                QStringList cells{t};
-                for (int i = 0; i < q.record().count(); ++i)
-                    cells << (q.value(i).isNull() ? "<null>" : q.value(i).toString());
-                lines << cells.join('|');
-            }
-        }
-        return lines;
-    }
+    QStringList dump() const { return rowsOf(kBusyTables); }
     QVariant lot5(const QString &column) const
     {
         return scalar("SELECT \"" + column + "\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" +
