@@ -67,6 +67,7 @@ protected:
     QString ownParcel() const { return command() == BusyCommand::TaskCommit ? Lot1 : kBusyLot; }
 
     QStringList dump() const { return rowsOf(kBusyTables); }
+
     QVariant lot5(const QString &column) const
     {
         return scalar("SELECT \"" + column + "\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" +
@@ -278,7 +279,7 @@ TEST_P(RegisterBusyFlow, TheCommandGoesThroughOnceTheHoldEndsOrGivesUpWithinTheL
                 continue;
             }
             EXPECT_TRUE(holdStood) << "the command gave up while the hold stood";
-            EXPECT_EQ(dump(), before) << "nothing was written";
+            EXPECT_EQ(ChangedRows(before, dump()), QStringList{}) << "nothing was written";
             ASSERT_EQ(told.size(), 1) << prompter.texts().join("\n---\n").toStdString();
             EXPECT_TRUE(told[0].contains(busyText())) << told[0].toStdString();
             // The reply's recording gave up at its first try: its tries

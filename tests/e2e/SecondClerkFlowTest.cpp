@@ -65,18 +65,7 @@ protected:
 
     QStringList dump() const { return rowsOf(kClerkTables); }
     // The rows that differ from those B left: "-" gone, "+" new or changed.
-    QStringList changedSinceClerkB() const
-    {
-        const QStringList now = dump();
-        QStringList changed;
-        for (const QString &line : afterClerkB)
-            if (!now.contains(line))
-                changed << "-" + line;
-        for (const QString &line : now)
-            if (!afterClerkB.contains(line))
-                changed << "+" + line;
-        return changed;
-    }
+    QStringList changedSinceClerkB() const { return ChangedRows(afterClerkB, dump()); }
     QString id(const QString &pin) const { return QString::number(sample->ParcelId(pin)); }
     QVariant parcelValue(const QString &column) const
     {

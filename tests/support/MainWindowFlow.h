@@ -343,6 +343,19 @@ public:
         }
         return lines;
     }
+    // The rows of now that differ from those of before: "-" gone, "+" new or
+    // changed.
+    static QStringList ChangedRows(const QStringList &before, const QStringList &now)
+    {
+        QStringList changed;
+        for (const QString &line : before)
+            if (!now.contains(line))
+                changed << "-" + line;
+        for (const QString &line : now)
+            if (!before.contains(line))
+                changed << "+" + line;
+        return changed;
+    }
     // Every row of the tables as text, ordered by the first column, with
     // times and GUIDs masked.
     QMap<QString, QStringList> maskedRows(const QStringList &tables) const
