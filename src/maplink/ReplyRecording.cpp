@@ -83,18 +83,20 @@ QStringList ReplyRecording::parcelNumbers(int waitMs) const
 {
     if (m_named == Named::ByPins)
         return m_parcels.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    const QList<qint64> ids = LinkStatusRecords::ParseIds(m_parcels);
+    // More than the message shows are never named.
+    const QList<qint64> ids =
+        LinkStatusRecords::ParseIds(m_parcels).mid(0, ReplyDispatcher::MaxCaptionLength);
     QHash<qint64, QString> pins;
     try {
         const LockWait::Shortened shortened(m_state.adoConnection, waitMs);
         const ProjectSql sql(m_state);
-        const QString read =
-            sql.Filled("SELECT {colParcelID}, {colPin} FROM {tblParcels} WHERE {colParcelID} IN (");
-        LinkStatusRecords::ForEachBatch(m_parcels, [&](const QList<qint64> &batch) {
-            QSqlQuery query = sql.Select(sql.Convert(read + ProjectSql::IdList(batch) + ")"));
+        if (!ids.isEmpty()) {
+            QSqlQuery query = sql.Select(sql.Convert(
+                sql.Filled("SELECT {colParcelID}, {colPin} FROM {tblParcels} WHERE {colParcelID} IN (") +
+                ProjectSql::IdList(ids) + ")"));
             while (QueryRows::Next(query))
                 pins.insert(query.value(0).toLongLong(), m_state.sqlDialect->PinToText(query.value(1)));
-        });
+        }
     } catch (const std::exception &) {
         // The register cannot be read either: the ids stand in for the numbers.
     }
