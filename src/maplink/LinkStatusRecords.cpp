@@ -87,11 +87,12 @@ void LinkStatusRecords::UpdateParcelStatus(const QString &idList, bool unlink, c
     m_state.registerWrites->AnnounceParcels(written, command);
 }
 
-bool LinkStatusRecords::StatusesOf(const QString &idList, QHash<qint64, AsAsked> &asked)
+bool LinkStatusRecords::StatusesOf(const QString &idList, QHash<qint64, AsAsked> &asked,
+                                   ReplyRecording::MapReport mapReport)
 {
     const QString read = m_sql.Filled(
         "SELECT {colParcelID}, {colPin}, {colStatus} FROM {tblParcels} WHERE {colParcelID} IN (");
-    return ReplyRecording(m_state, idList).Run({step("modUtilities.UpdateParcelStatus", [&] {
+    return ReplyRecording(m_state, idList, mapReport).Run({step("modUtilities.UpdateParcelStatus", [&] {
         ForEachBatch(idList, [&](const QList<qint64> &ids) {
             QSqlQuery query = m_sql.Select(m_sql.Convert(read + ProjectSql::IdList(ids) + ")"));
             while (QueryRows::Next(query)) {

@@ -49,8 +49,10 @@ public:
         QString pin;
         QString status;
     };
-    // False when they cannot be read (reported as a reply's recording is).
-    bool StatusesOf(const QString &idList, QHash<qint64, AsAsked> &asked);
+    // False when they cannot be read (reported as a reply's recording is,
+    // with what the map reported of them: mapReport).
+    bool StatusesOf(const QString &idList, QHash<qint64, AsAsked> &asked,
+                    ReplyRecording::MapReport mapReport = ReplyRecording::MapReport::None);
     // Unlinks, in one transaction, those of the parcels still of the link
     // status they were asked about (or unlinked already): another clerk's
     // link, retirement or delete since is left as it is, the parcel passed

@@ -238,8 +238,10 @@ void ReplyDispatcher::reportLocated(const QString &parameters, bool historical)
             : "Unable to locate some or all of the parcels on the map.  Do you wish to unlink them?";
     // The parcels as the question is asked about them: one another clerk
     // links, retires or deletes while it stands is left as it is.
+    // Read under the register's write lock on SQLite: a busy register tells
+    // what the map could not locate, as the recording of the answer does.
     QHash<qint64, LinkStatusRecords::AsAsked> asked;
-    if (!m_records.StatusesOf(parameters, asked))
+    if (!m_records.StatusesOf(parameters, asked, ReplyRecording::MapReport::NotLocated))
         return;
     if (modMessaging::AskYesNo(m_state, question)) {
         QList<JudgedParcels::PassedOver> passedOver;

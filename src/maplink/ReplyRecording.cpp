@@ -122,7 +122,7 @@ QString ReplyRecording::notRecordedText(const QString &parcels, bool notFollowed
     case MapReport::NotLocated:
         return " The map could not locate the parcel(s) " + parcels +
                ", and nothing was recorded for them. Once that work has ended, locate them again with the "
-               "same tool and answer the question again.";
+               "same tool and answer its question.";
     case MapReport::None:
         break;
     }

@@ -41,10 +41,10 @@ public:
     // What the map reported of the reply's parcels, which the register shows
     // only once the recording has been made.
     enum class MapReport {
-        None,      // nothing yet (a read before a clerk's question)
+        None,      // nothing yet (a read before the map is asked)
         Linked,    // linked on the map
         Unlinked,  // unlinked on the map
-        NotLocated // not found on the map, and the clerk chose to unlink them
+        NotLocated // not found on the map: read before the clerk's question, unlinked after it
     };
     // How the reply names its parcels.
     enum class Named { ByIds, ByPins };

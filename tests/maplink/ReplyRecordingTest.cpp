@@ -389,6 +389,49 @@ TEST_P(ReplyRefusedByTheDatabase, InsideAnOpenTransactionAFailingReplyLeavesTheT
     EXPECT_TRUE(window.announced.isEmpty());
 }
 
+// The map could not locate parcels the register shows linked, and another
+// clerk's work keeps the register busy past the lock wait: as the parcels
+// are read for the clerk's question (SQLite reads them under the write
+// lock), or as they are unlinked after it. Nothing is recorded, and the
+// clerk reads which parcels the map could not locate and what sets them
+// right, by their numbers.
+TEST_P(ReplyRefusedByTheDatabase, ALocatedReplyMeetingABusyRegisterNamesWhatTheMapCouldNotLocate)
+{
+    const QStringList parcels =
+        column("SELECT \"ID\" FROM " + table("PARCELS") + " WHERE \"STATUS\"='L' ORDER BY \"ID\"").mid(0, 2);
+    ASSERT_EQ(parcels.size(), 2);
+    const QString told = "so what the map reported could not be recorded. The map could not locate the "
+                         "parcel(s) " +
+                         numberOf(parcels[0], false) + ", " + numberOf(parcels[1], false) +
+                         ", and nothing was recorded for them. Once that work has ended, locate them again "
+                         "with the same tool and answer its question.";
+    const QStringList before = snapshot();
+    const struct {
+        const char *where;
+        bool atTheRead;
+    } cases[] = {{"reading the parcels", true}, {"unlinking them", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        prompter.clear();
+        prompter.planYesNo(true);
+        bool thrown = false;
+        ProjectSql::SetStatementHook([&](const QString &sql) {
+            if (!thrown && (c.atTheRead || ProjectSql::Writes(sql))) {
+                thrown = true;
+                throw DatabaseError::Of(ErrorNumber::RegisterBusy, sql);
+            }
+        });
+        link->ProcessDataArrival("located," + parcels.join(','));
+        ProjectSql::SetStatementHook(nullptr);
+        EXPECT_TRUE(thrown);
+        EXPECT_EQ(snapshot(), before);
+        const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+        ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+        EXPECT_TRUE(errors[0].contains(told)) << errors[0].toStdString();
+        EXPECT_EQ(prompter.texts().filter("Do you wish to unlink them?").size(), c.atTheRead ? 0 : 1);
+    }
+}
+
 class ReplyBoxes : public ReplyRecordingSample {
 protected:
     SampleBackend Backend() const override { return SampleBackend::SQLite; }
