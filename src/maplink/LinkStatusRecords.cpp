@@ -87,11 +87,12 @@ void LinkStatusRecords::UpdateParcelStatus(const QString &idList, bool unlink, c
     m_state.registerWrites->AnnounceParcels(written, command);
 }
 
-bool LinkStatusRecords::StatusesOf(const QString &idList, QHash<qint64, AsAsked> &asked)
+bool LinkStatusRecords::StatusesOf(const QString &idList, QHash<qint64, AsAsked> &asked,
+                                   ReplyRecording::MapReport mapReport)
 {
     const QString read = m_sql.Filled(
         "SELECT {colParcelID}, {colPin}, {colStatus} FROM {tblParcels} WHERE {colParcelID} IN (");
-    return ReplyRecording(m_state, idList).Run({step("modUtilities.UpdateParcelStatus", [&] {
+    return ReplyRecording(m_state, idList, mapReport).Run({step("modUtilities.UpdateParcelStatus", [&] {
         ForEachBatch(idList, [&](const QList<qint64> &ids) {
             QSqlQuery query = m_sql.Select(m_sql.Convert(read + ProjectSql::IdList(ids) + ")"));
             while (QueryRows::Next(query)) {
@@ -104,7 +105,8 @@ bool LinkStatusRecords::StatusesOf(const QString &idList, QHash<qint64, AsAsked>
 }
 
 bool LinkStatusRecords::UnlinkAsAsked(const QString &idList, const QHash<qint64, AsAsked> &asked,
-                                      const QString &command, QList<JudgedParcels::PassedOver> &passedOver)
+                                      const QString &command, QList<JudgedParcels::PassedOver> &passedOver,
+                                      ReplyRecording::MapReport mapReport)
 {
     QList<qint64> ids = asked.keys();
     std::sort(ids.begin(), ids.end());
@@ -112,28 +114,30 @@ bool LinkStatusRecords::UnlinkAsAsked(const QString &idList, const QHash<qint64,
     for (qint64 id : ids)
         judged << JudgedParcels::Parcel{id, asked[id].pin};
     QSet<long> written;
-    const bool recorded = ReplyRecording(m_state, idList).Run({step("modUtilities.UpdateParcelStatus", [&] {
-        QList<JudgedParcels::PassedOver> passed;
-        QList<qint64> still;
-        for (const JudgedParcels::Parcel &p : JudgedParcels::StillAsJudged(
-                 m_state, judged,
-                 [&](const HeldRecord &row) {
-                     const qint64 id = JudgedParcels::Text(m_state, row, m_state.colParcelID).toLongLong();
-                     const QString status = JudgedParcels::Text(m_state, row, m_state.colStatus);
-                     // Unlinked already (the map's own reply to UNLINK writes
-                     // first): as the unlink leaves it.
-                     return status == asked.value(id).status || status.isEmpty()
-                                ? QString()
-                                : QStringLiteral("link status changed meanwhile");
-                 },
-                 passed))
-            still << p.id;
-        if (!still.isEmpty())
-            writeParcelStatus(ProjectSql::IdList(still), true);
-        passedOver = passed;
-        for (qint64 id : still)
-            written.insert(long(id));
-    })});
+    const bool recorded =
+        ReplyRecording(m_state, idList, mapReport).Run({step("modUtilities.UpdateParcelStatus", [&] {
+            QList<JudgedParcels::PassedOver> passed;
+            QList<qint64> still;
+            for (const JudgedParcels::Parcel &p : JudgedParcels::StillAsJudged(
+                     m_state, judged,
+                     [&](const HeldRecord &row) {
+                         const qint64 id =
+                             JudgedParcels::Text(m_state, row, m_state.colParcelID).toLongLong();
+                         const QString status = JudgedParcels::Text(m_state, row, m_state.colStatus);
+                         // Unlinked already (the map's own reply to UNLINK writes
+                         // first): as the unlink leaves it.
+                         return status == asked.value(id).status || status.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral("link status changed meanwhile");
+                     },
+                     passed))
+                still << p.id;
+            if (!still.isEmpty())
+                writeParcelStatus(ProjectSql::IdList(still), true);
+            passedOver = passed;
+            for (qint64 id : still)
+                written.insert(long(id));
+        })});
     if (recorded && !written.isEmpty())
         m_state.registerWrites->AnnounceParcels(written, command);
     return recorded;

@@ -49,16 +49,20 @@ public:
         QString pin;
         QString status;
     };
-    // False when they cannot be read (reported as a reply's recording is).
-    bool StatusesOf(const QString &idList, QHash<qint64, AsAsked> &asked);
+    // False when they cannot be read (reported as a reply's recording is,
+    // with what the map reported of them: mapReport).
+    bool StatusesOf(const QString &idList, QHash<qint64, AsAsked> &asked,
+                    ReplyRecording::MapReport mapReport = ReplyRecording::MapReport::None);
     // Unlinks, in one transaction, those of the parcels still of the link
     // status they were asked about (or unlinked already): another clerk's
     // link, retirement or delete since is left as it is, the parcel passed
     // over with the reason.
     // The write is announced as the command's once it is committed. False
-    // when the recording failed (it was reported).
+    // when the recording failed (it was reported, with what the map did:
+    // mapReport).
     bool UnlinkAsAsked(const QString &idList, const QHash<qint64, AsAsked> &asked, const QString &command,
-                       QList<JudgedParcels::PassedOver> &passedOver);
+                       QList<JudgedParcels::PassedOver> &passedOver,
+                       ReplyRecording::MapReport mapReport = ReplyRecording::MapReport::Unlinked);
 
     // The steps of a reply's recording (ReplyRecording), each throwing
     // DatabaseError with the failing statement and reported under its

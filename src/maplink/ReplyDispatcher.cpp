@@ -74,7 +74,7 @@ void ReplyDispatcher::recordLinks(const QString &parameters, bool withStatus, co
     else
         steps << m_records.LinkTransactionStep(parameters, parcels.tasks);
     steps << completionStep(completed);
-    if (!ReplyRecording(m_state, parameters).Run(steps))
+    if (!ReplyRecording(m_state, parameters, ReplyRecording::MapReport::Linked).Run(steps))
         return;
     // The tasks are announced once what completed them is committed.
     if (!completed.isEmpty())
@@ -155,19 +155,21 @@ void ReplyDispatcher::disconnect(const MapLinkReply &)
 void ReplyDispatcher::unlinkedByIds(const MapLinkReply &reply)
 {
     QList<qint64> written = LinkStatusRecords::ParseIds(reply.parameters);
-    unlinked(m_records.ParcelStatusStep(reply.parameters, true), reply.parameters, written);
+    unlinked(m_records.ParcelStatusStep(reply.parameters, true), reply.parameters,
+             ReplyRecording::Named::ByIds, written);
 }
 
 void ReplyDispatcher::unlinkedByPins(const MapLinkReply &reply)
 {
     QList<qint64> written;
-    unlinked(m_records.ParcelStatusByPinsStep(reply.parameters, true, written), reply.parameters, written);
+    unlinked(m_records.ParcelStatusByPinsStep(reply.parameters, true, written), reply.parameters,
+             ReplyRecording::Named::ByPins, written);
 }
 
 void ReplyDispatcher::unlinked(const ReplyRecording::Step &step, const QString &parameters,
-                               const QList<qint64> &written)
+                               ReplyRecording::Named named, const QList<qint64> &written)
 {
-    if (ReplyRecording(m_state, parameters).Run({step})) {
+    if (ReplyRecording(m_state, parameters, ReplyRecording::MapReport::Unlinked, named).Run({step})) {
         m_state.registerWrites->AnnounceParcels(idSet(written), QStringLiteral("Unlink Parcels From Map"));
     }
     m_window.RefreshParcels(idSet(written));
@@ -236,12 +238,15 @@ void ReplyDispatcher::reportLocated(const QString &parameters, bool historical)
             : "Unable to locate some or all of the parcels on the map.  Do you wish to unlink them?";
     // The parcels as the question is asked about them: one another clerk
     // links, retires or deletes while it stands is left as it is.
+    // Read under the register's write lock on SQLite: a busy register tells
+    // what the map could not locate, as the recording of the answer does.
     QHash<qint64, LinkStatusRecords::AsAsked> asked;
-    if (!m_records.StatusesOf(parameters, asked))
+    if (!m_records.StatusesOf(parameters, asked, ReplyRecording::MapReport::NotLocated))
         return;
     if (modMessaging::AskYesNo(m_state, question)) {
         QList<JudgedParcels::PassedOver> passedOver;
-        m_records.UnlinkAsAsked(parameters, asked, QStringLiteral("Locate"), passedOver);
+        m_records.UnlinkAsAsked(parameters, asked, QStringLiteral("Locate"), passedOver,
+                                ReplyRecording::MapReport::NotLocated);
         m_window.RefreshParcels(idSet(LinkStatusRecords::ParseIds(parameters)));
         if (!passedOver.isEmpty())
             modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));

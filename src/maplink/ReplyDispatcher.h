@@ -56,7 +56,8 @@ private:
     // A link reply recorded, then the task viewer and the grids refreshed.
     void recordLinked(const QString &parameters, bool withStatus, const QString &command);
     // written: the parcels the step writes (those of a PIN list once it has run).
-    void unlinked(const ReplyRecording::Step &step, const QString &parameters, const QList<qint64> &written);
+    void unlinked(const ReplyRecording::Step &step, const QString &parameters, ReplyRecording::Named named,
+                  const QList<qint64> &written);
     void showSelection(const QString &list, bool pins);
     void reportLocated(const QString &parameters, bool historical);
     // The step of the tasks the reply completes.

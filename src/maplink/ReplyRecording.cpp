@@ -1,18 +1,28 @@
 #include "maplink/ReplyRecording.h"
 
+#include "maplink/LinkStatusRecords.h"
 #include "maplink/ReplyDispatcher.h"
 
 #include "base/state/ProgramState.h"
+#include "base/sql/ProjectSql.h"
 #include "base/sql/TransactionSavepoint.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/LockWait.h"
+#include "platform/db/QueryRows.h"
+#include "platform/db/SqlDialect.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/ui/HeldMessages.h"
 #include "platform/system/ErrorNumbers.h"
 
+#include <QDeadlineTimer>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 #include <optional>
 
-ReplyRecording::ReplyRecording(ProgramState &state, const QString &parcels)
-    : m_state(state), m_parcels(parcels)
+ReplyRecording::ReplyRecording(ProgramState &state, const QString &parcels, MapReport report, Named named)
+    : m_state(state), m_parcels(parcels), m_mapReport(report), m_named(named)
 {
 }
 
@@ -22,25 +32,30 @@ bool ReplyRecording::Run(const QList<Step> &steps)
         return true;
     // Inside a transaction already open the reply is that transaction's; on
     // its own, a clash with another clerk's transaction (a deadlock or
-    // serialization failure, SQLite's busy database) has undone everything,
-    // and the reply is recorded again: what the map did must not go
-    // unrecorded because someone else was writing.
+    // serialization failure) has undone everything, and the reply is
+    // recorded again: what the map did must not go unrecorded because
+    // someone else was writing. The tries share one lock wait.
     const bool own = !TransactionGuard::IsOpenOn(m_state.adoConnection);
+    const QDeadlineTimer deadline(LockWait::Of(QSqlDatabase::database(m_state.adoConnection, false)));
     // A box a step reaches is shown once the transaction has ended: standing
     // inside it, it would keep the writer's lock while the clerk reads it.
     HeldMessages held(m_state.prompter);
     for (int attempt = 1;; ++attempt) {
         const Step *running = &steps.first();
         try {
+            // Set before the transaction begins and given back after it ends.
+            std::optional<LockWait::Shortened> shortened;
+            if (attempt > 1)
+                shortened.emplace(m_state.adoConnection, int(deadline.remainingTime()));
             runOnce(steps, running);
             return true;
         } catch (const std::exception &e) {
             // The transaction or the savepoint is rolled back by now.
             const auto *database = dynamic_cast<const DatabaseError *>(&e);
             const bool clash = database && database->Number() == ErrorNumber::ChangedAtTheSameMoment;
-            if (own && clash && attempt < Attempts)
+            if (own && clash && attempt < Attempts && deadline.remainingTime() > 0)
                 continue;
-            report(e, *running);
+            report(e, *running, int(deadline.remainingTime()));
             return false;
         }
     }
@@ -64,13 +79,67 @@ void ReplyRecording::runOnce(const QList<Step> &steps, const Step *&running)
         transaction->Commit();
 }
 
-void ReplyRecording::report(const std::exception &error, const Step &step) const
+QStringList ReplyRecording::parcelNumbers(int waitMs) const
+{
+    if (m_named == Named::ByPins)
+        return m_parcels.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    // More than the message shows are never named.
+    const QList<qint64> ids =
+        LinkStatusRecords::ParseIds(m_parcels).mid(0, ReplyDispatcher::MaxCaptionLength);
+    QHash<qint64, QString> pins;
+    try {
+        const LockWait::Shortened shortened(m_state.adoConnection, waitMs);
+        const ProjectSql sql(m_state);
+        if (!ids.isEmpty()) {
+            QSqlQuery query = sql.Select(sql.Convert(
+                sql.Filled("SELECT {colParcelID}, {colPin} FROM {tblParcels} WHERE {colParcelID} IN (") +
+                ProjectSql::IdList(ids) + ")"));
+            while (QueryRows::Next(query))
+                pins.insert(query.value(0).toLongLong(), m_state.sqlDialect->PinToText(query.value(1)));
+        }
+    } catch (const std::exception &) {
+        // The register cannot be read either: the ids stand in for the numbers.
+    }
+    QStringList numbers;
+    for (qint64 id : ids)
+        numbers << pins.value(id, QStringLiteral("id %1").arg(id));
+    return numbers;
+}
+
+QString ReplyRecording::notRecordedText(const QString &parcels, bool notFollowed) const
+{
+    switch (notFollowed ? m_mapReport : MapReport::None) {
+    case MapReport::Linked:
+        return " The map shows the parcel(s) " + parcels +
+               " linked; the register does not show it yet, and nothing was recorded for them. Once that "
+               "work has ended, select them in the parcel grid and link them again with the \"Link\" tool: "
+               "the map's answer records them.";
+    case MapReport::Unlinked:
+        return " The map shows the parcel(s) " + parcels +
+               " unlinked; the register does not show it yet, and nothing was recorded for them. Once that "
+               "work has ended, select them in the parcel grid and choose \"Force selected parcels to "
+               "un-linked\" from its menu.";
+    case MapReport::NotLocated:
+        return " The map could not locate the parcel(s) " + parcels +
+               ", and nothing was recorded for them. Once that work has ended, locate them again with the "
+               "same tool and answer its question.";
+    case MapReport::None:
+        break;
+    }
+    return " Nothing was recorded for the parcel(s) " + parcels + ".";
+}
+
+void ReplyRecording::report(const std::exception &error, const Step &step, int waitLeftMs) const
 {
     const auto *database = dynamic_cast<const DatabaseError *>(&error);
-    const DatabaseError named(ErrorBoundary::NumberOf(error),
-                              ErrorBoundary::DescriptionOf(error) +
-                                  " Nothing was recorded for the parcel(s) " +
-                                  ReplyDispatcher::Shown(m_parcels, ReplyDispatcher::MaxCaptionLength) + ".",
+    const QString parcels = ReplyDispatcher::Shown(parcelNumbers(waitLeftMs).join(QStringLiteral(", ")),
+                                                   ReplyDispatcher::MaxCaptionLength);
+    // What the map did stands; a lock another clerk held past the wait kept
+    // the register from following it.
+    const bool notFollowed = m_mapReport != MapReport::None && database && database->MetAnotherTransaction();
+    const long number = notFollowed ? ErrorNumber::MapReplyNotRecorded : ErrorBoundary::NumberOf(error);
+    const QString description = notFollowed ? ErrorNumber::Text(number) : ErrorBoundary::DescriptionOf(error);
+    const DatabaseError named(number, description + notRecordedText(parcels, notFollowed),
                               database ? database->LastQuery() : QString());
     ErrorBoundary::Report(m_state, named, step.procedure, step.report);
 }

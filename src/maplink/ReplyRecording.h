@@ -7,13 +7,21 @@
 // A failing step takes back what the steps before it wrote, skips the rest,
 // and is reported once (a clash with another clerk's transaction is tried
 // again first): the step's procedure, the failing statement, and the
-// parcels the reply named. A box shown while the steps run (an information
-// or an error report) waits until the transaction has ended.
+// parcels the reply named by their parcel numbers. A box shown while the
+// steps run (an information or an error report) waits until the transaction
+// has ended.
+//
+// The whole recording, its tries together, waits for other clerks' locks no
+// longer than the connection's one lock wait (LockWait): each try waits only
+// what the tries before it left. A reply that meets a lock held longer is
+// not recorded, and the clerk is told which parcels the map shows linked or
+// unlinked that the register does not, and what sets them right.
 
 #include "base/errors/ErrorBoundary.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -30,20 +38,43 @@ public:
         std::function<void()> work;
     };
 
-    // parcels: the ids or PINs of the reply, as its report names them.
-    ReplyRecording(ProgramState &state, const QString &parcels);
+    // What the map reported of the reply's parcels, which the register shows
+    // only once the recording has been made.
+    enum class MapReport {
+        None,      // nothing yet (a read before the map is asked)
+        Linked,    // linked on the map
+        Unlinked,  // unlinked on the map
+        NotLocated // not found on the map: read before the clerk's question, unlinked after it
+    };
+    // How the reply names its parcels.
+    enum class Named { ByIds, ByPins };
+
+    // parcels: the ids or PINs of the reply.
+    ReplyRecording(ProgramState &state, const QString &parcels, MapReport report = MapReport::None,
+                   Named named = Named::ByIds);
 
     // Runs the steps in order and keeps their work; false when one failed
     // (reported, nothing kept). Undone by a clash with another clerk's
     // transaction, the steps run again from the start (a few times at
-    // most): a step gives its caller only what its last run gathered.
+    // most, within the lock wait): a step gives its caller only what its
+    // last run gathered.
     bool Run(const QList<Step> &steps);
     static constexpr int Attempts = 5;
 
 private:
     void runOnce(const QList<Step> &steps, const Step *&running);
-    void report(const std::exception &error, const Step &step) const;
+    void report(const std::exception &error, const Step &step, int waitLeftMs) const;
+    // The parcel numbers of the reply's parcels, in its order; a parcel that
+    // cannot be read is named by its id ("id 5"). Reads wait at most
+    // waitMs for another clerk's lock.
+    QStringList parcelNumbers(int waitMs) const;
+    // What the clerk is told of the parcels after the failure's own words;
+    // notFollowed: the map did what the register could not record, as
+    // another clerk's work held it.
+    QString notRecordedText(const QString &parcels, bool notFollowed) const;
 
     ProgramState &m_state;
     QString m_parcels;
+    MapReport m_mapReport;
+    Named m_named;
 };

@@ -49,13 +49,7 @@ protected:
             QSqlDatabase b = QSqlDatabase::cloneDatabase(sample->ConnectionName(), clerkBConnection);
             ASSERT_TRUE(b.open()) << b.lastError().text().toStdString();
         }
-        harness->Map().Link(sample->ParcelId(Lot1));
-        openWindow(*m_state);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(harness.WaitForLog(1));
-        window->abrMain().Tool("btnIntegration")->setChecked(false);
-        prompter.clear();
+        openWindowWithLinkedParcel(*m_state, Lot1);
     }
 
     // Clerk B's step, on B's own connection; what the tables hold after it
@@ -69,35 +63,9 @@ protected:
         clerkBDone = true;
     }
 
-    QStringList dump() const
-    {
-        QStringList lines;
-        for (const QString &t : kClerkTables) {
-            QSqlQuery q(sample->Database());
-            EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(t) + " ORDER BY 1"))
-                << q.lastError().text().toStdString();
-            while (q.next()) {
-                QStringList cells{t};
-                for (int i = 0; i < q.record().count(); ++i)
-                    cells << (q.value(i).isNull() ? "<null>" : q.value(i).toString());
-                lines << cells.join('|');
-            }
-        }
-        return lines;
-    }
+    QStringList dump() const { return rowsOf(kClerkTables); }
     // The rows that differ from those B left: "-" gone, "+" new or changed.
-    QStringList changedSinceClerkB() const
-    {
-        const QStringList now = dump();
-        QStringList changed;
-        for (const QString &line : afterClerkB)
-            if (!now.contains(line))
-                changed << "-" + line;
-        for (const QString &line : now)
-            if (!afterClerkB.contains(line))
-                changed << "+" + line;
-        return changed;
-    }
+    QStringList changedSinceClerkB() const { return ChangedRows(afterClerkB, dump()); }
     QString id(const QString &pin) const { return QString::number(sample->ParcelId(pin)); }
     QVariant parcelValue(const QString &column) const
     {

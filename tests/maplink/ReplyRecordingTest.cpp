@@ -117,6 +117,12 @@ protected:
         return (list + parcels.mid(1)).join(',');
     }
     int errorCount() const { return prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).size(); }
+    // The parcel number the clerk reads for a parcel of the reply.
+    QString numberOf(const QString &parcel, bool pins)
+    {
+        return pins ? parcel
+                    : column("SELECT \"PIN\" FROM " + table("PARCELS") + " WHERE \"ID\"=" + parcel).value(0);
+    }
     // Puts back every value the replies may change, as the snapshot of
     // before holds them.
     void restoreBefore()
@@ -208,7 +214,7 @@ TEST_P(ReplyRecordingFailure, AFailingStatementLeavesTheRowsAndIsReportedOnceNam
         const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
         ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
         EXPECT_TRUE(errors[0].contains("injected fault Nothing was recorded for the parcel(s) " +
-                                       parcels.first() + ","))
+                                       numberOf(parcels.first(), reply.pins) + ", "))
             << errors[0].toStdString();
         EXPECT_TRUE(window.announced.isEmpty());
         ASSERT_LT(k, 20);
@@ -216,9 +222,9 @@ TEST_P(ReplyRecordingFailure, AFailingStatementLeavesTheRowsAndIsReportedOnceNam
 }
 
 // Another clerk's transaction clashes with the reply's at any one of its
-// statements (a deadlock, a failed serialization, a busy database): the
-// reply is recorded all the same, once, and nobody is told. A clash at
-// every try is reported once, naming the parcels, and records nothing.
+// statements (a deadlock, a failed serialization): the reply is recorded all
+// the same, once, and nobody is told. A clash at every try is reported once,
+// naming the parcels by number, and records nothing.
 TEST_P(ReplyRecordingFailure, AReplyThatClashesWithAnotherClerkIsRecordedAgain)
 {
     const ReplyCase &reply = std::get<1>(GetParam());
@@ -298,7 +304,11 @@ TEST_P(ReplyRecordingFailure, AReplyThatClashesWithAnotherClerkIsRecordedAgain)
     EXPECT_TRUE(snapshot() == before) << "nothing is recorded";
     const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
     ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
-    EXPECT_TRUE(errors[0].contains("Nothing was recorded for the parcel(s) " + parcels.first() + ","))
+    // What the map did stands: the clerk reads which parcels the register
+    // does not show so, by their numbers.
+    EXPECT_TRUE(errors[0].contains("so what the map reported could not be recorded."))
+        << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(" the parcel(s) " + numberOf(parcels.first(), reply.pins) + ", "))
         << errors[0].toStdString();
     EXPECT_TRUE(window.announced.isEmpty());
 }
@@ -366,13 +376,60 @@ TEST_P(ReplyRefusedByTheDatabase, InsideAnOpenTransactionAFailingReplyLeavesTheT
     const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
     ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
     EXPECT_TRUE(errors[0].contains("frmStart.CheckForCompletedTasks")) << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains("Nothing was recorded for the parcel(s) " + parcels.join(',')));
+    QStringList numbers;
+    for (const QString &parcel : parcels)
+        numbers << numberOf(parcel, false);
+    EXPECT_TRUE(errors[0].contains("Nothing was recorded for the parcel(s) " + numbers.join(", ") + "."))
+        << errors[0].toStdString();
     QStringList expected = before;
     const QString otherRow = otherTask + "|O";
     ASSERT_TRUE(expected.contains(otherRow));
     expected.replace(expected.indexOf(otherRow), otherTask + "|X");
     EXPECT_EQ(snapshot(), expected) << "the outer work stays, the reply's is gone";
     EXPECT_TRUE(window.announced.isEmpty());
+}
+
+// The map could not locate parcels the register shows linked, and another
+// clerk's work keeps the register busy past the lock wait: as the parcels
+// are read for the clerk's question (SQLite reads them under the write
+// lock), or as they are unlinked after it. Nothing is recorded, and the
+// clerk reads which parcels the map could not locate and what sets them
+// right, by their numbers.
+TEST_P(ReplyRefusedByTheDatabase, ALocatedReplyMeetingABusyRegisterNamesWhatTheMapCouldNotLocate)
+{
+    const QStringList parcels =
+        column("SELECT \"ID\" FROM " + table("PARCELS") + " WHERE \"STATUS\"='L' ORDER BY \"ID\"").mid(0, 2);
+    ASSERT_EQ(parcels.size(), 2);
+    const QString told = "so what the map reported could not be recorded. The map could not locate the "
+                         "parcel(s) " +
+                         numberOf(parcels[0], false) + ", " + numberOf(parcels[1], false) +
+                         ", and nothing was recorded for them. Once that work has ended, locate them again "
+                         "with the same tool and answer its question.";
+    const QStringList before = snapshot();
+    const struct {
+        const char *where;
+        bool atTheRead;
+    } cases[] = {{"reading the parcels", true}, {"unlinking them", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        prompter.clear();
+        prompter.planYesNo(true);
+        bool thrown = false;
+        ProjectSql::SetStatementHook([&](const QString &sql) {
+            if (!thrown && (c.atTheRead || ProjectSql::Writes(sql))) {
+                thrown = true;
+                throw DatabaseError::Of(ErrorNumber::RegisterBusy, sql);
+            }
+        });
+        link->ProcessDataArrival("located," + parcels.join(','));
+        ProjectSql::SetStatementHook(nullptr);
+        EXPECT_TRUE(thrown);
+        EXPECT_EQ(snapshot(), before);
+        const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
+        ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
+        EXPECT_TRUE(errors[0].contains(told)) << errors[0].toStdString();
+        EXPECT_EQ(prompter.texts().filter("Do you wish to unlink them?").size(), c.atTheRead ? 0 : 1);
+    }
 }
 
 class ReplyBoxes : public ReplyRecordingSample {

@@ -381,8 +381,9 @@ TEST(ParcelRowStore, AStatementFailingPartWayGivesTheDriversErrorAndNoRows)
                         EXPECT_EQ(e.Number(), driver.Number());
                         EXPECT_EQ(e.Description(), driver.Description());
                         // A busy database is another clerk's doing and is told in plain words.
-                        EXPECT_TRUE(e.Description().contains(
-                            code == SQLITE_BUSY ? "at the same moment" : "the register's row cannot be read"))
+                        EXPECT_TRUE(e.Description().contains(code == SQLITE_BUSY
+                                                                 ? "busy with another clerk's work"
+                                                                 : "the register's row cannot be read"))
                             << qPrintable(e.Description());
                     }
                     EXPECT_EQ(store.Rows(), 0);

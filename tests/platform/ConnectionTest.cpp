@@ -208,44 +208,56 @@ TEST(TransactionGuard, AClosedConnectionCannotBeginOne)
 }
 
 // A transaction the database undid because another one held what it needed
-// is told in plain words; its own number and text otherwise stay. SQLite's
-// numbers count only from SQLite's driver.
-TEST(DatabaseError, AClashWithAnotherTransactionIsToldInPlainWords)
+// is told in plain words, and so is a lock another program held past the
+// lock wait, each in its own; any other error keeps its number and text.
+// SQLite's numbers count only from SQLite's driver.
+TEST(DatabaseError, MeetingAnotherTransactionIsToldInPlainWords)
 {
     const QString name = "clash-words";
+    const QString clashWords = "Another clerk changed the same task or parcel at the same moment. "
+                               "Nothing was saved; please try again.";
+    const QString busyWords = "The register was busy with another clerk's work for longer than the set lock "
+                              "wait. Nothing was saved. Please try again when that work has ended.";
     {
         QSqlDatabase::addDatabase("QSQLITE", name);
         const QSqlDriver *sqlite = QSqlDatabase::database(name, false).driver();
+        constexpr long clash = ErrorNumber::ChangedAtTheSameMoment, busy = ErrorNumber::RegisterBusy;
         const struct {
             const char *code;
             const QSqlDriver *driver;
-            bool clash;
+            long number; // 0: the driver's own
         } cases[] = {
-            {"40P01", nullptr, true},                       // PostgreSQL's deadlock
-            {"40001", nullptr, true},                       // its failed serialization
-            {"23505", nullptr, false}, {"5", sqlite, true}, // busy
-            {"517", sqlite, true},                          // busy, its extended code
-            {"6", sqlite, true},                            // locked
-            {"19", sqlite, false},     {"5", nullptr, false},
+            {"40P01", nullptr, clash},                      // PostgreSQL's deadlock
+            {"40001", nullptr, clash},                      // its failed serialization
+            {"55P03", nullptr, busy},                       // its lock_timeout
+            {"23505", nullptr, 0},     {"5", sqlite, busy}, // busy past the busy timeout
+            {"261", sqlite, busy},                          // busy recovering, an extended code
+            {"517", sqlite, clash},                         // a read another's write made stale
+            {"6", sqlite, clash},                           // locked
+            {"19", sqlite, 0},         {"5", nullptr, 0},
         };
         for (const auto &c : cases) {
             SCOPED_TRACE(c.code);
             const QSqlError error("driver words", "database words", QSqlError::StatementError, c.code);
-            EXPECT_EQ(DatabaseError::IsClash(error, c.driver), c.clash);
+            EXPECT_EQ(DatabaseError::IsClash(error, c.driver), c.number == clash);
+            EXPECT_EQ(DatabaseError::IsBusy(error, c.driver), c.number == busy);
             const DatabaseError e = DatabaseError::FromSqlError(error, "UPDATE t SET a = a", c.driver);
             EXPECT_EQ(e.LastQuery(), "UPDATE t SET a = a");
-            EXPECT_EQ(e.Number() == ErrorNumber::ChangedAtTheSameMoment, c.clash);
-            EXPECT_EQ(e.Description() == "Another clerk changed the same task or parcel at the same moment. "
-                                         "Nothing was saved; please try again.",
-                      c.clash);
+            EXPECT_EQ(e.MetAnotherTransaction(), c.number != 0);
+            if (c.number == 0) {
+                EXPECT_EQ(e.Description(), "database words driver words");
+                continue;
+            }
+            EXPECT_EQ(e.Number(), c.number);
+            EXPECT_EQ(e.Description(), c.number == clash ? clashWords : busyWords);
         }
     }
     QSqlDatabase::removeDatabase(name);
 }
 
 // A write on SQLite while another connection's transaction writes: SQLite's
-// own busy answer.
-TEST(DatabaseError, SqliteBusyIsAClash)
+// own busy answer once its wait has run out.
+TEST(DatabaseError, SqliteBusyIsTheRegisterBusy)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("busy.sqlite");
@@ -265,7 +277,7 @@ TEST(DatabaseError, SqliteBusyIsAClash)
             QSqlQuery w(second);
             ASSERT_FALSE(w.exec("INSERT INTO t VALUES (2)"));
             const DatabaseError e = DatabaseError::FromSqlError(w.lastError(), "INSERT", w.driver());
-            EXPECT_EQ(e.Number(), ErrorNumber::ChangedAtTheSameMoment) << e.Description().toStdString();
+            EXPECT_EQ(e.Number(), ErrorNumber::RegisterBusy) << e.Description().toStdString();
         }
         first.rollback();
         second.close();
@@ -279,7 +291,8 @@ TEST(DatabaseError, SqliteBusyIsAClash)
 // begin, before it has written or read anything: another connection's
 // writing transaction cannot begin beside it (and, with the project's busy
 // timeout, waits for it) rather than starting as a reader that meets it
-// later. A project's SQLite connection waits half a minute for the lock.
+// later. A project's SQLite connection waits the lock wait for the lock,
+// half a minute unless set.
 TEST(TransactionGuardOnSqlite, TakesTheWriteLockAsItBeginsAndAProjectWaitsForIt)
 {
     TestDatabases databases;
@@ -288,7 +301,7 @@ TEST(TransactionGuardOnSqlite, TakesTheWriteLockAsItBeginsAndAProjectWaitsForIt)
     {
         QSqlQuery timeout(QSqlDatabase::database(conn));
         ASSERT_TRUE(timeout.exec("PRAGMA busy_timeout") && timeout.next());
-        EXPECT_EQ(timeout.value(0).toInt(), ConnectionSource::SqliteBusyTimeoutMs);
+        EXPECT_EQ(timeout.value(0).toInt(), 30000);
         ASSERT_TRUE(timeout.exec("CREATE TABLE t (a INTEGER)"));
     }
     {
@@ -301,7 +314,7 @@ TEST(TransactionGuardOnSqlite, TakesTheWriteLockAsItBeginsAndAProjectWaitsForIt)
             QSqlQuery begin(other);
             EXPECT_FALSE(begin.exec("BEGIN IMMEDIATE")) << "the guard holds the write lock";
             const DatabaseError e = DatabaseError::FromSqlError(begin.lastError(), "BEGIN", begin.driver());
-            EXPECT_EQ(e.Number(), ErrorNumber::ChangedAtTheSameMoment) << e.Description().toStdString();
+            EXPECT_EQ(e.Number(), ErrorNumber::RegisterBusy) << e.Description().toStdString();
             QSqlQuery read(other);
             EXPECT_TRUE(read.exec("SELECT COUNT(*) FROM t")) << "readers still read";
         }
@@ -315,8 +328,8 @@ TEST(TransactionGuardOnSqlite, TakesTheWriteLockAsItBeginsAndAProjectWaitsForIt)
 
 // Through ODBC the driver's own number is neither the SQLSTATE nor SQLite's
 // code: a clash is read from the state the ODBC driver left on the statement
-// (a failed serialization on PostgreSQL) or from SQLite's number behind ODBC
-// (its busy database), and told in plain words. Another failure keeps the
+// (a failed serialization on PostgreSQL), a lock held past the wait from
+// SQLite's number behind ODBC (its busy database), each told in plain words. Another failure keeps the
 // driver's words.
 TEST(DatabaseError, AClashThroughOdbcIsToldInPlainWords)
 {
@@ -364,18 +377,22 @@ TEST(DatabaseError, AClashThroughOdbcIsToldInPlainWords)
                     << qb.lastError().text().toStdString();
             }
             ASSERT_FALSE(qa.exec(update));
+            // SQLite's writer held the lock past the wait; PostgreSQL undid the read.
             const DatabaseError clash = DatabaseError::OfQuery(qa, update);
-            EXPECT_EQ(clash.Number(), ErrorNumber::ChangedAtTheSameMoment)
+            EXPECT_EQ(clash.Number(),
+                      postgres ? ErrorNumber::ChangedAtTheSameMoment : ErrorNumber::RegisterBusy)
                 << clash.Description().toStdString();
             EXPECT_EQ(clash.Description(),
-                      "Another clerk changed the same task or parcel at the same moment. "
-                      "Nothing was saved; please try again.");
+                      postgres ? "Another clerk changed the same task or parcel at the same moment. "
+                                 "Nothing was saved; please try again."
+                               : "The register was busy with another clerk's work for longer than the set "
+                                 "lock wait. Nothing was saved. Please try again when that work has ended.");
             EXPECT_EQ(clash.LastQuery(), update);
             a.rollback();
             b.rollback();
             ASSERT_FALSE(qa.exec("SELEC 1"));
             const DatabaseError other = DatabaseError::OfQuery(qa, "SELEC 1");
-            EXPECT_NE(other.Number(), ErrorNumber::ChangedAtTheSameMoment);
+            EXPECT_FALSE(other.MetAnotherTransaction());
             EXPECT_TRUE(other.Description().contains("SELEC")) << other.Description().toStdString();
         }
         QSqlDatabase::removeDatabase("clash-a");

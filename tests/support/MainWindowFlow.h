@@ -120,6 +120,19 @@ protected:
         ASSERT_TRUE(trvCard && dgCards);
     }
     void openWindow() { openWindow(state); }
+    // Opens the main window with the parcel of that PIN linked on the map
+    // stand-in, once the window has spoken to the map; the Integration tool
+    // off and nothing shown.
+    void openWindowWithLinkedParcel(ProgramState &on, const QString &linkedPin)
+    {
+        harness->Map().Link(sample->ParcelId(linkedPin));
+        openWindow(on);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ASSERT_TRUE(harness.WaitForLog(1));
+        window->abrMain().Tool("btnIntegration")->setChecked(false);
+        prompter.clear();
+    }
 
     void closeWindow()
     {
@@ -314,6 +327,37 @@ public:
         QTest::mouseRelease(view->viewport(), Qt::RightButton, {}, cell.center());
     }
 
+    // Every row of the tables as text, a line each led by its table's name,
+    // ordered by the first column.
+    QStringList rowsOf(const QStringList &tables) const
+    {
+        QStringList lines;
+        for (const QString &t : tables) {
+            QSqlQuery q(sample->Database());
+            EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(t) + " ORDER BY 1"))
+                << q.lastError().text().toStdString();
+            while (q.next()) {
+                QStringList cells{t};
+                for (int i = 0; i < q.record().count(); ++i)
+                    cells << (q.value(i).isNull() ? "<null>" : q.value(i).toString());
+                lines << cells.join('|');
+            }
+        }
+        return lines;
+    }
+    // The rows of now that differ from those of before: "-" gone, "+" new or
+    // changed.
+    static QStringList ChangedRows(const QStringList &before, const QStringList &now)
+    {
+        QStringList changed;
+        for (const QString &line : before)
+            if (!now.contains(line))
+                changed << "-" + line;
+        for (const QString &line : now)
+            if (!before.contains(line))
+                changed << "+" + line;
+        return changed;
+    }
     // Every row of the tables as text, ordered by the first column, with
     // times and GUIDs masked.
     QMap<QString, QStringList> maskedRows(const QStringList &tables) const

@@ -248,14 +248,14 @@ public:
     }
     // The one error report a clash gives the clerk: plain words, under the
     // commit's name. Its text, for what a case checks besides.
-    QString expectClashTold() const
+    QString
+    expectClashTold(const QString &words = "Another clerk changed the same task or parcel at the same "
+                                           "moment. Nothing was saved; please try again.") const
     {
         const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
         EXPECT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
         const QString text = errors.value(0);
-        EXPECT_TRUE(text.contains("Another clerk changed the same task or parcel at the same moment. "
-                                  "Nothing was saved; please try again."))
-            << text.toStdString();
+        EXPECT_TRUE(text.contains(words)) << text.toStdString();
         EXPECT_TRUE(text.contains("frmStart.cmdCTCreateTask_Click")) << text.toStdString();
         return text;
     }
@@ -1068,9 +1068,9 @@ TEST_F(TaskCommitTest, AnotherSpellingOfWhatAParcelHoldsIsNoParcelGoneWhereUncha
     commitAnotherSpellingOfTheStoredValues();
 }
 
-// Another clerk holds SQLite's one writer's lock: Edit Task's first
-// statement cannot write, and the clerk is told so in plain words; nothing
-// of the task changes.
+// Another clerk holds SQLite's one writer's lock past the wait: Edit Task's
+// first statement cannot write, and the clerk is told the register was busy;
+// nothing of the task changes.
 TEST_F(TaskCommitTest, EditTaskWhileAnotherClerkHoldsTheWriterLockIsTold)
 {
     editCompletedTask25();
@@ -1087,7 +1087,8 @@ TEST_F(TaskCommitTest, EditTaskWhileAnotherClerkHoldsTheWriterLockIsTold)
         hold.exec("ROLLBACK");
     }
     QSqlDatabase::removeDatabase("writer-lock-holder");
-    expectClashTold();
+    expectClashTold("The register was busy with another clerk's work for longer than the set lock wait. "
+                    "Nothing was saved. Please try again when that work has ended.");
     EXPECT_EQ(transactionsOf(25), before);
     EXPECT_EQ(scalar("SELECT \"TimeOpen\" FROM \"Tasks\" WHERE \"ID\"=25"), opened);
 }

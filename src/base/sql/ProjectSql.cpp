@@ -229,8 +229,8 @@ void ProjectSql::refuseWhileHeld(const QSqlQuery &query, const QString &sql) con
 void ProjectSql::fail(const QSqlQuery &query, const QString &sql) const
 {
     const DatabaseError error = DatabaseError::OfQuery(query, sql);
-    // A clash with another clerk keeps its own number and words.
-    if (m_failureNumber && error.Number() != ErrorNumber::ChangedAtTheSameMoment)
+    // Meeting another clerk's transaction keeps its own number and words.
+    if (m_failureNumber && !error.MetAnotherTransaction())
         throw DatabaseError(*m_failureNumber, DatabaseError::TextOf(query.lastError(), query.driver()), sql);
     throw error;
 }

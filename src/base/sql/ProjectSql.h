@@ -115,7 +115,8 @@ public:
     int KeptCount() const;
 
     // The same SQL whose failures raise the given number, for the callers
-    // whose error text has always shown a fixed one.
+    // whose error text has always shown a fixed one; meeting another clerk's
+    // transaction (a clash, a lock held past the lock wait) keeps its own.
     ProjectSql FailingAs(long number) const;
     // The same SQL refusing a Select while the open connection is closed:
     // DatabaseError ErrorNumber::DatabaseFailure "The database connection is

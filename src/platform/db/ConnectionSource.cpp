@@ -1,5 +1,6 @@
 #include "platform/db/ConnectionSource.h"
 
+#include "platform/db/LockWait.h"
 #include "platform/system/LocalFiles.h"
 
 #include <QRegularExpression>
@@ -50,10 +51,10 @@ ConnectionSource ConnectionSource::Parse(const QString &source)
         s.m_databaseName = text.mid(7).trimmed();
         if (s.m_databaseName.isEmpty())
             return Failed(QStringLiteral("The SQLite connection source names no file."));
-        // A command waits this long for another clerk's writing transaction
-        // to end (one writer at a time) before it is refused; every command's
-        // transaction is far shorter, a commit's map questions included.
-        s.m_connectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(SqliteBusyTimeoutMs);
+        // A command waits up to the lock wait for another clerk's writing
+        // transaction to end (one writer at a time) before it is refused;
+        // copies of the connection take the wait along.
+        s.m_connectOptions = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockWait::SettingMs());
         return s;
     }
     if (hasPrefix(text, "pgsql:"))

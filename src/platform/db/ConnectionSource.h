@@ -29,8 +29,6 @@ public:
     QString UserName() const { return m_userName; }
     QString Password() const { return m_password; }
     QString ConnectOptions() const { return m_connectOptions; } // "k=v;k=v"
-    // How long a SQLite connection waits for another connection's write lock.
-    static constexpr int SqliteBusyTimeoutMs = 30000;
 
     // Why the source cannot be opened before any attempt: its own fault, a
     // missing SQLite file (QSQLITE would create one) or a driver not

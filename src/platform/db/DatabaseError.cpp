@@ -18,21 +18,45 @@ long DatabaseError::NumberOf(const QSqlError &error)
     return ok && n != 0 ? n : ErrorNumber::GeneralFailure;
 }
 
-bool DatabaseError::IsClash(const QSqlError &error, const QSqlDriver *driver, const QString &sqlState)
+namespace {
+
+bool hasState(const QSqlError &error, const QString &sqlState, QLatin1String wanted)
 {
-    const QString code = error.nativeErrorCode().trimmed();
-    for (const QString &state : {code, sqlState.trimmed()})
-        if (state == QLatin1String("40P01") || state == QLatin1String("40001"))
-            return true;
-    // SQLite's numbers mean nothing of the kind to another database.
+    return error.nativeErrorCode().trimmed() == wanted || sqlState.trimmed() == wanted;
+}
+
+// SQLite's code of the error, or -1: its numbers mean nothing of the kind to
+// another database.
+int sqliteCode(const QSqlError &error, const QSqlDriver *driver)
+{
     if (!driver ||
         (driver->dbmsType() != QSqlDriver::SQLite &&
          OdbcDriverManager::DbmsName(driver).compare(QLatin1String("SQLite"), Qt::CaseInsensitive)))
-        return false;
-    constexpr int busy = 5, locked = 6; // SQLITE_BUSY, SQLITE_LOCKED
+        return -1;
     bool ok = false;
-    const int primary = code.toInt(&ok) & 0xff;
-    return ok && (primary == busy || primary == locked);
+    const int code = error.nativeErrorCode().trimmed().toInt(&ok);
+    return ok ? code : -1;
+}
+
+constexpr int SqliteBusy = 5, SqliteLocked = 6, SqliteBusySnapshot = 517;
+
+} // namespace
+
+bool DatabaseError::IsClash(const QSqlError &error, const QSqlDriver *driver, const QString &sqlState)
+{
+    if (hasState(error, sqlState, QLatin1String("40P01")) ||
+        hasState(error, sqlState, QLatin1String("40001")))
+        return true;
+    const int code = sqliteCode(error, driver);
+    return code == SqliteBusySnapshot || (code >= 0 && (code & 0xff) == SqliteLocked);
+}
+
+bool DatabaseError::IsBusy(const QSqlError &error, const QSqlDriver *driver, const QString &sqlState)
+{
+    if (hasState(error, sqlState, QLatin1String("55P03")))
+        return true;
+    const int code = sqliteCode(error, driver);
+    return code >= 0 && code != SqliteBusySnapshot && (code & 0xff) == SqliteBusy;
 }
 
 DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString &lastQuery,
@@ -40,7 +64,14 @@ DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString 
 {
     if (IsClash(error, driver, sqlState))
         return Of(ErrorNumber::ChangedAtTheSameMoment, lastQuery);
+    if (IsBusy(error, driver, sqlState))
+        return Of(ErrorNumber::RegisterBusy, lastQuery);
     return DatabaseError(NumberOf(error), TextOf(error, driver), lastQuery);
+}
+
+bool DatabaseError::MetAnotherTransaction() const
+{
+    return Number() == ErrorNumber::ChangedAtTheSameMoment || Number() == ErrorNumber::RegisterBusy;
 }
 
 DatabaseError DatabaseError::OfQuery(const QSqlQuery &failed, const QString &lastQuery)

@@ -28,7 +28,8 @@ public:
     // The description is the driver's text (TextOf); driver is the one that
     // failed, when known, and sqlState the SQLSTATE an ODBC driver gave
     // beside the error. A clash with another clerk's transaction (IsClash)
-    // is ErrorNumber::ChangedAtTheSameMoment in plain words.
+    // is ErrorNumber::ChangedAtTheSameMoment, a lock held past the lock wait
+    // (IsBusy) ErrorNumber::RegisterBusy, each in plain words.
     static DatabaseError FromSqlError(const QSqlError &error, const QString &lastQuery = QString(),
                                       const QSqlDriver *driver = nullptr,
                                       const QString &sqlState = QString());
@@ -38,13 +39,22 @@ public:
     static DatabaseError OfQuery(const QSqlQuery &failed, const QString &lastQuery);
     static long NumberOf(const QSqlError &error);
     // True when the database undid the statement's transaction because
-    // another transaction held what it needed: PostgreSQL's deadlock (SQLSTATE
-    // 40P01) and serialization failure (40001), as the error's code or, through
-    // ODBC, as its sqlState; SQLite's busy or locked database (5, 6, and
-    // their extended codes; the driver must be known: SQLite's own, or ODBC
-    // to a SQLite file).
+    // another transaction held what it needed and the two could not both go
+    // on: PostgreSQL's deadlock (SQLSTATE 40P01) and serialization failure
+    // (40001), as the error's code or, through ODBC, as its sqlState;
+    // SQLite's locked database (6 and its extended codes) and its busy
+    // snapshot (517), a read made stale by another's write. SQLite's codes
+    // count only when the driver is known: SQLite's own, or ODBC to a SQLite
+    // file.
     static bool IsClash(const QSqlError &error, const QSqlDriver *driver = nullptr,
                         const QString &sqlState = QString());
+    // True when another transaction held a lock the statement waited for
+    // until the lock wait ran out (LockWait): PostgreSQL's lock_not_available
+    // (55P03), SQLite's busy database (5 and its other extended codes).
+    static bool IsBusy(const QSqlError &error, const QSqlDriver *driver = nullptr,
+                       const QString &sqlState = QString());
+    // True for either: the command met another clerk's transaction.
+    bool MetAnotherTransaction() const;
     // The driver's text of the error. A call refused before it reached the
     // driver carries none (Qt refuses a statement on a connection that is no
     // longer open without a word): then the connection's state, or that no

@@ -1,6 +1,7 @@
 #include "platform/db/ProjectConnection.h"
 
 #include "platform/db/ConnectionSource.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/SerialPlans.h"
 
 #include <QSqlDatabase>
@@ -79,10 +80,12 @@ QString ProjectConnection::OpenNew()
         if (!source.ConnectOptions().isEmpty())
             db.setConnectOptions(source.ConnectOptions());
         opened = db.open();
-        if (!opened)
+        if (!opened) {
             m_lastError = db.lastError().text();
-        else
+        } else {
             SerialPlans::Apply(db);
+            LockWait::Apply(db);
+        }
     }
     if (!opened) {
         QSqlDatabase::removeDatabase(name);

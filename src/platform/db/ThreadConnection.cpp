@@ -1,5 +1,6 @@
 #include "platform/db/ThreadConnection.h"
 
+#include "platform/db/LockWait.h"
 #include "platform/db/SerialPlans.h"
 
 #include <QSqlDatabase>
@@ -50,6 +51,7 @@ bool ThreadConnection::open(const Settings &wanted)
     // A statement that reads a whole table runs in this one server process:
     // parallel workers would also compete with the window's statements.
     SerialPlans::Apply(db);
+    LockWait::Apply(db);
     return true;
 }
 

@@ -94,7 +94,7 @@ void TransactionGuard::begin(QSqlDatabase &db)
     // that asks for the write lock at its first write: two such readers that
     // meet cannot wait for each other (each holds what the other needs), so
     // SQLite refuses one at once. Taken at the start, the lock makes the
-    // second command wait its turn (the connection's busy timeout) before it
+    // second command wait its turn (up to the connection's lock wait) before it
     // has read anything. Behind ODBC the driver's manual commit would begin
     // with a plain BEGIN, so there the guard's own statements begin and end
     // the transaction, the connection staying in auto-commit.

@@ -46,6 +46,12 @@ const QHash<long, QString> &texts()
          QStringLiteral(
              "Another clerk changed the same task or parcel at the same moment. Nothing was saved; "
              "please try again.")},
+        {RegisterBusy,
+         QStringLiteral("The register was busy with another clerk's work for longer than the set lock wait. "
+                        "Nothing was saved. Please try again when that work has ended.")},
+        {MapReplyNotRecorded,
+         QStringLiteral("The register was busy with another clerk's work for longer than the set lock wait, "
+                        "so what the map reported could not be recorded.")},
     };
     return table;
 }

@@ -80,9 +80,16 @@ inline constexpr long RegisterInUse = 10100;
 // question is refused.
 inline constexpr long MapQuestionWaiting = 10101;
 // Two clerks' transactions waited for each other (a deadlock, a failed
-// serialization, or SQLite's busy or locked database): the database undid
-// this one.
+// serialization, SQLite's locked database or its changed snapshot): the
+// database undid this one.
 inline constexpr long ChangedAtTheSameMoment = 10102;
+// Another program held what a statement needed longer than the lock wait
+// allows (SQLite's busy database, PostgreSQL's lock_timeout): nothing of the
+// command's transaction stays.
+inline constexpr long RegisterBusy = 10103;
+// A map reply whose records met such a lock: the map shows what the register
+// does not yet.
+inline constexpr long MapReplyNotRecorded = 10104;
 
 // The table's text for number; a number the table does not hold reads
 // "Application-defined or object-defined error".

@@ -1,0 +1,132 @@
+#include "platform/db/LockWait.h"
+
+#include "platform/db/OdbcDriverManager.h"
+#include "platform/system/RegistrySettings.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+
+#include <algorithm>
+
+namespace {
+
+// The wait last set on a connection, kept on its driver.
+constexpr const char *WaitMark = "marrowbyLockWaitMs";
+
+enum class Kind { None, Sqlite, OdbcSqlite, Postgres };
+
+Kind kindOf(const QSqlDatabase &db)
+{
+    if (db.driverName() == QLatin1String("QSQLITE"))
+        return Kind::Sqlite;
+    if (db.driverName() == QLatin1String("QPSQL"))
+        return Kind::Postgres;
+    if (db.driverName() != QLatin1String("QODBC"))
+        return Kind::None;
+    const QString dbms = OdbcDriverManager::DbmsName(db);
+    if (dbms.contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
+        return Kind::OdbcSqlite;
+    if (dbms.contains(QLatin1String("postgres"), Qt::CaseInsensitive))
+        return Kind::Postgres;
+    return Kind::None;
+}
+
+// SQLite's ODBC driver keeps a busy handler of its own, which waits its
+// connection's "Timeout" (milliseconds): the data source or connection text
+// given that one, in place of any it had. QODBC reads a text naming no
+// driver or server as a data source's name and puts "DSN=" before it.
+QString withOdbcTimeout(const QString &source, int ms)
+{
+    QStringList parts;
+    for (const QString &part : source.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (part.section(QLatin1Char('='), 0, 0)
+                .trimmed()
+                .compare(QLatin1String("Timeout"), Qt::CaseInsensitive))
+            parts << part;
+    parts << QStringLiteral("Timeout=%1").arg(ms);
+    return parts.join(QLatin1Char(';'));
+}
+
+// Opens the connection again with the driver's timeout; as it was when that fails.
+bool reopenWithOdbcTimeout(QSqlDatabase &db, int ms)
+{
+    const QString source = db.databaseName();
+    db.close();
+    db.setDatabaseName(withOdbcTimeout(source, ms));
+    if (db.open())
+        return true;
+    db.setDatabaseName(source);
+    db.open();
+    return false;
+}
+
+} // namespace
+
+int LockWait::SettingMs()
+{
+    bool ok = false;
+    const int seconds =
+        RegistrySettings().Get(SettingName, QString::number(DefaultSeconds)).trimmed().toInt(&ok);
+    // Past a day the milliseconds would not fit the databases' settings.
+    return (ok && seconds > 0 ? std::min(seconds, 86400) : DefaultSeconds) * 1000;
+}
+
+void LockWait::Apply(QSqlDatabase &db)
+{
+    const int ms = SettingMs();
+    if (db.isOpen() && kindOf(db) == Kind::OdbcSqlite) {
+        if (reopenWithOdbcTimeout(db, ms))
+            db.driver()->setProperty(WaitMark, ms);
+        return;
+    }
+    Set(db, ms);
+}
+
+bool LockWait::Set(QSqlDatabase &db, int ms)
+{
+    if (!db.isOpen())
+        return false;
+    // PostgreSQL reads 0 as no bound at all.
+    const int wait = std::max(ms, 1);
+    QSqlQuery query(db);
+    bool set = false;
+    switch (kindOf(db)) {
+    case Kind::Sqlite:
+        set = query.exec(QStringLiteral("PRAGMA busy_timeout = %1").arg(wait));
+        break;
+    case Kind::Postgres:
+        set = query.exec(QStringLiteral("SET lock_timeout = %1").arg(wait));
+        break;
+    case Kind::OdbcSqlite: // its wait is set only as it opens
+    case Kind::None:
+        break;
+    }
+    if (set)
+        db.driver()->setProperty(WaitMark, wait);
+    return set;
+}
+
+int LockWait::Of(const QSqlDatabase &db)
+{
+    const QVariant wait = db.isValid() && db.driver() ? db.driver()->property(WaitMark) : QVariant();
+    return wait.isValid() ? wait.toInt() : SettingMs();
+}
+
+LockWait::Shortened::Shortened(const QString &connectionName, int ms) : m_connectionName(connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    m_before = Of(db);
+    if (ms < m_before)
+        m_changed = Set(db, ms);
+}
+
+LockWait::Shortened::~Shortened()
+{
+    if (!m_changed)
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    Set(db, m_before);
+}
