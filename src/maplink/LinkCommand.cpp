@@ -54,6 +54,12 @@ void LinkCommand::LinkParcelRecord(bool start)
     reported(m_state, QStringLiteral("frmStart.LinkParcelRecord"), ErrorText::Kind::Sub, [&] {
         if (start && !buildQueue())
             return;
+        // A queue built empty sends nothing: the command ends reading the
+        // grid as the register now holds it.
+        if (start && m_queue.IsEmpty()) {
+            m_window.RefreshGrids();
+            return;
+        }
         sendFirst();
     });
 }
@@ -76,13 +82,17 @@ void LinkCommand::ConversationRenewed(bool afresh)
     for (const QString &entry : m_queue.Entries())
         parcels << idsOf(entry);
     m_queue.Clear();
-    m_queueParcels.clear();
+    const bool ran = !std::exchange(m_queueParcels, {}).isEmpty();
     holdQueued();
     modMessaging::ShowInfo(m_state, (afresh ? QStringLiteral("The map was connected afresh")
                                             : QStringLiteral("The map is not connected")) +
                                         QStringLiteral(", so linking stopped. Check these parcels on the map "
                                                        "and link the ones not linked again: ") +
                                         m_parcels.Pins(parcels) + QLatin1Char('.'));
+    // The queue's replies read only their own lots: its end, here too, reads
+    // the grid as the register now holds it.
+    if (ran)
+        m_window.RefreshGrids();
 }
 
 QList<qint64> LinkCommand::idsOf(const QString &entry)

@@ -156,6 +156,7 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
         }
         QList<JudgedParcels::PassedOver> passedOver;
         const QList<qint64> still = stillAsAsked(records, ids, asked, passedOver);
+        bool read = false;
         if (!still.isEmpty()) {
             m_link.SendToMRLWait(MapLinkMessage::Unlink(still), MapLinkMessage::WaitLimit,
                                  MapLinkMessage::EditSessionMessage(), UnlinkCommand);
@@ -167,8 +168,13 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
                 records.UnlinkAsAsked(MapLinkMessage::JoinIds(still), sent, UnlinkCommand, changed);
                 passedOver << changed;
                 m_window.RefreshGrids();
+                read = true;
             }
         }
+        // Parcels another clerk changed meanwhile show as they now stand,
+        // also when nothing was written.
+        if (!read && !passedOver.isEmpty())
+            m_window.RefreshGrids();
         if (!passedOver.isEmpty())
             modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
     } catch (const std::exception &e) {

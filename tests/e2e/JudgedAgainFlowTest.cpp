@@ -640,6 +640,42 @@ TEST_P(JudgedAgainFlow, UnlinkingWhatTheMapCouldNotLocateLeavesAParcelAnotherCle
         << everything().toStdString();
 }
 
+// Remove from the map on Lot 5, linked; while the question stands, B unlinks
+// Lot 5. Nothing is sent to the map or written, the clerk is told, and the
+// grid, its tools and the status bar show Lot 5 as B left it.
+TEST_P(JudgedAgainFlow, RemoveFromMapOfALotUnlinkedWhileAskedShowsTheLotAsItStands)
+{
+    start([this] {
+        exec("UPDATE " + quotedTable("PARCELS") + " SET \"STATUS\"='L' WHERE \"PIN\"='" + kLot5 + "'");
+    });
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    harness->Map().Link(id(kLot5).toLongLong());
+    selectInFolder({kLot5});
+    ASSERT_FALSE(HasFatalFailure());
+    clerkBWhileAsked(
+        "Are you sure you want to unlink the selected parcels",
+        {"UPDATE " + quotedTable("PARCELS") + " SET \"STATUS\"=NULL WHERE \"PIN\"='" + kLot5 + "'"});
+    prompter.planYesNo(true);
+    harness->ClearLog();
+    tool("btnRemoveLink");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WindowSettled(*window));
+    ASSERT_TRUE(clerkBDone) << everything().toStdString();
+    EXPECT_EQ(told().filter(kLot5 + " (link status changed meanwhile)").size(), 1)
+        << everything().toStdString();
+    EXPECT_TRUE(harness.Heard().filter("UNLINK").isEmpty()) << harness.Heard().join("\n").toStdString();
+    const auto seen = [this] { return gridCells() + toolsOffered() + QStringList{panel(1), panel(2)}; };
+    const QStringList afterCommand = seen();
+    EXPECT_TRUE(afterCommand.contains("btnRemoveLink off")) << afterCommand.join("\n").toStdString();
+    window->Services().parcels->RefreshGrids();
+    ASSERT_TRUE(WindowSettled(*window));
+    EXPECT_EQ(afterCommand, seen());
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << everything().toStdString();
+}
+
 // ---- the window after a command shows the register, other clerks' writes included
 
 namespace {

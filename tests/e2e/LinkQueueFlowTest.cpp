@@ -499,3 +499,126 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(info.param) == SampleBackend::SQLite ? "SQLite" : "PostgreSQL") + "_" +
                OtherClerks[std::get<1>(info.param)].name;
     });
+
+namespace {
+
+const QString Lot9 = "0104001009000";
+
+class WholeGridFlow : public LinkQueueFlow {
+protected:
+    // Another clerk's writes to lots of the block: lot 1 deleted, lot 9
+    // linked.
+    void otherClerkWrites()
+    {
+        for (const QString &sql :
+             {"DELETE FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + Lot1 + "'",
+              "UPDATE " + quotedTable("PARCELS") + " SET \"STATUS\"='L' WHERE \"PIN\"='" + Lot9 + "'"}) {
+            QSqlQuery q(sample->Database());
+            ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
+        }
+    }
+
+    // The grid's rows as the window holds them, the selection, the tools and
+    // the status bar.
+    QStringList shownWhole()
+    {
+        QStringList out;
+        const ParcelRows grid = window->Services().parcels->GridRows();
+        for (int r = 0; r < grid.Count(); ++r)
+            out << grid.Value(r, "PIN").toString() + "/" + grid.Value(r, "ACTIVE").toString() + "/" +
+                       grid.Value(r, "STATUS").toString();
+        QStringList selected;
+        for (long id : window->Services().parcels->SelectedParcelIds())
+            selected << QString::number(id);
+        selected.sort();
+        out << "selected " + selected.join(",");
+        for (const QString &name : window->abrMain().ToolNames())
+            if (QAction *a = window->abrMain().Tool(name))
+                out << name + (a->isEnabled() ? "+" : "-");
+        for (int n = 0; n < 6; ++n)
+            out << "panel " + window->sbrMain().PanelText(n);
+        return out;
+    }
+
+    // The window shows the other clerk's writes, as a whole read of the grid
+    // shows them.
+    void expectWholeGridRead()
+    {
+        const QStringList shown = shownWhole();
+        EXPECT_FALSE(shown.join("\n").contains(Lot1)) << shown.join("\n").toStdString();
+        EXPECT_TRUE(shown.contains(Lot9 + "/Y/L")) << shown.join("\n").toStdString();
+        window->Services().parcels->RefreshGrids();
+        ASSERT_TRUE(WindowSettled(*window));
+        EXPECT_EQ(shown, shownWhole());
+        EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+            << prompter.texts().join("\n").toStdString();
+    }
+};
+
+class LinkQueueGoneFlow : public WholeGridFlow {};
+class LinkNothingQueuedFlow : public WholeGridFlow {};
+
+} // namespace
+
+// The map goes away while the queue runs: lot 5's answer reads its row, the
+// listener goes as lot 6 is sent, and the clerk is told linking stopped. What
+// another clerk wrote meanwhile to lots outside the queue (lot 1 deleted,
+// lot 9 linked) shows then, as a whole read of the grid shows it.
+TEST_P(LinkQueueGoneFlow, AQueueEndedByTheMapGoingAwayReadsTheWholeGrid)
+{
+    harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
+    selectInBlock({Lot5, Lot6});
+    harness->ClearLog();
+    prompter.clear();
+    tool("btnLink");
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }))
+        << harness.Heard().join("\n").toStdString();
+    otherClerkWrites();
+    ASSERT_FALSE(HasFatalFailure());
+    harness->Answers().Script("LINK", ListenerAnswers::Scripted::GoAway);
+    harness->CatchUp();
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] {
+        return messages().join("\n").contains("so linking stopped");
+    })) << harness.Heard().join("\n").toStdString()
+        << prompter.texts().join("\n").toStdString();
+    ASSERT_TRUE(WindowSettled(*window)) << prompter.texts().join("\n").toStdString();
+    harness->Answers().ClearScripts();
+    EXPECT_EQ(parcel(Lot5), "Y/L/3");
+    EXPECT_EQ(parcel(Lot6), "Y/NULL/3");
+    expectWholeGridRead();
+}
+
+// Link on lots all linked, the clerk answering No to another location for
+// them, queues nothing and sends the map no lot; the grid is read whole all
+// the same.
+TEST_P(LinkNothingQueuedFlow, LinkThatQueuesNothingReadsTheWholeGrid)
+{
+    selectInBlock({Lot2, Lot4});
+    otherClerkWrites();
+    ASSERT_FALSE(HasFatalFailure());
+    harness->ClearLog();
+    prompter.clear();
+    prompter.planYesNo(false);
+    tool("btnLink");
+    ASSERT_TRUE(WindowSettled(*window)) << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(prompter.texts().join("\n").contains("already linked"))
+        << prompter.texts().join("\n").toStdString();
+    EXPECT_TRUE(harness.Heard().filter("LINK|").isEmpty()) << harness.Heard().join("\n").toStdString();
+    expectWholeGridRead();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backends, LinkQueueGoneFlow,
+    ::testing::Combine(::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                       ::testing::Values(0)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param) == SampleBackend::SQLite ? "SQLite" : "PostgreSQL");
+    });
+
+INSTANTIATE_TEST_SUITE_P(
+    Backends, LinkNothingQueuedFlow,
+    ::testing::Combine(::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                       ::testing::Values(0)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param) == SampleBackend::SQLite ? "SQLite" : "PostgreSQL");
+    });

@@ -217,14 +217,14 @@ TEST_F(LinkQueueCommand, AlreadyLinkedParcelsAreQueuedAgainOnlyWhenTheUserSaysSo
         EXPECT_EQ(prompter.shown()[0].text, "Some or all of the selected parcels are already linked.\r\n"
                                             "Do you wish to add another location for these parcels?");
     }
-    // All linked and No: nothing is sent, and with nothing written nothing is
-    // read again.
+    // All linked and No: nothing is sent; the command ends reading the grid
+    // as the register holds it.
     sent.clear();
     window.calls.clear();
     setGrid({{1, "A", 3, "L"}}, {0});
     command.LinkParcelRecord(true);
     EXPECT_TRUE(sent.isEmpty());
-    EXPECT_TRUE(window.calls.isEmpty()) << window.calls.join(", ").toStdString();
+    EXPECT_EQ(window.calls, QStringList{"RefreshGrids"});
 }
 
 TEST_F(LinkQueueCommand, WithoutASelectionNothingIsSentAndTheQueueStays)
