@@ -64,6 +64,16 @@ void LinkCommand::LinkParcelRecord(bool start)
     });
 }
 
+bool LinkCommand::RunsQueueOf(const QSet<long> &parcels) const
+{
+    if (m_queueParcels.isEmpty())
+        return false;
+    for (long id : parcels)
+        if (!m_queueParcels.contains(id))
+            return false;
+    return true;
+}
+
 void LinkCommand::LinkParcelRecordRemove(const QString &masterId)
 {
     // The copy keeps holding the parcels linked: a write to one of them

@@ -42,8 +42,11 @@ public:
     QString PinOf(qint64 id) const { return m_parcels.PinOf(id); }
 
     const LinkQueue &Queue() const { return m_queue; }
-    // True from the queue's build until it runs out or is dropped.
-    bool QueueRuns() const { return !m_queueParcels.isEmpty(); }
+    // True while a queue runs (from its build until it runs out or is
+    // dropped) and every one of the parcels is a lot of it: a reply about
+    // them is the queue's own. A queue stalled by a failed answer stays until
+    // the next Link; replies about other parcels meanwhile are not its own.
+    bool RunsQueueOf(const QSet<long> &parcels) const;
 
 private:
     bool buildQueue();

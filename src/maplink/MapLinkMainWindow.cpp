@@ -56,9 +56,9 @@ void MapLinkMainWindow::RefreshParcels(const QSet<long> &parcelIds)
 {
     if (!m_peers.parcels)
         return;
-    // While a link queue runs, a reply reads only its own lots: the queue's
-    // end reads the whole grid.
-    if (m_command && m_command->QueueRuns())
+    // While a link queue runs, a reply about its lots reads only them: the
+    // queue's end reads the whole grid.
+    if (m_command && m_command->RunsQueueOf(parcelIds))
         m_peers.parcels->RefreshParcels(parcelIds);
     else
         m_peers.parcels->RefreshGrids();

@@ -215,8 +215,15 @@ void CardGrid::RecountOpenedFolder()
     if (m_countedKey.isEmpty() || !m_status)
         return;
     dropCount();
-    m_status->SetPanelText(1, m_countedCaption + QStringLiteral(", ") +
-                                  countOf(FolderStatements(m_state, m_mapSelection).Count(m_countedKey)));
+    const QString count = FolderStatements(m_state, m_mapSelection).Count(m_countedKey);
+    // The root's count reads a whole index: it follows, as when it opened.
+    if (CardFolderKey::KindOf(m_countedKey) == CardFolderKey::Kind::Root &&
+        !TransactionGuard::IsOpenOn(m_state.adoConnection)) {
+        m_status->SetPanelText(1, m_countedCaption);
+        countLater(count);
+        return;
+    }
+    m_status->SetPanelText(1, m_countedCaption + QStringLiteral(", ") + countOf(count));
 }
 
 bool CardGrid::CountPending() const

@@ -131,6 +131,19 @@ void ParcelBrowser::UpdateGridSelection(long shownParcel)
 void ParcelBrowser::RefreshGrids()
 {
     refresh().RefreshGrids();
+    // Another clerk may have added or deleted parcels of the open folder:
+    // the status bar counts it as the re-read grid shows it.
+    if (m_grid->Model().rowCount() > 0)
+        recountOpenedFolder();
+}
+
+void ParcelBrowser::recountOpenedFolder()
+{
+    try {
+        m_grid->RecountOpenedFolder();
+    } catch (const std::exception &e) {
+        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("modUtilities.RefreshGrids"));
+    }
 }
 
 void ParcelBrowser::RefreshParcels(const QSet<long> &parcelIds)
@@ -169,13 +182,10 @@ void ParcelBrowser::RefreshParcels(const QSet<long> &parcelIds)
 
 bool ParcelBrowser::RequeryAndSelectParcels(const QList<long> &ids)
 {
+    // New parcels may have joined the folder the status bar counts, also
+    // where the grid was empty and is not read again.
     refresh().RefreshGrids();
-    try {
-        // New parcels may have joined the folder the status bar counts.
-        m_grid->RecountOpenedFolder();
-    } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("modUtilities.RefreshGrids"));
-    }
+    recountOpenedFolder();
     if (m_grid->Model().rowCount() <= 0)
         return false;
     QList<long> shown;

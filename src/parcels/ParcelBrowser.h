@@ -99,6 +99,7 @@ public:
     void ChangeParcelType(long newType);
 
 private:
+    void recountOpenedFolder();
     SelectionHub::Hooks hubHooks();
     GridRefresh refresh();
     // Runs the selection hub with the right-hand pages on that parcel.

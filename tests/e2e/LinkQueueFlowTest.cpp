@@ -520,7 +520,9 @@ protected:
 
     // The grid's rows as the window holds them, the selection, the tools and
     // the status bar.
-    QStringList shownWhole()
+    // Panel 4 holds the last operation's words, which the map's reply sets
+    // and a read of the grid leaves; it is left out where a reply came last.
+    QStringList shownWhole(bool operationText = true)
     {
         QStringList out;
         const ParcelRows grid = window->Services().parcels->GridRows();
@@ -536,20 +538,25 @@ protected:
             if (QAction *a = window->abrMain().Tool(name))
                 out << name + (a->isEnabled() ? "+" : "-");
         for (int n = 0; n < 6; ++n)
-            out << "panel " + window->sbrMain().PanelText(n);
+            if (operationText || n != 4)
+                out << "panel " + window->sbrMain().PanelText(n);
         return out;
     }
 
     // The window shows the other clerk's writes, as a whole read of the grid
     // shows them.
-    void expectWholeGridRead()
+    void expectWholeGridRead(bool operationText = true)
     {
-        const QStringList shown = shownWhole();
+        const QStringList shown = shownWhole(operationText);
         EXPECT_FALSE(shown.join("\n").contains(Lot1)) << shown.join("\n").toStdString();
         EXPECT_TRUE(shown.contains(Lot9 + "/Y/L")) << shown.join("\n").toStdString();
+        // The block's count in panel 1 is the register's, lot 1 gone.
+        const int rows = window->Services().parcels->GridRows().Count();
+        EXPECT_TRUE(window->sbrMain().PanelText(1).endsWith(", " + QString::number(rows)))
+            << window->sbrMain().PanelText(1).toStdString() << " for " << rows << " rows";
         window->Services().parcels->RefreshGrids();
         ASSERT_TRUE(WindowSettled(*window));
-        EXPECT_EQ(shown, shownWhole());
+        EXPECT_EQ(shown, shownWhole(operationText));
         EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
             << prompter.texts().join("\n").toStdString();
     }
@@ -557,6 +564,7 @@ protected:
 
 class LinkQueueGoneFlow : public WholeGridFlow {};
 class LinkNothingQueuedFlow : public WholeGridFlow {};
+class LinkQueueStalledFlow : public WholeGridFlow {};
 
 } // namespace
 
@@ -606,6 +614,40 @@ TEST_P(LinkNothingQueuedFlow, LinkThatQueuesNothingReadsTheWholeGrid)
     EXPECT_TRUE(harness.Heard().filter("LINK|").isEmpty()) << harness.Heard().join("\n").toStdString();
     expectWholeGridRead();
 }
+
+// The map answers "failed" to lot 5's LINK: the queue stays as it is until the
+// next Link. The map then unlinks lot 2, which is no lot of the queue: its
+// reply reads the grid whole, and another clerk's writes meanwhile show.
+TEST_P(LinkQueueStalledFlow, AReplyAboutAnotherLotWhileAFailedAnswerStallsTheQueueReadsTheWholeGrid)
+{
+    harness->Answers().Script("LINK", ListenerAnswers::Scripted::Failed);
+    selectInBlock({Lot5, Lot6});
+    harness->ClearLog();
+    tool("btnLink");
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !harness.Heard().filter("LINK|").isEmpty(); }))
+        << harness.Heard().join("\n").toStdString();
+    ASSERT_TRUE(WindowSettled(*window)) << prompter.texts().join("\n").toStdString();
+    harness->Answers().ClearScripts();
+    EXPECT_EQ(parcel(Lot5), "Y/NULL/3");
+    otherClerkWrites();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString linked = parcel(Lot2);
+    ASSERT_TRUE(linked.startsWith("Y/L")) << linked.toStdString();
+    prompter.clear();
+    harness->SendRaw(("idunlinked," + id(Lot2) + "\r\n").toLatin1());
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcel(Lot2).startsWith("Y/NULL"); }))
+        << parcel(Lot2).toStdString();
+    ASSERT_TRUE(WindowSettled(*window)) << prompter.texts().join("\n").toStdString();
+    expectWholeGridRead(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Backends, LinkQueueStalledFlow,
+    ::testing::Combine(::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                       ::testing::Values(0)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param) == SampleBackend::SQLite ? "SQLite" : "PostgreSQL");
+    });
 
 INSTANTIATE_TEST_SUITE_P(
     Backends, LinkQueueGoneFlow,
