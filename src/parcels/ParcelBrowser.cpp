@@ -469,7 +469,11 @@ GridRefresh ParcelBrowser::refresh()
         // not edited, rather than being built again.
         const QList<long> selected = m_grid->SelectedParcelIds();
         m_state.parcelsReadInPlace = QSet<long>(selected.begin(), selected.end());
-        const auto done = qScopeGuard([this] { m_state.parcelsReadInPlace.clear(); });
+        m_state.parcelsReadWhole = true;
+        const auto done = qScopeGuard([this] {
+            m_state.parcelsReadInPlace.clear();
+            m_state.parcelsReadWhole = false;
+        });
         // A re-read is no move: the pages stay on the parcel they show (the
         // cursor may have moved off it alone) while the grid still holds it.
         const long shown = m_shownParcel;

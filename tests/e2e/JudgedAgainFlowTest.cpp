@@ -13,6 +13,8 @@
 
 #include "base/grid/CtGridCols.h"
 #include "genealogy/GenealogyTree.h"
+#include "parcels/ParcelPickList.h"
+#include "parcels/frmSelectParcels.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/grid/FilterHeader.h"
 
@@ -979,6 +981,151 @@ TEST_P(JudgedAgainFlow, TheCreateTaskPageShowsTheRegisterInEveryCellNotTyped)
                     EXPECT_EQ(shown, built);
                 }
             }
+}
+
+// The page of Lots 5, 6 and 9 composed as an un-retire task that takes
+// children (nothing leaves the map: no map question at its commit): after the map's "linked" for Lot 5 and
+// after Force, with or without B's new legal description of Lot 9 (and of Lot 7 where it was added), the
+// clerk's typed one of Lot 6, and a new child or Lot 7 added as an existing child, every register parcel's
+// cell not typed shows the register, the typed cell keeps what was typed, and Create Task leaves the register
+// holding what the page showed, the new child's cells included.
+TEST_P(JudgedAgainFlow, CreateTaskWritesWhatTheComposedPageShowsAfterACommandOrReply)
+{
+    const QString lot7 = "0104001007000", lot9 = "0104001009000";
+    const QString typedText = "TYPED BY A", setByB = "SET BY B";
+    enum class Children { None, New, Existing };
+    for (const QString action : {"linked", "Force"})
+        for (Children children : {Children::None, Children::New, Children::Existing})
+            for (bool bWrites : {false, true})
+                for (bool typed : {false, true}) {
+                    SCOPED_TRACE(QString("%1, children %2, B writes %3, typed %4")
+                                     .arg(action)
+                                     .arg(int(children))
+                                     .arg(bWrites)
+                                     .arg(typed)
+                                     .toStdString());
+                    // Un-retiring is the type of several parents here and
+                    // takes children.
+                    start([this] {
+                        exec("UPDATE " + quotedTable("TaskTypes") + " SET \"DefaultType\"=0");
+                        exec("UPDATE " + quotedTable("TaskTypes") +
+                             " SET \"ParentsMin\"=2, \"ChildrenMax\"=99, \"CTransID\"=1, \"DefaultType\"=1"
+                             " WHERE \"Name\"='UNRETIRE'");
+                    });
+                    if (IsSkipped())
+                        return;
+                    ASSERT_FALSE(HasFatalFailure());
+                    selectInFolder({kLot5, kLot6, lot9});
+                    ASSERT_FALSE(HasFatalFailure());
+                    clickPage("TaskEditorTab");
+                    ASSERT_FALSE(HasFatalFailure());
+                    // An existing child is added in Add Existing Task.
+                    control<QComboBox>("cboCtTaskMode")->setCurrentIndex(-1);
+                    control<QComboBox>("cboCtTaskMode")
+                        ->setCurrentIndex(children == Children::Existing ? 1 : 0);
+                    ASSERT_TRUE(WindowSettled(*window));
+                    auto *types = control<QComboBox>("cboCtTaskTypes");
+                    ASSERT_EQ(types->currentText(), "Un-retire Parcels");
+                    const CtGridView page{control<QTableView>("grdCtParcels")};
+                    const CtGridCols &cols = m_state->ctGridCols;
+                    const auto cell = [&](int row, long column) {
+                        return page.grid->model()->index(row, int(column)).data(Qt::EditRole).toString();
+                    };
+                    const auto rowOf = [&](const QString &pin) {
+                        for (int r = 0; r < page.grid->model()->rowCount(); ++r)
+                            if (cell(r, cols.Pin) == pin)
+                                return r;
+                        return -1;
+                    };
+                    if (children == Children::New) {
+                        addNewChildren(1);
+                    } else if (children == Children::Existing) {
+                        prompter.planDialog([&](QDialog *d) {
+                            auto *form = static_cast<frmSelectParcels *>(d);
+                            form->PickList().NodeClick(form->PickList().Node("P" + id(lot7)), false);
+                            QTest::mouseClick(d->findChild<QPushButton *>("cmdAdd"), Qt::LeftButton);
+                            return int(QDialog::Accepted);
+                        });
+                        click("cmdCtAddExistingChild");
+                    }
+                    ASSERT_FALSE(HasFatalFailure());
+                    const QStringList roles = page.roles();
+                    ASSERT_EQ(roles.count("C"), children == Children::None ? 0 : 1)
+                        << roles.join(",").toStdString();
+                    if (children == Children::Existing) {
+                        ASSERT_GE(rowOf(lot7), 0);
+                    }
+                    if (typed) {
+                        ASSERT_TRUE(page.grid->model()->setData(
+                            page.grid->model()->index(rowOf(kLot6), int(cols.Legal)), typedText));
+                    }
+                    if (bWrites)
+                        clerkB({"UPDATE " + quotedTable("PARCELS") + " SET \"LEGAL\" = '" + setByB +
+                                "' WHERE \"PIN\" IN ('" + lot9 + "', '" + lot7 + "')"});
+                    ASSERT_FALSE(HasFatalFailure());
+                    prompter.clear();
+                    if (action == "linked") {
+                        harness->SendRaw(("linked," + id(kLot5) + "\r\n").toLatin1());
+                    } else {
+                        prompter.planYesNo(true);
+                        chooseFromMenu("mnuForceParcel");
+                        int row = -1;
+                        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+                            if (pinAt(r) == kLot5)
+                                row = r;
+                        ASSERT_GE(row, 0);
+                        rightClick(dgCards, dgCards->visualRect(dgCards->model()->index(row, 0)));
+                    }
+                    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcelValue(kLot5, "STATUS") == "L"; }))
+                        << everything().toStdString();
+                    ASSERT_TRUE(WindowSettled(*window));
+                    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+                        << everything().toStdString();
+                    ASSERT_EQ(page.roles(), roles);
+                    // The register's cell as the page shows one (a new child's
+                    // empty cell is written as a Null).
+                    const auto held = [&](const QString &pin, const QString &field) {
+                        const QVariant v = scalar("SELECT \"" + field + "\" FROM " + quotedTable("PARCELS") +
+                                                  " WHERE \"PIN\"='" + pin + "'");
+                        return v.isNull() ? QString("<Null>") : v.toString();
+                    };
+                    const auto orNull = [](const QString &text) {
+                        return text.isEmpty() ? QString("<Null>") : text;
+                    };
+                    // What the page shows of each row with a parcel number.
+                    QList<QPair<QString, QStringList>> shown;
+                    for (int r = 0; r < page.grid->model()->rowCount(); ++r)
+                        if (cell(r, cols.Role) != "ROLE")
+                            shown.append(
+                                {cell(r, cols.Pin),
+                                 {cell(r, cols.Legal), cell(r, cols.SubName), cell(r, cols.Status)}});
+                    for (const auto &[pin, cells] : shown) {
+                        if (pin == kLot6 && typed) {
+                            EXPECT_EQ(cells[0], typedText);
+                        } else if (rowOf(pin) >= 0 && !cell(rowOf(pin), cols.ParcelID).isEmpty()) {
+                            EXPECT_EQ(cells[0], held(pin, "LEGAL")) << pin.toStdString();
+                            EXPECT_EQ(cells[2], held(pin, "STATUS")) << pin.toStdString();
+                        }
+                    }
+                    EXPECT_EQ(cell(rowOf(kLot5), cols.Status), "L");
+                    if (bWrites) {
+                        EXPECT_EQ(cell(rowOf(lot9), cols.Legal), setByB);
+                    }
+                    ASSERT_EQ(types->currentText(), "Un-retire Parcels");
+                    const int tasks = count("Tasks", "1=1");
+                    prompter.clear();
+                    click("cmdCtCreateTask");
+                    ASSERT_TRUE(WindowSettled(*window));
+                    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+                        << everything().toStdString();
+                    ASSERT_EQ(count("Tasks", "1=1"), tasks + 1) << everything().toStdString();
+                    // The register holds what the page showed: typed cells
+                    // written, the others as read, the new child as shown.
+                    for (const auto &[pin, cells] : shown) {
+                        EXPECT_EQ(held(pin, "LEGAL"), orNull(cells[0])) << pin.toStdString();
+                        EXPECT_EQ(held(pin, "SUBNAME"), orNull(cells[1])) << pin.toStdString();
+                    }
+                }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, JudgedAgainFlow, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),

@@ -32,9 +32,11 @@ public:
     virtual void BindTaskEditorGrid() = 0;
     // Chooses the default task type for the number of parents.
     virtual void SetInitialTaskType() = 0;
-    // After a refresh that read only these parcels' rows of the parcel grid
-    // in place, the page built from the same selection reads only their rows
-    // again and stays built; false where it must be built afresh.
+    // After a refresh that read these parcels' rows of the parcel grid (or
+    // the grid whole), the page built from the same selection reads their
+    // rows again (every register parcel's after a whole read) but for the
+    // cells the clerk edited, and stays built; false where it must be built
+    // afresh.
     virtual bool ReadSelectedParcelsAgain(const QSet<long> &parcelIds) = 0;
     // The task type chosen on the create-task page (nullptr for none);
     // typeId receives its list entry's id when one is chosen.

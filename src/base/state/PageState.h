@@ -37,6 +37,9 @@ struct PageState {
     // parcel browser names them here: the create-task page built from the
     // same selection then reads only their rows again. Empty otherwise.
     QSet<long> parcelsReadInPlace;
+    // Set beside it when the grid was read whole: the page then reads every
+    // register parcel it holds again, the children added from elsewhere too.
+    bool parcelsReadWhole = false;
 
     // The last parcel search: its column name, then "," and each value. It
     // lives as long as the program, beyond the window whose search reads it.

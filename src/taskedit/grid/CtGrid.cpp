@@ -226,58 +226,97 @@ void CtGrid::BindTaskEditorGrid()
     ReBind();
 }
 
-bool CtGrid::ReadSelectedParcelsAgain(const QSet<long> &parcelIds, QList<int> &refilled)
+bool CtGrid::ReadSelectedParcelsAgain(const QSet<long> &parcelIds, bool everyParcel, QList<int> &refilled)
 {
     refilled.clear();
-    const long idColumn = m_state.ctGridCols.ParcelID;
-    if (!m_page.selectedParcelIds || !m_page.parcelRowsOf || idColumn < 0)
+    if (!m_page.parcelRowsOf || m_state.ctGridCols.ParcelID < 0 || m_state.ctGridCols.Role < 0)
         return false;
-    // The page's rows stand for the selected parcels, a row each (a re-read
-    // of the grid may have put another first among them). The ids alone
-    // are walked: a large selection's rows are not copied for a few parcels.
-    const QList<long> selected = m_page.selectedParcelIds();
-    if (selected.isEmpty() || selected.size() != m_rows.Count())
-        return false;
-    QSet<long> left(selected.begin(), selected.end());
-    QList<long> written;
+    // Each register parcel's rows, whatever rows the clerk added or removed.
+    QHash<long, QList<int>> rowsOf;
+    QList<long> ids;
     for (int row = 0; row < m_rows.Count(); ++row) {
-        bool whole = false;
-        const long id = long(Text(row, idColumn).toLongLong(&whole));
-        if (!whole || !left.remove(id))
-            return false;
-        if (parcelIds.contains(id)) {
-            written << id;
+        const long id = registerParcelOf(row);
+        if (id <= 0 || !(everyParcel || parcelIds.contains(id)))
+            continue;
+        if (!rowsOf.contains(id))
+            ids << id;
+        rowsOf[id] << row;
+    }
+    if (ids.isEmpty())
+        return true;
+    // The grid's rows where it holds the parcels with every field the page
+    // shows, the parcel table's for the others (a child added from another
+    // folder); a parcel deleted meanwhile keeps its row as it was read.
+    QList<long> fromTable = ids;
+    if (const std::optional<ParcelRows> grid = gridRowsOf(ids)) {
+        fromTable.clear();
+        const QSet<long> found = refillFrom(*grid, rowsOf, refilled);
+        for (long id : ids)
+            if (!found.contains(id))
+                fromTable << id;
+    }
+    if (!fromTable.isEmpty())
+        refillFrom(readParcelsById(fromTable), rowsOf, refilled);
+    std::sort(refilled.begin(), refilled.end());
+    // The start-from box follows the last row's PIN when it is a parent
+    // read again: no child stands after it.
+    const int last = m_rows.UpperBound();
+    const QString role = Text(last, m_state.ctGridCols.Role);
+    if (!refilled.isEmpty() && refilled.last() == last &&
+        (role == CtRowRole::Parent || role == CtRowRole::CondoParent))
+        m_page.setStartFrom(Text(last, m_state.ctGridCols.Pin));
+    return true;
+}
+
+long CtGrid::registerParcelOf(int row) const
+{
+    const CtGridCols &cols = m_state.ctGridCols;
+    const QString role = Text(row, cols.Role);
+    // A surviving parent's copy the page has filled (inheritance) is the
+    // page's own; the header and new children hold no parcel.
+    if (role == CtRowRole::Header ||
+        (role == CtRowRole::SurvivingChild && cols.Dirty >= 0 && m_rows.Value(row, int(cols.Dirty)).toBool()))
+        return 0;
+    bool whole = false;
+    const long id = long(Text(row, cols.ParcelID).toLongLong(&whole));
+    return whole ? id : 0;
+}
+
+QSet<long> CtGrid::refillFrom(const ParcelRows &fresh, const QHash<long, QList<int>> &rowsOf,
+                              QList<int> &refilled)
+{
+    QSet<long> found;
+    if (fresh.Selected().isEmpty())
+        return found;
+    const QVector<int> fields = parcelFields(fresh);
+    const int idField = fresh.FieldIndex(m_state.colParcelID);
+    for (int parcel : fresh.Selected()) {
+        const long id = long(fresh.Value(parcel, idField).toLongLong());
+        if (found.contains(id))
+            continue;
+        found << id;
+        for (int row : rowsOf.value(id)) {
+            refillKeepingEdits(row, fresh, fields, parcel);
             refilled << row;
         }
     }
-    if (refilled.isEmpty())
-        return true;
-    std::optional<ParcelRows> fresh = writtenRows(written);
-    if (!fresh) {
-        refilled.clear();
-        return false;
-    }
-    const QVector<int> fields = parcelFields(*fresh);
-    for (int i = 0; i < refilled.size(); ++i)
-        refillKeepingEdits(refilled[i], *fresh, fields, fresh->Selected()[i]);
-    // The start-from box follows the last row's PIN when it was written.
-    if (refilled.last() == m_rows.UpperBound())
-        m_page.setStartFrom(
-            m_state.sqlDialect->PinToText(fresh->Value(fresh->Selected().last(), m_state.colPin)));
-    return true;
+    return found;
 }
 
 void CtGrid::refillKeepingEdits(int row, const ParcelRows &fresh, const QVector<int> &fields, int parcel)
 {
     // The cells the clerk edited keep what was typed (and what was read
     // before, which the commit judges); so do the page's own cells that no
-    // parcel field fills: the transaction, the map feature and whether the
-    // row was changed.
+    // parcel field fills: the transaction, the map feature, whether the row
+    // was changed, and the role but a plain parent's, which follows the
+    // parcel type as a build gives it.
     const CtGridCols &cols = m_state.ctGridCols;
     QHash<int, QVariant> kept;
     for (int c : m_rows.EditedCells(row).keys())
         kept.insert(c, m_rows.Value(row, c));
-    for (long c : {cols.Transaction, cols.FeatureOID, cols.Dirty})
+    const QString role = Text(row, cols.Role);
+    const bool plainParent = role == CtRowRole::Parent || role == CtRowRole::CondoParent;
+    for (long c : {cols.Transaction, cols.FeatureOID, cols.Dirty, plainParent ? -1L : cols.Role})
         if (c >= 0 && !kept.contains(int(c)))
             kept.insert(int(c), m_rows.Value(row, int(c)));
     fillParcelRow(m_rows, row, fresh, fields, parcel);
@@ -297,38 +336,17 @@ ParcelRows CtGrid::readParcelsById(const QList<long> &ids) const
     return readSelectedParcels(ParcelRows({m_state.colParcelID}, rows, order));
 }
 
-std::optional<ParcelRows> CtGrid::writtenRows(const QList<long> &written) const
+std::optional<ParcelRows> CtGrid::gridRowsOf(const QList<long> &ids) const
 {
     // The grid's fields, without its rows: whether the page shows fields the
     // grid does not read, which come from the parcel table by id alone.
     const ParcelRows shape = m_page.parcelRowsOf({});
     if (shape.FieldIndex(m_state.colParcelID) < 0 || !shape.HasField(m_state.colPin))
         return std::nullopt;
-    bool fromTable = false;
     for (const CtGridColumn &column : m_columns)
-        fromTable = fromTable || (column.field && !shape.HasField(column.dataField));
-    ParcelRows fresh;
-    if (fromTable) {
-        fresh = readParcelsById(written);
-    } else {
-        const ParcelRows rows = m_page.parcelRowsOf(written);
-        const int idField = rows.FieldIndex(m_state.colParcelID);
-        // Each written parcel's row in the order given (the grid may give more).
-        QHash<long, int> rowOf;
-        for (int row : rows.Selected())
-            rowOf.insert(long(rows.Value(row, idField).toLongLong()), row);
-        QList<int> order;
-        for (long id : written) {
-            const int row = rowOf.value(id, -1);
-            if (row < 0)
-                return std::nullopt;
-            order << row;
-        }
-        fresh = rows.WithSelected(order);
-    }
-    if (fresh.Selected().size() != written.size())
-        return std::nullopt;
-    return fresh;
+        if (column.field && !shape.HasField(column.dataField))
+            return std::nullopt;
+    return m_page.parcelRowsOf(ids);
 }
 
 void CtGrid::AddToDoTaskParents(const clsTaskType &taskType, const ParcelRows &parents)

@@ -94,13 +94,16 @@ public:
     // their role, transaction and the cells given values on the page; then
     // re-binds. A parcel gone from the register leaves its row as it was.
     void ReadParentsAgain(const QSet<long> &parcelIds);
-    // The rows were built from the parcel grid's selection, which still
-    // holds the same parcels in the same order: the rows of the written
-    // parcels take their cells and role again as a build gives them
-    // (transactions empty), reading only those parcels; the start-from PIN
-    // is the last parcel's again. Their row numbers go to refilled. False,
-    // with nothing changed, when the rows no longer follow the selection.
-    bool ReadSelectedParcelsAgain(const QSet<long> &parcelIds, QList<int> &refilled);
+    // Every row of a register parcel (parents, existing children, a
+    // surviving parent's copy the page has not filled) of these parcels, or
+    // of every parcel, takes its cells again from the register but for the
+    // cells the clerk edited and the page's own (transaction, map feature,
+    // changed flag, a role other than a plain parent's), whatever rows the
+    // clerk added or removed; new children stay. A parcel deleted meanwhile
+    // keeps its row as read. The start-from PIN follows a last row that is a
+    // parent read again. The rows read again go to refilled, in order; false
+    // when the page cannot ask the grid.
+    bool ReadSelectedParcelsAgain(const QSet<long> &parcelIds, bool everyParcel, QList<int> &refilled);
     // Throws what AddToDoTaskParents would for a column the parcels lack
     // (ErrorNumber::ItemNotFound), before anything changes.
     void CheckToDoTaskParents(const ParcelRows &parents) const;
@@ -130,11 +133,17 @@ private:
     // (those found).
     ParcelRows readParcelsById(const QList<long> &ids) const;
     // A row filled again from a parcel's fresh values but for its edited
-    // cells.
+    // cells and the page's own.
     void refillKeepingEdits(int row, const ParcelRows &fresh, const QVector<int> &fields, int parcel);
-    // The grid's rows of the written parcels, selected in that order, with
-    // every field the page shows; nullopt when one is not to be had.
-    std::optional<ParcelRows> writtenRows(const QList<long> &written) const;
+    // The parcel id of a row that stands for a register parcel as read; 0
+    // for the header, a new child and a surviving parent's filled copy.
+    long registerParcelOf(int row) const;
+    // Refills the rows of each parcel fresh holds; the parcels found.
+    QSet<long> refillFrom(const ParcelRows &fresh, const QHash<long, QList<int>> &rowsOf,
+                          QList<int> &refilled);
+    // The grid's rows of these parcels (those it holds), when the grid reads
+    // every field the page shows; nullopt otherwise.
+    std::optional<ParcelRows> gridRowsOf(const QList<long> &ids) const;
     void fillHeaderRow(GridArray &rows, int row) const;
     // The header row as ctAddChildHeader makes sure of it, found by findHeader.
     int addChildHeader(GridArray &rows, const clsTaskType *&taskType, const std::function<int()> &findHeader);

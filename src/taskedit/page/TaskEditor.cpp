@@ -284,19 +284,23 @@ void TaskEditor::SetInitialTaskType()
 
 bool TaskEditor::ReadSelectedParcelsAgain(const QSet<long> &parcelIds)
 {
-    if (ToDoTaskIsOpen() || !m_built || m_taskMode != Index(TaskMode::AddNew) || !BuiltFromSelection())
+    if (ToDoTaskIsOpen() || !m_built || !BuiltFromSelection())
         return false;
-    // A page the clerk composed since it was built keeps what was typed
-    // and chosen (its cells edited, its type, its transactions) and stays
-    // composed; an untouched page is as built from the selection again.
+    // A page the clerk composed since it was built (in either composing
+    // mode) keeps what was typed and chosen (its cells edited, its type, its
+    // transactions, the rows added and removed) and stays composed; an
+    // untouched page of Add New is as built from the selection again.
     const bool composed = ComposedSinceBuilt();
     GridArray &rows = m_grid.Rows();
+    if (composed ? m_taskMode != Index(TaskMode::AddNew) && m_taskMode != Index(TaskMode::AddExisting)
+                 : m_taskMode != Index(TaskMode::AddNew) || rows.Count() != m_builtFrom.size())
+        return false;
     const clsTaskType *type = composed ? nullptr : m_types.InitialTaskType(rows.Count());
     if (type && m_types.SelectedIndex() != m_types.IndexOfText(type->Alias))
         return false;
     QList<int> refilled;
     try {
-        if (!m_grid.ReadSelectedParcelsAgain(parcelIds, refilled))
+        if (!m_grid.ReadSelectedParcelsAgain(parcelIds, m_state.parcelsReadWhole, refilled))
             return false;
     } catch (const std::exception &) {
         return false;

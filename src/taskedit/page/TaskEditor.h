@@ -71,13 +71,16 @@ public:
     void SetupSelectTaskCombo();
     void BindTaskEditorGrid();
     void SetInitialTaskType();
-    // A refresh read only these parcels' rows of the parcel grid in place
-    // and left the selection as it was: a page built from it in Add New and
-    // not composed since reads only their rows again, with the role and
-    // parent transaction a build and SetInitialTaskType give them, and stays
-    // built. False, with nothing changed, where only a build shows what a
-    // build would (another selection, order, mode or task type; a parcel
-    // gone; an error, which the build then reports).
+    // A refresh read these parcels' rows of the parcel grid (or the grid
+    // whole, ProgramState::parcelsReadWhole) and left the selection as it
+    // was: a page built from it reads their rows again (every register
+    // parcel's after a whole read). One not composed since, in Add New,
+    // takes the role and parent transaction a build and SetInitialTaskType
+    // give them and stays built; one the clerk composed, in either composing
+    // mode, keeps its edited cells, rows added and removed, type and
+    // transactions. False, with nothing changed, where only a build shows
+    // what a build would (another selection, mode or task type; an error,
+    // which the build then reports).
     bool ReadSelectedParcelsAgain(const QSet<long> &parcelIds);
     const clsTaskType *GetSelectedTaskTypeObject(long &typeId) const
     {
