@@ -1128,6 +1128,63 @@ TEST_P(JudgedAgainFlow, CreateTaskWritesWhatTheComposedPageShowsAfterACommandOrR
                 }
 }
 
+// A task type the clerk chose on a page otherwise untouched stays chosen after
+// the map's "linked" for Lot 5 and after Force, and the page shows Lot 5
+// linked: the page is read again, not built anew.
+TEST_P(JudgedAgainFlow, ATaskTypeChosenOnThePageStaysAfterACommandOrReply)
+{
+    const QString lot9 = "0104001009000";
+    for (const QString action : {"linked", "Force"}) {
+        SCOPED_TRACE(action.toStdString());
+        // Un-retiring is offered for several parents here, not their default.
+        start([this] {
+            exec("UPDATE " + quotedTable("TaskTypes") +
+                 " SET \"ParentsMin\"=2, \"ChildrenMax\"=99, \"CTransID\"=1 WHERE \"Name\"='UNRETIRE'");
+        });
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        selectInFolder({kLot5, kLot6, lot9});
+        ASSERT_FALSE(HasFatalFailure());
+        clickPage("TaskEditorTab");
+        ASSERT_FALSE(HasFatalFailure());
+        auto *types = control<QComboBox>("cboCtTaskTypes");
+        const QString built = types->currentText();
+        const int chosen = types->findText("Un-retire Parcels");
+        ASSERT_GE(chosen, 0);
+        ASSERT_NE(built, "Un-retire Parcels");
+        types->setCurrentIndex(chosen);
+        ASSERT_TRUE(WindowSettled(*window));
+        ASSERT_EQ(types->currentText(), "Un-retire Parcels");
+        prompter.clear();
+        if (action == "linked") {
+            harness->SendRaw(("linked," + id(kLot5) + "\r\n").toLatin1());
+        } else {
+            prompter.planYesNo(true);
+            chooseFromMenu("mnuForceParcel");
+            int row = -1;
+            for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+                if (pinAt(r) == kLot5)
+                    row = r;
+            ASSERT_GE(row, 0);
+            rightClick(dgCards, dgCards->visualRect(dgCards->model()->index(row, 0)));
+        }
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcelValue(kLot5, "STATUS") == "L"; }))
+            << everything().toStdString();
+        ASSERT_TRUE(WindowSettled(*window));
+        EXPECT_EQ(types->currentText(), "Un-retire Parcels") << everything().toStdString();
+        const CtGridView page{control<QTableView>("grdCtParcels")};
+        const CtGridCols &cols = m_state->ctGridCols;
+        QString status;
+        for (int r = 0; r < page.grid->model()->rowCount(); ++r)
+            if (page.grid->model()->index(r, int(cols.Pin)).data(Qt::EditRole).toString() == kLot5)
+                status = page.grid->model()->index(r, int(cols.Status)).data(Qt::EditRole).toString();
+        EXPECT_EQ(status, "L");
+        EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+            << everything().toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, JudgedAgainFlow, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
                          [](const auto &info) {
                              return info.param == Backend::SQLite ? std::string("SQLite")

@@ -287,17 +287,18 @@ bool TaskEditor::ReadSelectedParcelsAgain(const QSet<long> &parcelIds)
     if (ToDoTaskIsOpen() || !m_built || !BuiltFromSelection())
         return false;
     // A page the clerk composed since it was built (in either composing
-    // mode) keeps what was typed and chosen (its cells edited, its type, its
-    // transactions, the rows added and removed) and stays composed; an
-    // untouched page of Add New is as built from the selection again.
-    const bool composed = ComposedSinceBuilt();
+    // mode), or whose task type the clerk chose, keeps what was typed and
+    // chosen (its cells edited, its type, its transactions, the rows added
+    // and removed) and stays so; an untouched page of Add New is as built
+    // from the selection again.
     GridArray &rows = m_grid.Rows();
+    const clsTaskType *initial = m_types.InitialTaskType(m_builtFrom.size());
+    const bool typeChosen = initial && m_types.SelectedIndex() != m_types.IndexOfText(initial->Alias);
+    const bool composed = ComposedSinceBuilt() || typeChosen;
     if (composed ? m_taskMode != Index(TaskMode::AddNew) && m_taskMode != Index(TaskMode::AddExisting)
                  : m_taskMode != Index(TaskMode::AddNew) || rows.Count() != m_builtFrom.size())
         return false;
-    const clsTaskType *type = composed ? nullptr : m_types.InitialTaskType(rows.Count());
-    if (type && m_types.SelectedIndex() != m_types.IndexOfText(type->Alias))
-        return false;
+    const clsTaskType *type = composed ? nullptr : initial;
     QList<int> refilled;
     try {
         if (!m_grid.ReadSelectedParcelsAgain(parcelIds, m_state.parcelsReadWhole, refilled))
