@@ -50,6 +50,27 @@ protected:
         QSqlDatabase::removeDatabase(kClerkB);
     }
 
+    // Lot 5 linked by the map's "linked" or by Force from the grid's menu,
+    // and the window settled after it.
+    void linkLot5By(const QString &action)
+    {
+        if (action == "linked") {
+            harness->SendRaw(("linked," + id(kLot5) + "\r\n").toLatin1());
+        } else {
+            prompter.planYesNo(true);
+            chooseFromMenu("mnuForceParcel");
+            int row = -1;
+            for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+                if (pinAt(r) == kLot5)
+                    row = r;
+            ASSERT_GE(row, 0);
+            rightClick(dgCards, dgCards->visualRect(dgCards->model()->index(row, 0)));
+        }
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcelValue(kLot5, "STATUS") == "L"; }))
+            << everything().toStdString();
+        ASSERT_TRUE(WindowSettled(*window));
+    }
+
     // A fresh sample (changed first by `beforeOpen`), the window on it and
     // clerk B's connection.
     void start(const std::function<void()> &beforeOpen = {})
@@ -930,21 +951,8 @@ TEST_P(JudgedAgainFlow, TheCreateTaskPageShowsTheRegisterInEveryCellNotTyped)
                             "' WHERE \"PIN\" = '" + lot9 + "'"});
                 ASSERT_FALSE(HasFatalFailure());
                 prompter.clear();
-                if (action == "linked") {
-                    harness->SendRaw(("linked," + id(kLot5) + "\r\n").toLatin1());
-                } else {
-                    prompter.planYesNo(true);
-                    chooseFromMenu("mnuForceParcel");
-                    int row = -1;
-                    for (int r = 0; r < dgCards->model()->rowCount(); ++r)
-                        if (pinAt(r) == kLot5)
-                            row = r;
-                    ASSERT_GE(row, 0);
-                    rightClick(dgCards, dgCards->visualRect(dgCards->model()->index(row, 0)));
-                }
-                ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcelValue(kLot5, "STATUS") == "L"; }))
-                    << everything().toStdString();
-                ASSERT_TRUE(WindowSettled(*window));
+                linkLot5By(action);
+                ASSERT_FALSE(HasFatalFailure());
                 EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
                     << everything().toStdString();
                 for (const QString &pin : {kLot5, kLot6, lot9}) {
@@ -1064,21 +1072,8 @@ TEST_P(JudgedAgainFlow, CreateTaskWritesWhatTheComposedPageShowsAfterACommandOrR
                                 "' WHERE \"PIN\" IN ('" + lot9 + "', '" + lot7 + "')"});
                     ASSERT_FALSE(HasFatalFailure());
                     prompter.clear();
-                    if (action == "linked") {
-                        harness->SendRaw(("linked," + id(kLot5) + "\r\n").toLatin1());
-                    } else {
-                        prompter.planYesNo(true);
-                        chooseFromMenu("mnuForceParcel");
-                        int row = -1;
-                        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
-                            if (pinAt(r) == kLot5)
-                                row = r;
-                        ASSERT_GE(row, 0);
-                        rightClick(dgCards, dgCards->visualRect(dgCards->model()->index(row, 0)));
-                    }
-                    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcelValue(kLot5, "STATUS") == "L"; }))
-                        << everything().toStdString();
-                    ASSERT_TRUE(WindowSettled(*window));
+                    linkLot5By(action);
+                    ASSERT_FALSE(HasFatalFailure());
                     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
                         << everything().toStdString();
                     ASSERT_EQ(page.roles(), roles);
@@ -1157,21 +1152,8 @@ TEST_P(JudgedAgainFlow, ATaskTypeChosenOnThePageStaysAfterACommandOrReply)
         ASSERT_TRUE(WindowSettled(*window));
         ASSERT_EQ(types->currentText(), "Un-retire Parcels");
         prompter.clear();
-        if (action == "linked") {
-            harness->SendRaw(("linked," + id(kLot5) + "\r\n").toLatin1());
-        } else {
-            prompter.planYesNo(true);
-            chooseFromMenu("mnuForceParcel");
-            int row = -1;
-            for (int r = 0; r < dgCards->model()->rowCount(); ++r)
-                if (pinAt(r) == kLot5)
-                    row = r;
-            ASSERT_GE(row, 0);
-            rightClick(dgCards, dgCards->visualRect(dgCards->model()->index(row, 0)));
-        }
-        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcelValue(kLot5, "STATUS") == "L"; }))
-            << everything().toStdString();
-        ASSERT_TRUE(WindowSettled(*window));
+        linkLot5By(action);
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(types->currentText(), "Un-retire Parcels") << everything().toStdString();
         const CtGridView page{control<QTableView>("grdCtParcels")};
         const CtGridCols &cols = m_state->ctGridCols;

@@ -641,26 +641,15 @@ TEST_P(LinkQueueStalledFlow, AReplyAboutAnotherLotWhileAFailedAnswerStallsTheQue
     expectWholeGridRead(false);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Backends, LinkQueueStalledFlow,
-    ::testing::Combine(::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
-                       ::testing::Values(0)),
-    [](const auto &info) {
-        return std::string(std::get<0>(info.param) == SampleBackend::SQLite ? "SQLite" : "PostgreSQL");
-    });
+// The whole-grid flows run once on each database.
+const auto BothBackends = ::testing::Combine(
+    ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL), ::testing::Values(0));
+const auto BackendName = [](const auto &info) {
+    return std::string(std::get<0>(info.param) == SampleBackend::SQLite ? "SQLite" : "PostgreSQL");
+};
 
-INSTANTIATE_TEST_SUITE_P(
-    Backends, LinkQueueGoneFlow,
-    ::testing::Combine(::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
-                       ::testing::Values(0)),
-    [](const auto &info) {
-        return std::string(std::get<0>(info.param) == SampleBackend::SQLite ? "SQLite" : "PostgreSQL");
-    });
+INSTANTIATE_TEST_SUITE_P(Backends, LinkQueueStalledFlow, BothBackends, BackendName);
 
-INSTANTIATE_TEST_SUITE_P(
-    Backends, LinkNothingQueuedFlow,
-    ::testing::Combine(::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
-                       ::testing::Values(0)),
-    [](const auto &info) {
-        return std::string(std::get<0>(info.param) == SampleBackend::SQLite ? "SQLite" : "PostgreSQL");
-    });
+INSTANTIATE_TEST_SUITE_P(Backends, LinkQueueGoneFlow, BothBackends, BackendName);
+
+INSTANTIATE_TEST_SUITE_P(Backends, LinkNothingQueuedFlow, BothBackends, BackendName);
