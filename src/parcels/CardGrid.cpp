@@ -427,23 +427,6 @@ void CardGrid::SelectParcels(const QList<long> &ids)
     m_selecting = was;
 }
 
-void CardGrid::SelectCurrentRowOnly()
-{
-    QModelIndex current = m_view.currentIndex();
-    if (!current.isValid())
-        current = m_proxy->index(0, 0);
-    if (!current.isValid())
-        return;
-    const bool was = m_selecting;
-    m_selecting = true;
-    QItemSelectionModel *model = m_view.selectionModel();
-    model->select(QItemSelection(current, current),
-                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    model->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-    m_selecting = was;
-    m_selectedIds = SelectedParcelIds();
-}
-
 void CardGrid::onSelectionChanged()
 {
     if (m_selecting)

@@ -71,8 +71,6 @@ public:
     // Selects the parcels the grid shows among `ids`, selected in that order
     // (the first becomes the current row); the selection hub is not run.
     void SelectParcels(const QList<long> &ids);
-    // The current row (the first when none is) becomes the one selected row.
-    void SelectCurrentRowOnly();
 
     // Rows of a statement run elsewhere (a search, a refresh) in place of
     // the folder's; the selection is left empty for the caller to set.

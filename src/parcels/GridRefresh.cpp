@@ -12,20 +12,60 @@
 
 GridRefresh::GridRefresh(ProgramState &state, View view) : m_state(state), m_view(std::move(view)) {}
 
-QList<int> GridRefresh::RowsToSelect(int currentRow, const QList<long> &selectedIds,
-                                     const std::function<int(long)> &rowOfParcel)
+GridRefresh::Rows GridRefresh::RowsAfter(const Place &before, int rowCount,
+                                         const std::function<int(long)> &rowOfParcel)
 {
-    QList<int> rows{currentRow};
-    QSet<int> taken{currentRow};
-    taken.reserve(selectedIds.size() + 1);
-    for (long id : selectedIds) {
+    Rows after;
+    if (rowCount <= 0)
+        return after;
+    QSet<int> taken;
+    taken.reserve(before.selectedIds.size());
+    after.selected.reserve(before.selectedIds.size());
+    for (long id : before.selectedIds) {
         const int row = rowOfParcel(id);
-        if (row >= 0 && !taken.contains(row)) {
+        if (row >= 0 && row < rowCount && !taken.contains(row)) {
             taken.insert(row);
-            rows << row;
+            after.selected << row;
         }
     }
-    return rows;
+    const int kept = before.currentId != 0 ? rowOfParcel(before.currentId) : -1;
+    if (kept >= 0 && kept < rowCount) {
+        after.current = kept;
+        // The current parcel stays where it stood on the screen.
+        const int offset = before.currentRow - before.firstVisibleRow;
+        after.firstVisible = before.firstVisibleRow >= 0 && offset >= 0
+                                 ? qMax(kept - offset, 0)
+                                 : qBound(0, before.firstVisibleRow, rowCount - 1);
+        return after;
+    }
+    // The current parcel is gone: the cursor rests on the row of its number,
+    // which joins the selection only if the clerk had selected its parcel.
+    after.current = qBound(0, before.currentRow, rowCount - 1);
+    after.firstVisible = qBound(0, before.firstVisibleRow, rowCount - 1);
+    return after;
+}
+
+GridRefresh::Place GridRefresh::Remember() const
+{
+    Place place;
+    place.selectedIds = m_view.selectedIds();
+    place.currentRow = m_view.currentRow();
+    place.currentId = place.currentRow >= 0 ? m_view.parcelIdAt(place.currentRow) : 0;
+    place.firstVisibleRow = m_view.firstVisibleRow();
+    return place;
+}
+
+void GridRefresh::Restore(const Place &before)
+{
+    const int rows = m_view.rowCount();
+    if (rows > 0) {
+        const Rows after = RowsAfter(before, rows, m_view.rowOfParcel);
+        m_view.setSelection(after.selected, after.current);
+        m_view.setFirstVisibleRow(after.firstVisible);
+    } else {
+        m_view.refreshTreeNode();
+    }
+    m_view.updateGridSelection();
 }
 
 void GridRefresh::RefreshGrids()
@@ -33,24 +73,13 @@ void GridRefresh::RefreshGrids()
     try {
         if (m_view.rowCount() <= 0)
             return;
-        const QList<long> selected = m_view.selectedIds();
-        const int current = m_view.currentRow();
-        const int first = m_view.firstVisibleRow();
+        const Place before = Remember();
         const QString sql = m_view.sourceText();
         // The grid's rows come again from its statement, which the report of
         // any failure shows.
         ProjectSql::WhileReading(sql, [&] {
             m_view.reload(sql);
-            const int rows = m_view.rowCount();
-            if (rows > 0) {
-                m_view.setFirstVisibleRow(qMin(first, rows - 1));
-                const int row = current < rows ? qMax(current, 0) : rows - 1;
-                m_view.setCurrentRow(row);
-                m_view.setSelectedRows(RowsToSelect(row, selected, m_view.rowOfParcel));
-            } else {
-                m_view.refreshTreeNode();
-            }
-            m_view.updateGridSelection();
+            Restore(before);
         });
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "modUtilities.RefreshGrids");

@@ -128,6 +128,14 @@ void ParcelBrowser::UpdateGridSelection(long shownParcel)
     m_hub->UpdateGridSelection();
 }
 
+void ParcelBrowser::followGridAfterReading()
+{
+    // The pages follow the grid's current row, which a re-read keeps on its
+    // parcel; where the cursor alone had moved off the parcel they show,
+    // and the grid still shows it, they stay on it, as before the re-read.
+    UpdateGridSelection(viewRowOfParcel(m_shownParcel) >= 0 ? m_shownParcel : m_grid->CurrentParcelId());
+}
+
 void ParcelBrowser::RefreshGrids()
 {
     refresh().RefreshGrids();
@@ -162,8 +170,9 @@ void ParcelBrowser::RefreshParcels(const QSet<long> &parcelIds)
         return;
     }
     // The tools and pages follow the selection only where it holds one of
-    // the parcels, or shows one; they stay on the parcel they show.
-    bool touched = parcelIds.contains(m_shownParcel);
+    // the parcels, or the current row shows one. A filter on a changed field
+    // may have taken rows out of the view: the rest stay as the clerk chose.
+    bool touched = parcelIds.contains(m_shownParcel) || parcelIds.contains(m_grid->CurrentParcelId());
     if (!touched)
         for (long id : m_grid->SelectedParcelIds())
             if (parcelIds.contains(id)) {
@@ -176,8 +185,7 @@ void ParcelBrowser::RefreshParcels(const QSet<long> &parcelIds)
     if (!m_state.taskEditorTabNeedsBind)
         m_state.parcelsReadInPlace = parcelIds;
     const auto done = qScopeGuard([this] { m_state.parcelsReadInPlace.clear(); });
-    UpdateGridSelection(m_grid->Model().RowOfParcel(m_shownParcel) >= 0 ? m_shownParcel
-                                                                        : m_grid->CurrentParcelId());
+    followGridAfterReading();
 }
 
 bool ParcelBrowser::RequeryAndSelectParcels(const QList<long> &ids)
@@ -192,6 +200,8 @@ bool ParcelBrowser::RequeryAndSelectParcels(const QList<long> &ids)
     for (long id : ids)
         if (m_grid->Model().RowOfParcel(id) >= 0)
             shown << id;
+    // None of them shown: the re-read kept the clerk's place, and selects
+    // nothing the clerk did not choose.
     if (!shown.isEmpty()) {
         // Found in the order of the grid's rows, the last one found becomes
         // the current row (SelectParcels makes the first it is given current).
@@ -200,8 +210,6 @@ bool ParcelBrowser::RequeryAndSelectParcels(const QList<long> &ids)
         });
         m_grid->SelectParcels(shown);
         UpdateGridSelection();
-    } else {
-        m_grid->SelectCurrentRowOnly();
     }
     return true;
 }
@@ -456,12 +464,7 @@ GridRefresh ParcelBrowser::refresh()
     v.setFirstVisibleRow = [this, view](int row) {
         view->scrollTo(m_grid->Proxy().index(row, 0), QAbstractItemView::PositionAtTop);
     };
-    v.setCurrentRow = [this, view](int row) {
-        view->selectionModel()->setCurrentIndex(m_grid->Proxy().index(row, 0), QItemSelectionModel::NoUpdate);
-    };
-    v.setSelectedRows = [this, view](const QList<int> &rows) {
-        m_grid->SelectRows(rows, view->currentIndex().row());
-    };
+    v.setSelection = [this](const QList<int> &rows, int current) { m_grid->SelectRows(rows, current); };
     v.refreshTreeNode = [this] { m_tree->RefreshTreeNode(CardTree::KeyOf(m_tree->SelectedNode())); };
     v.updateGridSelection = [this] {
         // A create-task page built from the selection, as it still is,
@@ -474,10 +477,7 @@ GridRefresh ParcelBrowser::refresh()
             m_state.parcelsReadInPlace.clear();
             m_state.parcelsReadWhole = false;
         });
-        // A re-read is no move: the pages stay on the parcel they show (the
-        // cursor may have moved off it alone) while the grid still holds it.
-        const long shown = m_shownParcel;
-        UpdateGridSelection(m_grid->Model().RowOfParcel(shown) >= 0 ? shown : m_grid->CurrentParcelId());
+        followGridAfterReading();
     };
     return GridRefresh(m_state, v);
 }
@@ -546,23 +546,24 @@ void ParcelBrowser::showNewParcel(const QString &pin, bool gridWasEmpty)
         m_grid->OpenTreeViewFolder(m_tree->SelectedNode(), QString(), -1);
         return;
     }
+    GridRefresh grid = refresh();
+    const GridRefresh::Place before = grid.Remember();
     m_grid->ReloadRows(m_grid->Model().SourceText());
-    // The new parcel is the row with its PIN; the last row when a filter
-    // hides it.
-    int row = m_grid->Proxy().rowCount() - 1;
+    // The new parcel is the row with its PIN: the one row selected. Where the
+    // grid does not show it (a filter hides it) the clerk's place stays.
     const ParcelGridModel &model = m_grid->Model();
     for (int r = 0; r < model.rowCount(); ++r) {
-        if (m_state.sqlDialect->PinToText(model.Value(r, m_state.colPin)) == pin) {
-            const QModelIndex shown = m_grid->Proxy().mapFromSource(model.index(r, 0));
-            if (shown.isValid())
-                row = shown.row();
+        if (m_state.sqlDialect->PinToText(model.Value(r, m_state.colPin)) != pin)
+            continue;
+        const int row = m_grid->Proxy().mapFromSource(model.index(r, 0)).row();
+        if (row < 0)
             break;
-        }
-    }
-    m_grid->SelectRows({row}, row);
-    if (row >= 0)
+        m_grid->SelectRows({row}, row);
         m_controls.dgCards->scrollTo(m_grid->Proxy().index(row, 0));
-    UpdateGridSelection();
+        UpdateGridSelection();
+        return;
+    }
+    grid.Restore(before);
 }
 
 void ParcelBrowser::showSearchRows(QSqlQuery &rows, const QString &sql)

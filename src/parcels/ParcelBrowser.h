@@ -104,6 +104,8 @@ private:
     GridRefresh refresh();
     // Runs the selection hub with the right-hand pages on that parcel.
     void UpdateGridSelection(long shownParcel);
+    // The hub after the grid's rows were read again.
+    void followGridAfterReading();
     ParcelLocator locator();
     ParcelIncrement increment();
     int viewRowOfParcel(long parcelId) const;
@@ -122,8 +124,7 @@ private:
     std::unique_ptr<CardGrid> m_grid;
     std::unique_ptr<SelectionHub> m_hub;
     RecordStyles m_styles;
-    // The grid's current parcel when the selection hub last ran (or, after
-    // a re-read of the grid, the one shown before it): the one the
-    // right-hand pages show.
+    // The grid's current parcel when the selection hub last ran: the one the
+    // right-hand pages show (a move of the cursor alone leaves them on it).
     long m_shownParcel = 0;
 };

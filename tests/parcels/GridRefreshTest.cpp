@@ -1,6 +1,8 @@
-// The parcel grid refresh keeps the user's place: first visible and current
-// row by number, the selected parcels by id, each once; parcels that are gone
-// drop out; a re-read without rows refreshes the tree folder.
+// The parcel grid refresh keeps the clerk's place by parcel: the selected
+// parcels still shown, each once and no other; the current row on its parcel,
+// selected only if it was; the cursor unselected on the old row number when
+// its parcel is gone; the current parcel where it stood on the screen. A
+// re-read without rows refreshes the tree folder.
 
 #include "BareProgramState.h"
 
@@ -37,11 +39,11 @@ protected:
         v.parcelIdAt = [this](int r) { return rows[r]; };
         v.rowOfParcel = [this](long id) { return int(rows.indexOf(id)); };
         v.setFirstVisibleRow = [this](int r) { first = r; };
-        v.setCurrentRow = [this](int r) { current = r; };
-        v.setSelectedRows = [this](const QList<int> &r) {
+        v.setSelection = [this](const QList<int> &r, int c) {
             if (failSelection)
                 throw ProgramError(9, "Subscript out of range");
             selection = r;
+            current = c;
         };
         v.refreshTreeNode = [this] { calls << "tree"; };
         v.updateGridSelection = [this] { calls << "hub"; };
@@ -57,30 +59,84 @@ protected:
 
 } // namespace
 
-TEST_F(GridRefreshTest, KeepsPlaceAndSelectionDroppingParcelsThatAreGone)
+namespace {
+
+// Lots 1 to 9 of a folder, as the grid shows them.
+const QList<long> kLots{1, 2, 3, 4, 5, 6, 7, 8, 9};
+QList<long> without(QList<long> rows, long id)
 {
-    rows = {10, 11, 12, 13, 14};
-    selection = {1, 4, 3};
-    current = 3;
-    first = 2;
-    rowsAfter = {10, 12, 13, 14}; // 11 is gone
-    refresh().RefreshGrids();
-    EXPECT_EQ(calls, (QStringList{"reload SELECT * FROM PARCELS", "hub"}));
-    EXPECT_EQ(first, 2);
-    EXPECT_EQ(current, 3);
-    // The current row (now parcel 14) first and once, then 13; 11 dropped.
-    EXPECT_EQ(selection, (QList<int>{3, 2}));
+    rows.removeAll(id);
+    return rows;
+}
+QList<long> with(QList<long> rows, int at, long id)
+{
+    rows.insert(at, id);
+    return rows;
 }
 
-TEST_F(GridRefreshTest, ACurrentRowBeyondTheNewEndBecomesTheLast)
+// The clerk's selection and cursor before, the rows the re-read gives, and
+// what is selected (by parcel, in order), which parcel is current and which
+// row is first on the screen afterwards.
+struct PlaceCase {
+    const char *name;
+    QList<long> selected;
+    long current;
+    int first;
+    QList<long> rowsAfter;
+    QList<long> selectedAfter;
+    long currentAfter;
+    int firstAfter;
+};
+
+} // namespace
+
+TEST_F(GridRefreshTest, KeepsTheClerksParcelsAndNoOther)
 {
-    rows = {10, 11, 12, 13};
-    selection = {3};
-    current = 3;
-    rowsAfter = {10, 11};
-    refresh().RefreshGrids();
-    EXPECT_EQ(current, 1);
-    EXPECT_EQ(selection, QList<int>{1});
+    const PlaceCase cases[] = {
+        {"nothing else changed", {5}, 5, 0, kLots, {5}, 5, 0},
+        {"a parcel added before", {5}, 5, 0, with(kLots, 4, 45), {5}, 5, 1},
+        {"a parcel deleted before", {5}, 5, 0, without(kLots, 2), {5}, 5, 0},
+        {"several selected, one deleted between", {5, 9}, 9, 0, without(kLots, 6), {5, 9}, 9, 0},
+        {"the current row Ctrl-clicked out", {5, 7}, 9, 0, with(kLots, 0, 45), {5, 7}, 9, 1},
+        {"sorted on the changed field", {5}, 5, 0, {1, 2, 3, 4, 6, 7, 8, 9, 5}, {5}, 5, 4},
+        {"the current parcel gone, another selected", {5, 9}, 5, 0, without(kLots, 5), {9}, 6, 0},
+        {"the current parcel gone, nothing left", {5}, 5, 0, without(kLots, 5), {}, 6, 0},
+        {"selected parcels filtered out", {8, 9}, 9, 0, {1, 2, 3, 4, 5, 6, 7}, {}, 7, 0},
+        {"the current parcel kept where it stood", {9}, 9, 5, with(with(kLots, 0, 40), 0, 41), {9}, 9, 7},
+        {"the first row kept when the current parcel is gone", {9}, 9, 5, {1, 2, 3, 4}, {}, 4, 3},
+    };
+    for (const PlaceCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        rows = kLots;
+        selection.clear();
+        for (long id : c.selected)
+            selection << int(rows.indexOf(id));
+        current = int(rows.indexOf(c.current));
+        first = c.first;
+        rowsAfter = c.rowsAfter;
+        calls.clear();
+        refresh().RefreshGrids();
+        EXPECT_EQ(calls, (QStringList{"reload SELECT * FROM PARCELS", "hub"}));
+        QList<long> selectedAfter;
+        for (int r : selection)
+            selectedAfter << rows[r];
+        EXPECT_EQ(selectedAfter, c.selectedAfter);
+        ASSERT_GE(current, 0);
+        EXPECT_EQ(rows[current], c.currentAfter);
+        EXPECT_EQ(first, c.firstAfter);
+    }
+}
+
+TEST_F(GridRefreshTest, EachParcelIsSelectedOnceInTheClerksOrder)
+{
+    const GridRefresh::Place before{{7, 3, 7, 12}, 3, 2, 0};
+    const GridRefresh::Rows after =
+        GridRefresh::RowsAfter(before, 5, [](long id) { return id == 12 ? -1 : int(id % 5); });
+    EXPECT_EQ(after.selected, (QList<int>{2, 3}));
+    EXPECT_EQ(after.current, 3);
+    // No current row before: the cursor rests on the first row, unselected.
+    EXPECT_EQ(GridRefresh::RowsAfter({{}, 0, -1, -1}, 5, [](long) { return 0; }),
+              (GridRefresh::Rows{{}, 0, 0}));
 }
 
 TEST_F(GridRefreshTest, EmptyGridIsLeftAloneAndNoRowsRefreshTheFolder)
