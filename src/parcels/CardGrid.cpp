@@ -427,6 +427,23 @@ void CardGrid::SelectParcels(const QList<long> &ids)
     m_selecting = was;
 }
 
+bool CardGrid::SelectCurrentRowOnly()
+{
+    const QModelIndex current = m_view.currentIndex();
+    if (!current.isValid() || !m_view.selectionModel()->isRowSelected(current.row(), QModelIndex()) ||
+        SelectedParcelIds().size() == 1)
+        return false;
+    const bool was = m_selecting;
+    m_selecting = true;
+    QItemSelectionModel *model = m_view.selectionModel();
+    model->select(QItemSelection(current, current),
+                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    model->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    m_selecting = was;
+    m_selectedIds = SelectedParcelIds();
+    return true;
+}
+
 void CardGrid::onSelectionChanged()
 {
     if (m_selecting)

@@ -71,6 +71,10 @@ public:
     // Selects the parcels the grid shows among `ids`, selected in that order
     // (the first becomes the current row); the selection hub is not run.
     void SelectParcels(const QList<long> &ids);
+    // The current row becomes the one selected row where it is selected;
+    // else nothing changes (a row the clerk did not select is never
+    // selected). True when the selection changed.
+    bool SelectCurrentRowOnly();
 
     // Rows of a statement run elsewhere (a search, a refresh) in place of
     // the folder's; the selection is left empty for the caller to set.

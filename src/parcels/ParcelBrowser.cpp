@@ -200,8 +200,6 @@ bool ParcelBrowser::RequeryAndSelectParcels(const QList<long> &ids)
     for (long id : ids)
         if (m_grid->Model().RowOfParcel(id) >= 0)
             shown << id;
-    // None of them shown: the re-read kept the clerk's place, and selects
-    // nothing the clerk did not choose.
     if (!shown.isEmpty()) {
         // Found in the order of the grid's rows, the last one found becomes
         // the current row (SelectParcels makes the first it is given current).
@@ -209,6 +207,11 @@ bool ParcelBrowser::RequeryAndSelectParcels(const QList<long> &ids)
             return m_grid->Model().RowOfParcel(a) > m_grid->Model().RowOfParcel(b);
         });
         m_grid->SelectParcels(shown);
+        UpdateGridSelection();
+    } else if (m_grid->SelectCurrentRowOnly()) {
+        // None of them shown: the current row alone stays selected, where
+        // the clerk had it selected (the re-read kept the clerk's place),
+        // and the tools and pages follow.
         UpdateGridSelection();
     }
     return true;

@@ -412,3 +412,40 @@ INSTANTIATE_TEST_SUITE_P(Backends, ClerksPlaceFlow, ::testing::Values(Backend::S
                          [](const auto &info) {
                              return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
                          });
+
+// Increment Single Entry on the card menu: the new parcel, where the grid
+// shows it, is the one row selected; where a filter hides it, the clerk's
+// place stays as the re-read keeps it, and no other row is selected.
+TEST_P(ClerksPlaceFlow, ANewParcelIsSelectedWhereShownElseTheClerksPlaceStays)
+{
+    for (bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "hidden by the filter" : "shown");
+        start();
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        const PlaceCase c{
+            "Increment", hidden ? Grid::Filtered : Grid::Read, Peer::None, {kLot10, kLot12}, {}, kStatus,
+            "L"};
+        show(c);
+        ASSERT_FALSE(HasFatalFailure());
+        select(c);
+        ASSERT_FALSE(HasFatalFailure());
+        const int parcels = scalar("SELECT COUNT(*) FROM " + quotedTable("PARCELS")).toInt();
+        cardMenu("mnuIncrementSingle");
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(WindowSettled(*window));
+        ASSERT_EQ(scalar("SELECT COUNT(*) FROM " + quotedTable("PARCELS")).toInt(), parcels + 1)
+            << everything().toStdString();
+        const QString added =
+            scalar("SELECT \"PIN\" FROM " + quotedTable("PARCELS") +
+                   " WHERE \"ID\" = (SELECT MAX(\"ID\") FROM " + quotedTable("PARCELS") + ")")
+                .toString();
+        ASSERT_EQ(pinsShown().contains(added), !hidden) << added.toStdString();
+        const QStringList selected = hidden ? QStringList{kLot10, kLot12} : QStringList{added};
+        EXPECT_EQ(selectedPins(), selected);
+        EXPECT_EQ(currentPin(), hidden ? kLot12 : added);
+        EXPECT_EQ(panel(2), QString::number(selected.size()));
+        EXPECT_EQ(window->Services().parcels->CurrentParcelId(), sample->ParcelId(currentPin()));
+    }
+}

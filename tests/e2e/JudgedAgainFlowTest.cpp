@@ -895,7 +895,9 @@ TEST_P(JudgedAgainFlow, TheGridShowsTheRegisterAfterEveryCommandAndReply)
                 window->Services().parcels->RefreshGrids();
                 ASSERT_TRUE(WindowSettled(*window));
                 EXPECT_EQ(afterCommand, seen());
-                EXPECT_FALSE(selectedPins().isEmpty());
+                // The clerk's lot stays selected while the grid shows it.
+                EXPECT_EQ(selectedPins(),
+                          pinsShown().contains(command.lot) ? QStringList{command.lot} : QStringList{});
             }
 }
 
