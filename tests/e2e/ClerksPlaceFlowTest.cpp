@@ -135,16 +135,8 @@ protected:
         return "no " + field;
     }
 
-    void openBlock()
-    {
-        for (const QString &key : QStringList{"~root", "A01", "B0104"})
-            if (QTreeWidgetItem *n = node(key))
-                n->setExpanded(true);
-        QTreeWidgetItem *block = node("C0104001");
-        ASSERT_NE(block, nullptr);
-        trvCard->scrollToItem(block);
-        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
-    }
+    // Block 0104001 opened, nothing clicked in it yet.
+    void openBlock() { selectInBlock({}); }
 
     // The grid as the case wants it shown.
     void show(const PlaceCase &c)
