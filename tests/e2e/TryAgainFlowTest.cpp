@@ -27,6 +27,7 @@ enum class Click {
     FolderOfFolders,
     KeyToFolder,
     Parcel,
+    MaintenanceEdits,
     MaintenanceGrid,
     Genealogy,
     CreateTask,
@@ -35,11 +36,13 @@ enum class Click {
     Retire
 };
 
+const QString kTyped = "typed by the clerk";
 // A parcel of Block 001 without a link status: Retire asks no map.
 const QString kUnlinkedLot = "0104001005000";
 
-const char *const kClickNames[] = {"Folder",    "FolderOfFolders", "KeyToFolder", "Parcel", "MaintenanceGrid",
-                                   "Genealogy", "CreateTask",      "TaskViewer",  "Report", "Retire"};
+const char *const kClickNames[] = {"Folder",           "FolderOfFolders", "KeyToFolder", "Parcel",
+                                   "MaintenanceEdits", "MaintenanceGrid", "Genealogy",   "CreateTask",
+                                   "TaskViewer",       "Report",          "Retire"};
 
 class TryAgainFlow
     : public MainWindowFixture<::testing::TestWithParam<std::tuple<SampleProject::Backend, Click>>> {
@@ -132,9 +135,24 @@ protected:
             node("A02")->setExpanded(true);
         if (clicked() == Click::Retire)
             clickRow(rowOf(kUnlinkedLot));
+        if (clicked() == Click::MaintenanceEdits)
+            typeLegal();
         // Block 001 has completed tasks only.
         if (clicked() == Click::TaskViewer)
             control<QComboBox>("cboTaskFilter")->setCurrentIndex(1);
+    }
+    // The clerk's edit of the legal description on the maintenance controls view.
+    void typeLegal()
+    {
+        ASSERT_EQ(tabs()->TabKey(tabs()->CurrTab()), "MaintenanceControlsTab");
+        QLineEdit *legal = nullptr;
+        for (QLineEdit *edit : window->findChildren<QLineEdit *>())
+            if (edit->property("DataField").toString() == "LEGAL")
+                legal = edit;
+        ASSERT_NE(legal, nullptr);
+        legal->setFocus();
+        legal->selectAll();
+        QTest::keyClicks(legal, kTyped);
     }
     // The first time, what brings the page or report up; the second time the
     // clerk's same click again.
@@ -158,6 +176,10 @@ protected:
                 clickTab(tabs(), tabs()->CurrTab());
             else
                 clickRow(rowOf(Lot2));
+            break;
+        case Click::MaintenanceEdits:
+            // The page in front read again, the edit on it.
+            clickTab(tabs(), tabs()->CurrTab());
             break;
         case Click::MaintenanceGrid:
             if (again) {
@@ -272,6 +294,9 @@ protected:
             EXPECT_EQ(selectedPins(), QStringList{Lot2});
             EXPECT_EQ(maintenanceValue("LEGAL"), legalOf(Lot2));
             break;
+        case Click::MaintenanceEdits:
+            EXPECT_EQ(maintenanceValue("LEGAL"), kTyped) << "the edit stays";
+            break;
         case Click::MaintenanceGrid:
             EXPECT_EQ(tabs()->TabKey(tabs()->CurrTab()), "MaintenanceGridTab");
             EXPECT_EQ(maintenanceValue("LEGAL"), legalOf(Lot1));
@@ -335,6 +360,9 @@ TEST_P(TryAgainFlow, AClickRefusedByABusyRegisterLeavesTheWindowAgreeingAndWorks
     if (clicked() == Click::Report) {
         EXPECT_EQ(reportRows, -1) << "no report stands without its rows";
     }
+    if (clicked() == Click::MaintenanceEdits) {
+        EXPECT_EQ(maintenanceValue("LEGAL"), kTyped) << "a parcel that could not be read is not gone";
+    }
 
     prompter.clear();
     act(true);
@@ -348,8 +376,9 @@ INSTANTIATE_TEST_SUITE_P(
     BackendsAndClicks, TryAgainFlow,
     ::testing::Combine(::testing::Values(SampleProject::Backend::SQLite, SampleProject::Backend::PostgreSQL),
                        ::testing::Values(Click::Folder, Click::FolderOfFolders, Click::KeyToFolder,
-                                         Click::Parcel, Click::MaintenanceGrid, Click::Genealogy,
-                                         Click::CreateTask, Click::TaskViewer, Click::Report, Click::Retire)),
+                                         Click::Parcel, Click::MaintenanceEdits, Click::MaintenanceGrid,
+                                         Click::Genealogy, Click::CreateTask, Click::TaskViewer,
+                                         Click::Report, Click::Retire)),
     [](const auto &info) {
         return std::string(std::get<0>(info.param) == SampleProject::Backend::SQLite ? "SQLite"
                                                                                      : "PostgreSQL") +
