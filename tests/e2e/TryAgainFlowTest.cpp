@@ -306,6 +306,7 @@ protected:
             ASSERT_GT(tree->topLevelItemCount(), 0);
             EXPECT_TRUE(tree->topLevelItem(0)->text(0).remove(QRegularExpression("[^0-9]")).contains(Lot1))
                 << tree->topLevelItem(0)->text(0).toStdString();
+            EXPECT_EQ(control<QLineEdit>("txtGnLegal")->text(), legalOf(Lot1)) << "the parcel's card is read";
             break;
         }
         case Click::CreateTask:
