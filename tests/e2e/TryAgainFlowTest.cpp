@@ -145,10 +145,7 @@ protected:
     void typeLegal()
     {
         ASSERT_EQ(tabs()->TabKey(tabs()->CurrTab()), "MaintenanceControlsTab");
-        QLineEdit *legal = nullptr;
-        for (QLineEdit *edit : window->findChildren<QLineEdit *>())
-            if (edit->property("DataField").toString() == "LEGAL")
-                legal = edit;
+        QLineEdit *legal = maintenanceBox("LEGAL");
         ASSERT_NE(legal, nullptr);
         legal->setFocus();
         legal->selectAll();
@@ -265,10 +262,8 @@ protected:
                     return grid->model()->index(r, 0).data().toString();
             return QString();
         }
-        for (QLineEdit *edit : window->findChildren<QLineEdit *>())
-            if (edit->property("DataField").toString() == field)
-                return edit->text();
-        return QString();
+        const QLineEdit *box = maintenanceBox(field);
+        return box ? box->text() : QString();
     }
     QString legalOf(const QString &pin) const
     {
