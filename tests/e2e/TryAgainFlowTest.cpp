@@ -52,12 +52,13 @@ protected:
         createSample(std::get<0>(GetParam()));
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (oneWriter() && journalMode() == "wal")
-            GTEST_SKIP() << "a SQLite register kept in WAL mode lets readers read beside any other "
-                            "program's transaction: no hold stops a read there";
         openWindow();
         if (HasFatalFailure())
             return;
+        // The journal mode as the program left it once it opened the register.
+        if (oneWriter() && journalMode() == "wal")
+            GTEST_SKIP() << "a SQLite register kept in WAL mode lets readers read beside any other "
+                            "program's transaction: no hold stops a read there";
         const QString reports = state.localFiles->ReportsFile();
         QDir().mkpath(QFileInfo(reports).path());
         QFile::remove(reports);
