@@ -263,7 +263,15 @@ void ToolCommands::abrMain_ToolClick(const QString &name)
     }
     const QAction *tool = m_bar.Tool(name);
     m_running = tool ? tool->text() : name;
-    const auto done = qScopeGuard([this] { m_running.clear(); });
+    const auto done = qScopeGuard([this, name] {
+        m_running.clear();
+        // What the command was doing ("Retiring Pin") ends with it, whether
+        // it went through or gave up. A link goes on from the map's replies,
+        // which end its text.
+        static const QStringList goingOn{"btnLink", "btnSnakeLink"};
+        if (!goingOn.contains(name))
+            call(m_targets.setStatusText, 3, QString());
+    });
     try {
         dispatch(name);
     } catch (const std::exception &e) {

@@ -156,8 +156,13 @@ void frmStart::wirePages()
         if (index >= 0)
             ActivateMainTab(index);
     });
-    connect(tabs, &TabControl::TabMouseDown, this,
-            [this](int button, const QPoint &) { m_lastMouseButton = button; });
+    connect(tabs, &TabControl::TabMouseDown, this, [this, tabs](int button, const QPoint &pos) {
+        m_lastMouseButton = button;
+        // A left click on the page in front reads it again: a page that could
+        // not be read (the register was busy) comes up on the clerk's next click.
+        if (const int index = tabs->TabAtPoint(pos); button == 1 && index >= 0 && index == tabs->CurrTab())
+            ActivateMainTab(index);
+    });
     connect(tabs, &TabControl::TabMouseUp, this, [this](int, const QPoint &pos) { tabPlugIns_MouseUp(pos); });
     connect(m_pages->cboPointClassTypes(), &QComboBox::currentIndexChanged, this,
             [this](int index) { cboPointClassTypes_Click(index); });
@@ -169,6 +174,12 @@ void frmStart::wirePages()
     // Entering the task viewer page re-reads it.
     connect(m_pages->tabToC(), &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 1)
+            m_services.taskCommit->UpdateTaskTabGrid(1, false);
+    });
+    // So does a left click on it while it is in front.
+    connect(m_pages->tabToC(), &TabControl::TabMouseDown, this, [this](int button, const QPoint &pos) {
+        TabControl *toc = m_pages->tabToC();
+        if (button == 1 && toc->CurrTab() == 1 && toc->TabAtPoint(pos) == 1)
             m_services.taskCommit->UpdateTaskTabGrid(1, false);
     });
 }

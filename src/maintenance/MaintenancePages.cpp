@@ -68,12 +68,14 @@ qint64 MaintenancePages::parcelId(const ParcelRows &row) const
     return whole ? id : 0;
 }
 
-ParcelRead MaintenancePages::readRow(qint64 parcelId, const char *procedure)
+ParcelRead MaintenancePages::readRow(qint64 parcelId, const char *procedure, bool *refused)
 {
     try {
         return ParcelRowReader::Read(m_state, parcelId);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, procedure);
+        if (refused)
+            *refused = true;
         return {};
     }
 }
@@ -158,10 +160,16 @@ QString MaintenancePages::GoneEditsMessage(const QString &pin, const QStringList
 
 void MaintenancePages::bind(int index, qint64 id, const char *procedure)
 {
-    ParcelRead read = readRow(id, procedure);
+    bool refused = false;
+    ParcelRead read = readRow(id, procedure, &refused);
+    // A parcel that could not be read (the register was busy; the clerk was
+    // told) is not taken for deleted: the page showing it stays as it is,
+    // the clerk's edits with it, and the next look reads it again.
+    if (refused && id > 0 && id == parcelId(m_read[index].values))
+        return;
     // The edits of a parcel deleted meanwhile cannot be saved: the clerk is
     // told what was typed before the page lets it go.
-    if (shownParcelGone(index, id, read, procedure))
+    if (!refused && shownParcelGone(index, id, read, procedure))
         tellEditsLost(index);
     const bool same = id > 0 && id == parcelId(m_read[index].values) && !read.IsEmpty();
     // Another look at the parcel the user is editing (a refresh, another

@@ -63,8 +63,9 @@ public:
                                     const QStringList &changedBy);
 
 private:
-    // The parcel's row, read afresh; empty after a reported error.
-    ParcelRead readRow(qint64 parcelId, const char *procedure);
+    // The parcel's row, read afresh; empty after a reported error, which
+    // sets refused when given.
+    ParcelRead readRow(qint64 parcelId, const char *procedure, bool *refused = nullptr);
     // Binds a view (grid 0, controls 1) to the parcel. The parcel it shows
     // already, with the user's edits on it, is read again keeping them.
     void bind(int index, qint64 parcelId, const char *procedure);

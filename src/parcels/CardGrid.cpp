@@ -90,13 +90,14 @@ void CardGrid::SetColumns(const QList<ParcelGridColumn> &columns)
     m_model->SetColumns(columns);
 }
 
-void CardGrid::OpenTreeViewFolder(QTreeWidgetItem *node, const QString &sortField, int sortMode)
+bool CardGrid::OpenTreeViewFolder(QTreeWidgetItem *node, const QString &sortField, int sortMode)
 {
-    load(node, sortField, sortMode, {});
+    return load(node, sortField, sortMode, {});
 }
 
-void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMode, const QList<long> &keep)
+bool CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMode, const QList<long> &keep)
 {
+    bool loaded = false;
     WaitCursor wait;
     dropCount();
     if (m_status)
@@ -108,16 +109,23 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         const QString key = CardTree::KeyOf(node);
         const QStringList fields = m_model->FieldsToRead();
         const QString rows = sql.GridRows(key, sortField, sortMode, fields);
+        // A folder that lists its parcels counts the rows it reads; another
+        // one is counted before its rows are read, so that a count that
+        // cannot be made leaves the grid showing the folder it showed.
+        const bool listed = CardFolderKey::KindOf(key) == CardFolderKey::Kind::Level && rows != sql.NoRows();
+        const QString count = listed ? QString() : sql.Count(key);
+        // The root's count reads a whole index: it follows the folders from
+        // a connection of its own, but not while this connection holds work
+        // that the other cannot see yet.
+        const bool later = CardFolderKey::KindOf(key) == CardFolderKey::Kind::Root &&
+                           !TransactionGuard::IsOpenOn(m_state.adoConnection);
+        const QString countedFirst = listed || later ? QString() : countOf(count);
         m_selecting = true;
         m_model->Read(rows, !fields.isEmpty(),
                       CardFolderKey::KindOf(key) == CardFolderKey::Kind::Level ? CardFolderKey::Prefix(key)
                                                                                : QString());
         m_selecting = false;
         layOutRows();
-        // A folder that lists its parcels has just read them by the count's
-        // own condition: it counts the rows read.
-        const bool listed = CardFolderKey::KindOf(key) == CardFolderKey::Kind::Level && rows != sql.NoRows();
-        const QString count = listed ? QString() : sql.Count(key);
         QList<long> selected;
         for (long id : keep)
             if (m_proxy->mapFromSource(m_model->index(m_model->RowOfParcel(id), 0)).isValid())
@@ -128,13 +136,7 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         m_selectedIds = selected;
         m_countedKey = key;
         m_countedCaption = node->text(0);
-        // The root's count reads a whole index: it follows the folders from
-        // a connection of its own, but not while this connection holds work
-        // that the other cannot see yet.
-        const bool later = CardFolderKey::KindOf(key) == CardFolderKey::Kind::Root &&
-                           !TransactionGuard::IsOpenOn(m_state.adoConnection);
-        const QString counted =
-            later ? QString() : (listed ? QString::number(m_model->rowCount()) : countOf(count));
+        const QString counted = listed ? QString::number(m_model->rowCount()) : countedFirst;
         if (m_status) {
             m_status->SetPanelPicture(1, CardTree::ImageOf(node));
             m_status->SetPanelText(1, later ? m_countedCaption
@@ -142,6 +144,7 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         }
         if (later)
             countLater(count);
+        loaded = true;
         m_services.UpdateGridSelection();
     } catch (const std::exception &e) {
         m_selecting = false;
@@ -150,6 +153,7 @@ void CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
     }
     if (m_status)
         m_status->SetPanelText(3, QString());
+    return loaded;
 }
 
 // The grid takes the room of its new rows and shows or hides its scroll

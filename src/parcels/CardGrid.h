@@ -50,7 +50,9 @@ public:
     // Fills the grid with the folder's parcels, ordered by sortField
     // (sortMode 0 ascending, 1 descending, other values the folder's own
     // order), selects the first row and counts the folder in the status bar.
-    void OpenTreeViewFolder(QTreeWidgetItem *node, const QString &sortField, int sortMode);
+    // False when the folder could not be read (the clerk was told): the grid
+    // and the status bar still show the folder they showed.
+    bool OpenTreeViewFolder(QTreeWidgetItem *node, const QString &sortField, int sortMode);
 
     void dgCards_HeadClick(int column);
     void dgCards_FilterChange(int column);
@@ -99,7 +101,7 @@ private:
     // The drop-down list of a parcel-type cell, under the cell, its value
     // marked. The column is locked: a pick closes the list and changes nothing.
     void showValueList(const QModelIndex &cell);
-    void load(QTreeWidgetItem *node, const QString &sortField, int sortMode, const QList<long> &keep);
+    bool load(QTreeWidgetItem *node, const QString &sortField, int sortMode, const QList<long> &keep);
     QString sortKeyOf(int column) const;
     void layOutRows();
     // The first field of the count statement's row, as a plain number.

@@ -19,6 +19,7 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -114,10 +115,10 @@ void CardTree::onExpanded(QTreeWidgetItem *node)
         CreateChildNodes(node);
 }
 
-void CardTree::CreateChildNodes(QTreeWidgetItem *node)
+bool CardTree::CreateChildNodes(QTreeWidgetItem *node)
 {
     if (!node)
-        return;
+        return true;
     try {
         FolderStatements sql(m_state, m_mapSelection);
         const QString key = KeyOf(node);
@@ -132,10 +133,10 @@ void CardTree::CreateChildNodes(QTreeWidgetItem *node)
         const int level = sql.LevelIndex(key);
         if (kind != CardFolderKey::Kind::Root &&
             !(kind == CardFolderKey::Kind::Level && level > 0 && level < deepest))
-            return;
+            return true;
         const int childIndex = kind == CardFolderKey::Kind::Root ? sql.FirstLevelIndex() : level + 1;
         if (sql.ChildLevelIndex(key) < 1)
-            return;
+            return true;
         // The children are read afresh; an open folder among them is found
         // again by its key once they are back.
         const bool openInside =
@@ -153,6 +154,16 @@ void CardTree::CreateChildNodes(QTreeWidgetItem *node)
         try {
             loadChildren(node, sql, childIndex);
         } catch (...) {
+            // The folder is closed again with its stand-in child: the next
+            // click or expand reads its folders afresh.
+            qDeleteAll(node->takeChildren());
+            addNode(node, kind == CardFolderKey::Kind::Root ? QString() : key + CardFolderKey::LoadingSuffix,
+                    kind == CardFolderKey::Kind::Root ? QString() : QStringLiteral("Loading..."),
+                    kind == CardFolderKey::Kind::Root ? QString() : QStringLiteral("closed"));
+            {
+                const QSignalBlocker quiet(&m_tree);
+                node->setExpanded(false);
+            }
             if (selectedInside)
                 m_tree.setCurrentItem(node);
             throw;
@@ -168,9 +179,11 @@ void CardTree::CreateChildNodes(QTreeWidgetItem *node)
             m_tree.setCurrentItem(again ? again : node);
         }
         layOutFolders();
+        return true;
     } catch (const std::exception &e) {
         m_loading = false;
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.CreateChildNodes"));
+        return false;
     }
 }
 
@@ -213,6 +226,33 @@ void CardTree::switchOpenFolder(QTreeWidgetItem *node)
     SetImage(node, ImageOf(node).replace(QLatin1String("closed"), QLatin1String("opened")));
 }
 
+bool CardTree::openFolder(QTreeWidgetItem *node)
+{
+    QTreeWidgetItem *shown = m_openFolderNode;
+    const QString shownImage = ImageOf(shown);
+    // The grid shows the folder's picture as the tree does: opened.
+    switchOpenFolder(node);
+    if (!m_grid)
+        return true;
+    m_grid->ClearFilterTexts();
+    if (m_grid->OpenTreeViewFolder(node, QString(), -1))
+        return true;
+    ShowOpenFolderClosed();
+    m_openFolderNode = shown;
+    if (shown)
+        SetImage(shown, shownImage);
+    showOpenFolderAgain();
+    return false;
+}
+
+void CardTree::showOpenFolderAgain()
+{
+    // A folder hidden in a collapsed one is not chosen again: the collapsed
+    // one stays chosen, and a click on it opens it.
+    if (isVisible(m_openFolderNode))
+        m_tree.setCurrentItem(m_openFolderNode);
+}
+
 void CardTree::ShowOpenFolderClosed()
 {
     if (m_openFolderNode)
@@ -226,12 +266,17 @@ void CardTree::trvCard_NodeClick(QTreeWidgetItem *node)
         if (!node)
             return;
         if (!(node->isExpanded() && isOpenedImage(ImageOf(node)))) {
-            if (!node->isExpanded())
-                node->setExpanded(true);
-            switchOpenFolder(node);
-            if (m_grid) {
-                m_grid->ClearFilterTexts();
-                m_grid->OpenTreeViewFolder(node, QString(), -1);
+            // A folder whose folders or parcels could not be read (the clerk
+            // was told once) is not opened: the tree goes back to the folder
+            // the grid shows, and the same click tries it again.
+            if (!node->isExpanded() && !CreateChildNodes(node)) {
+                showOpenFolderAgain();
+                m_lastMouseButton = 1;
+                return;
+            }
+            if (!openFolder(node)) {
+                m_lastMouseButton = 1;
+                return;
             }
             m_services.UpdateTaskTabGrid(0, false);
         }
@@ -297,10 +342,8 @@ void CardTree::trvCard_Collapse(QTreeWidgetItem *node)
             m_tree.setCurrentItem(node);
         if (isVisible(m_openFolderNode))
             return;
-        switchOpenFolder(node);
-        if (m_grid)
-            m_grid->OpenTreeViewFolder(node, QString(), -1);
-        m_services.UpdateTaskTabGrid(0, false);
+        if (openFolder(node))
+            m_services.UpdateTaskTabGrid(0, false);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.trvCard_Collapse"));
     }

@@ -37,7 +37,9 @@ public:
     void SetGrid(CardGrid *grid) { m_grid = grid; }
 
     void InitCardTree();
-    void CreateChildNodes(QTreeWidgetItem *node);
+    // Reads the folder's folders and shows it expanded; false when they
+    // could not be read (the clerk was told): it is shown closed again.
+    bool CreateChildNodes(QTreeWidgetItem *node);
     void trvCard_NodeClick(QTreeWidgetItem *node);
     void trvCard_Collapse(QTreeWidgetItem *node);
     void RefreshTreeNode(const QString &key);
@@ -69,6 +71,12 @@ private:
     void layOutFolders();
     void loadChildren(QTreeWidgetItem *node, const FolderStatements &sql, int childIndex);
     void switchOpenFolder(QTreeWidgetItem *node);
+    // Opens the folder in the grid; false when its parcels could not be
+    // read: the folder the grid still shows stays the open one.
+    bool openFolder(QTreeWidgetItem *node);
+    // Chooses the open folder in the tree again (unless a collapsed folder
+    // hides it).
+    void showOpenFolderAgain();
     void showTreeMenu(QTreeWidgetItem *node, const QPoint &globalPos);
     bool isVisible(QTreeWidgetItem *node) const;
     void onExpanded(QTreeWidgetItem *node);

@@ -249,6 +249,14 @@ public:
         }
         ASSERT_EQ(tabs()->TabKey(tabs()->CurrTab()), "MaintenanceGridTab");
     }
+    // The maintenance controls view's box of that field; null when none.
+    QLineEdit *maintenanceBox(const QString &dataField) const
+    {
+        for (QLineEdit *edit : window->findChildren<QLineEdit *>())
+            if (edit->property("DataField").toString() == dataField)
+                return edit;
+        return nullptr;
+    }
     // The maintenance grid view, the text typed into the current parcel's field.
     void typeInMaintenance(const QString &field, const QString &text)
     {
