@@ -67,11 +67,8 @@ QString pragmaText(QSqlDatabase &db, const QString &pragma)
 
 } // namespace
 
-void JournalMode::Apply(QSqlDatabase &db, const QString &path, const QString &connectOptions,
-                        const QString &forcedMode)
+void JournalMode::Apply(QSqlDatabase &db, const QString &path, const QString &forcedMode)
 {
-    if (connectOptions.contains(QLatin1String("QSQLITE_OPEN_READONLY")))
-        return;
     QString mode = forcedMode;
     QSqlQuery query(db);
     query.exec(QStringLiteral("PRAGMA busy_timeout = 0"));

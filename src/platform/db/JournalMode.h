@@ -26,8 +26,7 @@ public:
     // once, without a busy wait: a file another program is using keeps its
     // mode until a later opening finds it free. It leaves the connection's
     // busy timeout at 0; the lock wait is set after it.
-    static void Apply(QSqlDatabase &db, const QString &path, const QString &connectOptions,
-                      const QString &forcedMode);
+    static void Apply(QSqlDatabase &db, const QString &path, const QString &forcedMode);
     // Before a SQLite connection closes: what it wrote into the write-ahead
     // file goes into the main file, so a copy of that file alone is whole
     // while another connection still has it open.

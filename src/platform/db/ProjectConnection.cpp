@@ -100,7 +100,7 @@ QString ProjectConnection::OpenNew()
             m_lastError = db.lastError().text();
         } else {
             if (source.Driver() == QLatin1String("QSQLITE"))
-                JournalMode::Apply(db, source.DatabaseName(), source.ConnectOptions(), journalModeForTests());
+                JournalMode::Apply(db, source.DatabaseName(), journalModeForTests());
             SerialPlans::Apply(db);
             LockWait::Apply(db);
         }
