@@ -5,7 +5,8 @@
 # copy of a connection for a thread of its own (src/platform/db/ThreadConnection.cpp:
 # the background count's and ids', below the layer ProjectSql lives in) run their own, and the
 # platform's session setting of a connection as it opens
-# (src/platform/db/SerialPlans.cpp, below ProjectSql too), its lock wait
+# (src/platform/db/SerialPlans.cpp, below ProjectSql too), a SQLite file's
+# journal mode and its checkpoint before closing (src/platform/db/JournalMode.cpp), its lock wait
 # (src/platform/db/LockWait.cpp, also while a map reply is recorded), and the transaction
 # guard's begin of a writing transaction on SQLite (src/platform/db/TransactionGuard.cpp:
 # BEGIN IMMEDIATE, which QSqlDatabase::transaction() does not offer). The
@@ -36,7 +37,8 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(allowed_files src/base/sql/ProjectSql.cpp src/platform/db/SchemaReader.cpp src/platform/db/ThreadConnection.cpp
-                  src/platform/db/SerialPlans.cpp src/platform/db/LockWait.cpp src/platform/db/TransactionGuard.cpp)
+                  src/platform/db/SerialPlans.cpp src/platform/db/JournalMode.cpp src/platform/db/LockWait.cpp
+                  src/platform/db/TransactionGuard.cpp)
 # Files that quote names their own way, in one form throughout (none now).
 set(own_quoting_files "")
 # Files still quoting by hand or keeping their last statement (none now); a

@@ -9,6 +9,7 @@
 #include "app/ParcelGridColumns.h"
 #include "base/state/ProgramState.h"
 #include "app/SetupTableLoader.h"
+#include "app/StartTableReads.h"
 #include "base/sql/SetupTableSchema.h"
 #include "base/state/TableNames.h"
 #include "app/frmStart.h"
@@ -66,7 +67,13 @@ bool MainWindowStart::Run()
     try {
         return runSteps();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "frmStart.Initialize");
+        // A busy register is told once, as what it is: never the driver's
+        // text, never as a fault of the table the start was reading.
+        if (ErrorBoundary::NumberOf(e) == ErrorNumber::RegisterBusy)
+            ErrorBoundary::Report(m_state, ProgramError(ErrorNumber::StartRegisterBusy),
+                                  ErrorText::Kind::Function, "frmStart.Initialize");
+        else
+            ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "frmStart.Initialize");
     }
     return false;
 }
@@ -75,6 +82,8 @@ bool MainWindowStart::runSteps()
 {
     prepareWindow();
     TableNames::SetDefaultNames(m_state);
+    // Another program holding a table the start reads ends it here, once.
+    StartTableReads::WaitForTables(m_state, StartTableReads::TaskTables());
     const Refusal refusal = CheckDatabase();
     if (!refusal.text.isEmpty()) {
         if (refusal.warning)
@@ -83,6 +92,7 @@ bool MainWindowStart::runSteps()
             modMessaging::ShowInfo(m_state, refusal.text);
         return false;
     }
+    // The Setup table's loading reads the parcel table it names.
     if (!loadConfiguration())
         return false;
     // A clerk's first start adds their row to the users before the pages

@@ -35,6 +35,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <exception>
+
 namespace {
 
 const QString LineBreak = QStringLiteral("\r\n");
@@ -149,6 +151,7 @@ SetupTableLoader::~SetupTableLoader() = default;
 bool SetupTableLoader::LoadSetupTable()
 {
     bool result = false;
+    std::exception_ptr busy;
     resetConfiguration();
     try {
         result = [this] {
@@ -167,7 +170,11 @@ bool SetupTableLoader::LoadSetupTable()
             });
         }();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, ProcedureName);
+        // A register busy past the lock wait is the caller's to tell.
+        if (ErrorBoundary::NumberOf(e) == ErrorNumber::RegisterBusy)
+            busy = std::current_exception();
+        else
+            ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, ProcedureName);
     }
     m_configuredFields.reset();
     if (!result) {
@@ -175,6 +182,8 @@ bool SetupTableLoader::LoadSetupTable()
         resetConfiguration();
         TableNames::SetDefaultNames(m_state);
     }
+    if (busy)
+        std::rethrow_exception(busy);
     return result;
 }
 

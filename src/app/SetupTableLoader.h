@@ -25,7 +25,9 @@ public:
     explicit SetupTableLoader(ProgramState &state, SetupTablePages *pages = nullptr);
     ~SetupTableLoader();
 
-    // True when the project can be used. Shows its own messages.
+    // True when the project can be used. Shows its own messages, but for a
+    // register busy past the lock wait (ErrorNumber::RegisterBusy), which it
+    // raises to the caller.
     bool LoadSetupTable();
 
 private:

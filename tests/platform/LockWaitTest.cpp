@@ -93,15 +93,38 @@ TEST_P(LockWaitKinds, AWriteHeldLongerThanTheLockWaitEndsTheStatementAsTheRegist
     EXPECT_EQ(q.value(0).toInt(), 2);
 }
 
-// The setting is a whole number of seconds above 0; anything else is the
-// default half minute.
+// The setting is a whole number of seconds above 0, a day at most however
+// long the number; anything else is the default half minute.
 TEST(LockWait, TheSettingIsWholeSecondsAboveNothingElseTheDefault)
 {
     EXPECT_EQ(LockWait::SettingMs(), 30000);
     const struct {
         const char *text;
         int ms;
-    } cases[] = {{"5", 5000}, {" 12 ", 12000}, {"0", 30000}, {"-3", 30000}, {"soon", 30000}, {"", 30000}};
+    } cases[] = {{"5", 5000},
+                 {"1", 1000},
+                 {" 12 ", 12000},
+                 {"\t7\n", 7000},
+                 {"+4", 4000},
+                 {"007", 7000},
+                 {"86400", 86400000},
+                 {"86401", 86400000},
+                 {"2147483648", 86400000},
+                 {"99999999999", 86400000},
+                 {"000000099999999999999999999999", 86400000},
+                 {"0", 30000},
+                 {"000", 30000},
+                 {"-1", 30000},
+                 {"-3", 30000},
+                 {"-99999999999", 30000},
+                 {"1.5", 30000},
+                 {"1e3", 30000},
+                 {"1 5", 30000},
+                 {"0x10", 30000},
+                 {"abc", 30000},
+                 {"soon", 30000},
+                 {"\u0665", 30000},
+                 {"", 30000}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
         RegistrySettings().Save(LockWaitSetting::Name, c.text);

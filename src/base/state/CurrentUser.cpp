@@ -39,6 +39,10 @@ long CurrentUser::GetUserID(ProgramState &state, const QString &logonName)
                                       "<UNKNOWN>.");
         return id;
     } catch (const std::exception &e) {
+        // A register busy with another program's work is no fault of the
+        // Users table: the start tells it in its own words.
+        if (ErrorBoundary::NumberOf(e) == ErrorNumber::RegisterBusy)
+            throw;
         ErrorBoundary::Report(state, e, ErrorText::Kind::Function, "frmStart.GetUserID");
     }
     return 0;

@@ -10,7 +10,8 @@ public:
     // The "Users" id of the user of the logon name (modGlobals::
     // GetWindowsUserName), adding a row with the machine (modGlobals::
     // GetMachineName) in Machine on first use. 0 after an error, which it
-    // reports itself.
+    // reports itself; a register busy past the lock wait
+    // (ErrorNumber::RegisterBusy) it raises to the caller untold.
     static long GetUserID(ProgramState &state);
     // The same for a given logon name; an empty one, or "<UNKNOWN>", is the
     // unknown user and warns once the id is found.

@@ -3,6 +3,7 @@
 #include "platform/db/OdbcDriverManager.h"
 #include "platform/system/RegistrySettings.h"
 
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -67,11 +68,17 @@ bool reopenWithOdbcTimeout(QSqlDatabase &db, int ms)
 
 int LockWait::SettingMs()
 {
-    bool ok = false;
-    const int seconds =
-        RegistrySettings().Get(SettingName, QString::number(DefaultSeconds)).trimmed().toInt(&ok);
-    // Past a day the milliseconds would not fit the databases' settings.
-    return (ok && seconds > 0 ? std::min(seconds, 86400) : DefaultSeconds) * 1000;
+    // Past a day the milliseconds would not fit the databases' settings: any
+    // longer whole number of seconds, however many digits it has, is a day.
+    constexpr int DaySeconds = 86400;
+    static const QRegularExpression whole(QStringLiteral("^\\+?0*([0-9]+)$"));
+    const QString text = RegistrySettings().Get(SettingName, QString::number(DefaultSeconds)).trimmed();
+    const QRegularExpressionMatch match = whole.match(text);
+    if (!match.hasMatch())
+        return DefaultSeconds * 1000;
+    const QString digits = match.captured(1);
+    const int seconds = digits.size() > 5 ? DaySeconds : std::min(digits.toInt(), DaySeconds);
+    return (seconds > 0 ? seconds : DefaultSeconds) * 1000;
 }
 
 void LockWait::Apply(QSqlDatabase &db)

@@ -19,8 +19,8 @@ public:
     static constexpr int DefaultSeconds = 30;
     static constexpr const char *SettingName = "LockWaitSeconds";
 
-    // The setting in milliseconds: a whole number of seconds above 0, else
-    // the default.
+    // The setting in milliseconds: a whole number of seconds above 0 (spaces
+    // around it allowed), at most a day, else the default.
     static int SettingMs();
     // Gives an open connection the setting's wait (behind ODBC to SQLite by
     // opening it again).

@@ -1,12 +1,28 @@
 #include "platform/db/ProjectConnection.h"
 
 #include "platform/db/ConnectionSource.h"
+#include "platform/db/JournalMode.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/SerialPlans.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QUuid>
+
+#include <mutex>
+
+namespace {
+
+std::mutex testModeMutex;
+QString testMode;
+
+QString journalModeForTests()
+{
+    std::lock_guard lock(testModeMutex);
+    return testMode;
+}
+
+} // namespace
 
 ProjectConnection::~ProjectConnection()
 {
@@ -83,6 +99,8 @@ QString ProjectConnection::OpenNew()
         if (!opened) {
             m_lastError = db.lastError().text();
         } else {
+            if (source.Driver() == QLatin1String("QSQLITE"))
+                JournalMode::Apply(db, source.DatabaseName(), journalModeForTests());
             SerialPlans::Apply(db);
             LockWait::Apply(db);
         }
@@ -108,8 +126,15 @@ void ProjectConnection::RemoveConnection(const QString &connectionName)
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        JournalMode::CheckpointBeforeClose(db);
         if (db.isOpen())
             db.close();
     }
     QSqlDatabase::removeDatabase(connectionName);
+}
+
+void ProjectConnection::SetJournalModeForTests(const QString &mode)
+{
+    std::lock_guard lock(testModeMutex);
+    testMode = mode;
 }

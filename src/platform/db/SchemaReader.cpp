@@ -229,7 +229,7 @@ QVariant nullIfEmpty(const QString &text)
 void run(QSqlQuery &query, const QString &sql)
 {
     if (!query.exec(sql))
-        throw DatabaseError::FromSqlError(query.lastError(), sql);
+        throw DatabaseError::OfQuery(query, sql);
 }
 
 // The index of the fewest columns (the first of them); none without one.
@@ -330,7 +330,7 @@ std::shared_ptr<SchemaRecordset> SchemaReader::PostgresColumns(const QString &ow
     query.addBindValue(owner.isNull() ? QStringLiteral("") : owner);
     query.addBindValue(name);
     if (!query.exec())
-        throw DatabaseError::FromSqlError(query.lastError(), sql);
+        throw DatabaseError::OfQuery(query, sql);
     while (QueryRows::Next(query)) {
         const QString dataType = query.value(4).toString();
         const int adoType = postgresAdoType(dataType);
@@ -485,11 +485,11 @@ QStringList SchemaReader::PostgresRowKey(const QString &owner, const QString &ta
     query.prepare(sql);
     query.addBindValue(name);
     if (!query.exec())
-        throw DatabaseError::FromSqlError(query.lastError(), sql);
+        throw DatabaseError::OfQuery(query, sql);
     QStringList key;
     while (QueryRows::Next(query))
         key << query.value(0).toString();
     if (query.lastError().isValid())
-        throw DatabaseError::FromSqlError(query.lastError(), sql);
+        throw DatabaseError::OfQuery(query, sql);
     return key;
 }

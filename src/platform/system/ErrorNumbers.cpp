@@ -52,6 +52,9 @@ const QHash<long, QString> &texts()
         {MapReplyNotRecorded,
          QStringLiteral("The register was busy with another clerk's work for longer than the set lock wait, "
                         "so what the map reported could not be recorded.")},
+        {StartRegisterBusy,
+         QStringLiteral("The register was busy with another clerk's work for longer than the set lock wait, "
+                        "so the program could not start. It can be started again once that work has ended.")},
     };
     return table;
 }

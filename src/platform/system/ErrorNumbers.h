@@ -90,6 +90,8 @@ inline constexpr long RegisterBusy = 10103;
 // A map reply whose records met such a lock: the map shows what the register
 // does not yet.
 inline constexpr long MapReplyNotRecorded = 10104;
+// The start met such a lock: the window does not open.
+inline constexpr long StartRegisterBusy = 10106;
 
 // The table's text for number; a number the table does not hold reads
 // "Application-defined or object-defined error".
