@@ -12,6 +12,7 @@
 #include "SamplePins.h"
 
 #include "base/sql/ProjectSql.h"
+#include "platform/db/ProjectConnection.h"
 #include "reports/frmReportViewer.h"
 
 #include <QFile>
@@ -49,16 +50,19 @@ class TryAgainFlow
 protected:
     void SetUp() override
     {
+        // A SQLite register in write-ahead mode lets readers read beside any
+        // other program's transaction: these refusals happen only under the
+        // rollback journal (a register kept on a share).
+        ProjectConnection::SetJournalModeForTests(QStringLiteral("delete"));
         createSample(std::get<0>(GetParam()));
         if (IsSkipped() || HasFatalFailure())
             return;
         openWindow();
         if (HasFatalFailure())
             return;
-        // The journal mode as the program left it once it opened the register.
-        if (oneWriter() && journalMode() == "wal")
-            GTEST_SKIP() << "a SQLite register kept in WAL mode lets readers read beside any other "
-                            "program's transaction: no hold stops a read there";
+        if (oneWriter()) {
+            ASSERT_EQ(journalMode(), "delete");
+        }
         const QString reports = state.localFiles->ReportsFile();
         QDir().mkpath(QFileInfo(reports).path());
         QFile::remove(reports);
@@ -71,6 +75,7 @@ protected:
     {
         closeWindow();
         setting.reset();
+        ProjectConnection::SetJournalModeForTests({});
     }
     bool oneWriter() const { return std::get<0>(GetParam()) == SampleProject::Backend::SQLite; }
     Click clicked() const { return std::get<1>(GetParam()); }
