@@ -75,6 +75,39 @@ protected:
         ASSERT_TRUE(WindowSettled(*window));
     }
 
+    // The create-task page shown, built from these parcels selected in their block.
+    void showPageOf(const QStringList &pins)
+    {
+        selectInFolder(pins);
+        if (HasFatalFailure())
+            return;
+        clickPage("TaskEditorTab");
+    }
+
+    // The create-task page's cell, the row of a parcel (-1 none) and its
+    // rows' parcel numbers, as the page shows them.
+    QString ctCell(int row, long column) const
+    {
+        const QAbstractItemModel *model = control<QTableView>("grdCtParcels")->model();
+        return model->index(row, int(column)).data(Qt::EditRole).toString();
+    }
+    int ctRowOf(const QString &pin) const
+    {
+        const int rows = control<QTableView>("grdCtParcels")->model()->rowCount();
+        for (int r = 0; r < rows; ++r)
+            if (ctCell(r, m_state->ctGridCols.Pin) == pin)
+                return r;
+        return -1;
+    }
+    QStringList ctPins() const
+    {
+        QStringList pins;
+        const int rows = control<QTableView>("grdCtParcels")->model()->rowCount();
+        for (int r = 0; r < rows; ++r)
+            pins << ctCell(r, m_state->ctGridCols.Pin);
+        return pins;
+    }
+
     // The grid read again by the map's "linked" for Lot 5, by Force from the
     // grid's menu, or by the Refresh tool; the window settled after it.
     void readGridAgainBy(const QString &action)
@@ -85,6 +118,16 @@ protected:
         }
         tool("btnRefresh");
         ASSERT_TRUE(WindowSettled(*window));
+    }
+    // The same, and no error report on the way.
+    void readGridAgainWithoutErrorBy(const QString &action)
+    {
+        prompter.clear();
+        readGridAgainBy(action);
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+            << everything().toStdString();
     }
 
     // A fresh sample (changed first by `beforeOpen`), the window on it and
@@ -933,9 +976,7 @@ TEST_P(JudgedAgainFlow, TheCreateTaskPageShowsTheRegisterInEveryCellNotTyped)
                 if (IsSkipped())
                     return;
                 ASSERT_FALSE(HasFatalFailure());
-                selectInFolder({kLot5, kLot6, lot9});
-                ASSERT_FALSE(HasFatalFailure());
-                clickPage("TaskEditorTab");
+                showPageOf({kLot5, kLot6, lot9});
                 ASSERT_FALSE(HasFatalFailure());
                 control<QComboBox>("cboCtTaskMode")->setCurrentIndex(-1);
                 control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
@@ -1052,15 +1093,8 @@ TEST_P(JudgedAgainFlow, CreateTaskWritesWhatTheComposedPageShowsAfterACommandOrR
                     ASSERT_EQ(types->currentText(), "Un-retire Parcels");
                     const CtGridView page{control<QTableView>("grdCtParcels")};
                     const CtGridCols &cols = m_state->ctGridCols;
-                    const auto cell = [&](int row, long column) {
-                        return page.grid->model()->index(row, int(column)).data(Qt::EditRole).toString();
-                    };
-                    const auto rowOf = [&](const QString &pin) {
-                        for (int r = 0; r < page.grid->model()->rowCount(); ++r)
-                            if (cell(r, cols.Pin) == pin)
-                                return r;
-                        return -1;
-                    };
+                    const auto cell = [&](int row, long column) { return ctCell(row, column); };
+                    const auto rowOf = [&](const QString &pin) { return ctRowOf(pin); };
                     if (children == Children::New) {
                         addNewChildren(1);
                     } else if (children == Children::Existing) {
@@ -1207,27 +1241,13 @@ TEST_P(JudgedAgainFlow, TheComposedPageStaysThroughAReReadAndCreateTaskRefusesAD
                 if (IsSkipped())
                     return;
                 ASSERT_FALSE(HasFatalFailure());
-                selectInFolder({kLot5, kLot6, lot9});
-                ASSERT_FALSE(HasFatalFailure());
-                clickPage("TaskEditorTab");
+                showPageOf({kLot5, kLot6, lot9});
                 ASSERT_FALSE(HasFatalFailure());
                 const CtGridView page{control<QTableView>("grdCtParcels")};
                 const CtGridCols &cols = m_state->ctGridCols;
-                const auto cell = [&](int row, long column) {
-                    return page.grid->model()->index(row, int(column)).data(Qt::EditRole).toString();
-                };
-                const auto rowOf = [&](const QString &pin) {
-                    for (int r = 0; r < page.grid->model()->rowCount(); ++r)
-                        if (cell(r, cols.Pin) == pin)
-                            return r;
-                    return -1;
-                };
-                const auto pins = [&] {
-                    QStringList shown;
-                    for (int r = 0; r < page.grid->model()->rowCount(); ++r)
-                        shown << cell(r, cols.Pin);
-                    return shown;
-                };
+                const auto cell = [&](int row, long column) { return ctCell(row, column); };
+                const auto rowOf = [&](const QString &pin) { return ctRowOf(pin); };
+                const auto pins = [&] { return ctPins(); };
                 ASSERT_EQ(pins(), QStringList({kLot5, kLot6, lot9}));
                 ASSERT_EQ(page.roles(), QStringList({"P", "P", "P"}));
                 auto *types = control<QComboBox>("cboCtTaskTypes");
@@ -1246,11 +1266,8 @@ TEST_P(JudgedAgainFlow, TheComposedPageStaysThroughAReReadAndCreateTaskRefusesAD
                                 : "UPDATE " + quotedTable("PARCELS") + " SET \"LEGAL\" = '" + setByB +
                                       "' WHERE \"PIN\" = '" + lot9 + "'"});
                 ASSERT_FALSE(HasFatalFailure());
-                prompter.clear();
-                readGridAgainBy(action);
+                readGridAgainWithoutErrorBy(action);
                 ASSERT_FALSE(HasFatalFailure());
-                EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
-                    << everything().toStdString();
 
                 // Every row stays, in its place, the deleted parent's too.
                 EXPECT_EQ(pins(), QStringList({kLot5, kLot6, lot9}));
@@ -1297,7 +1314,7 @@ TEST_P(JudgedAgainFlow, TheComposedPageStaysThroughAReReadAndCreateTaskRefusesAD
 // the stored split of lot 3 opened in Edit Task (a child's legal description
 // typed), while B deletes a parcel (lot 9, a parent; lot 1, which stands
 // before lot 3 in the block) and the grid is read again with the page shown
-// or with the clerk on the maintenance page meanwhile: the page, shown
+// or with the clerk on the genealogy page meanwhile: the page, shown
 // again, holds its mode, rows, type and typed cell.
 TEST_P(JudgedAgainFlow, BothKindsOfPageStayThroughAReReadShownOrHidden)
 {
@@ -1314,9 +1331,7 @@ TEST_P(JudgedAgainFlow, BothKindsOfPageStayThroughAReReadShownOrHidden)
                 if (IsSkipped())
                     return;
                 ASSERT_FALSE(HasFatalFailure());
-                selectInFolder(stored ? QStringList{lot3} : QStringList{kLot5, kLot6, lot9});
-                ASSERT_FALSE(HasFatalFailure());
-                clickPage("TaskEditorTab");
+                showPageOf(stored ? QStringList{lot3} : QStringList{kLot5, kLot6, lot9});
                 ASSERT_FALSE(HasFatalFailure());
                 const CtGridView page{control<QTableView>("grdCtParcels")};
                 const CtGridCols &cols = m_state->ctGridCols;
@@ -1356,14 +1371,11 @@ TEST_P(JudgedAgainFlow, BothKindsOfPageStayThroughAReReadShownOrHidden)
                 clerkB({"DELETE FROM " + quotedTable("PARCELS") + " WHERE \"PIN\" = '" +
                         (stored ? lot1 : lot9) + "'"});
                 ASSERT_FALSE(HasFatalFailure());
-                prompter.clear();
-                readGridAgainBy(action);
+                readGridAgainWithoutErrorBy(action);
                 ASSERT_FALSE(HasFatalFailure());
                 if (hidden)
                     clickPage("TaskEditorTab");
                 ASSERT_FALSE(HasFatalFailure());
-                EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
-                    << everything().toStdString();
                 EXPECT_EQ(modes->currentText(), mode);
                 EXPECT_EQ(types->currentText(), type);
                 QStringList now = cells();
