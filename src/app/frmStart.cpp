@@ -101,7 +101,7 @@ void frmStart::buildFrame()
     m_status->SetPanelPicture(5, "ArcOff");
     m_chrome = std::make_unique<MainWindowChrome>(*this, *m_bar, *m_status, m_pages->cardsCaption());
     m_chrome->SetPopupMenu([this](QMenu &menu, const QPoint &at) { return m_popupMenu(menu, at); });
-    m_chrome->SetActivateMainTab([this](int index) { ActivateMainTab(index); });
+    m_chrome->SetActivateMainTab([this](int index) { followSelection(index); });
     wireTools();
     wirePages();
 }
@@ -402,21 +402,19 @@ void frmStart::ActivateMainTab(int index)
     } else if (key == "TaskEditorTab") {
         // An opened to-do task keeps its rows, attachments, date and time
         // until it is committed or given back; the page is rebuilt from the
-        // selection after that. So does a stored task loaded in Edit Task or
-        // Delete Task while the same parcel stays selected (a refresh, a map
-        // reply): writes to it reach the page through its held copy. A task
-        // the clerk composed in Add New or Add Existing stays the same way.
+        // selection after that. Every other page in step with the clerk's
+        // choice stays as it is through a re-read of the parcel grid (a
+        // command, a map reply, Refresh, a link queue's end), hidden or
+        // shown meanwhile, and reads its parcels again; so does a stored
+        // task or a composed one whose parcels the clerk selected again. It
+        // is built anew where the clerk chose other parcels, or after a
+        // commit.
         const bool toDoOpen = s.toDoTasks && s.toDoTasks->TaskIsOpen();
-        const bool storedTaskKept =
-            s.taskEditing->HoldsStoredTaskOfSelection() || s.taskEditing->HoldsComposedTaskOfSelection();
-        // A refresh of the grid, the selection as it was, reads the page's
-        // rows of its parcels again: of those it read, or of every parcel
-        // after a whole read. A page the clerk composed keeps the cells
-        // typed into.
-        if (m_state.taskEditorTabNeedsBind && !toDoOpen && !s.taskEditing->HoldsStoredTaskOfSelection() &&
-            !m_state.parcelsReadInPlace.isEmpty() &&
+        if (m_state.taskEditorTabNeedsBind && !toDoOpen &&
             s.taskEditing->ReadSelectedParcelsAgain(m_state.parcelsReadInPlace))
             m_state.taskEditorTabNeedsBind = false;
+        const bool storedTaskKept =
+            s.taskEditing->HoldsStoredTaskOfSelection() || s.taskEditing->HoldsComposedTaskOfSelection();
         if (m_state.taskEditorTabNeedsBind && !toDoOpen && !storedTaskKept) {
             // Choosing the first mode again rebuilds the page from the
             // selection (the mode's click); a page without a mode to choose
@@ -438,6 +436,16 @@ void frmStart::ActivateMainTab(int index)
         if (clsLinkedView *view = clsLinkedView::AtTab(m_state.tabObjects, index))
             view->RefreshDatasource();
     }
+}
+
+void frmStart::followSelection(int index)
+{
+    // The grid names what it read while the hub follows its re-read; the
+    // selection is then the clerk's, as far as it is still shown.
+    if (m_services.taskEditing)
+        m_services.taskEditing->SelectionFollowed(m_state.parcelsReadWhole ||
+                                                  !m_state.parcelsReadInPlace.isEmpty());
+    ActivateMainTab(index);
 }
 
 void frmStart::tabPlugIns_MouseUp(const QPoint &pos)

@@ -99,6 +99,9 @@ private:
     void wireTools();
     ToolCommands::Targets toolTargets();
     void wirePages();
+    // The selection hub's activation of the shown page, once the create-task
+    // page has heard whether a re-read of the parcel grid ran it.
+    void followSelection(int index);
     void applyPlacement();
     void placePointClassList();
 

@@ -75,9 +75,57 @@ QString ExistingParcelUpdater::registerText(int column, const QVariant &value) c
     return column == m_c.cols().Pin ? dialect.PinToText(value) : dialect.VariantToText(value);
 }
 
-QString ExistingParcelUpdater::GoneMessage(const QString &pin)
+QString ExistingParcelUpdater::GoneMessage(const QStringList &pins)
 {
-    return "The parcel " + pin + " no longer exists in the register.\r\nThe task was not written.";
+    if (pins.size() == 1)
+        return "The parcel " + pins.first() +
+               " no longer exists in the register.\r\nThe task was not written.";
+    return "The parcels " + pins.join(", ") +
+           " no longer exist in the register.\r\nThe task was not written.";
+}
+
+bool ExistingParcelUpdater::ParcelsStillThere(bool held)
+{
+    const CtGridCols &cols = m_c.cols();
+    QList<qint64> ids;
+    QHash<qint64, QString> pins;
+    for (int r = 0; r < m_c.rows().Count(); ++r) {
+        if (m_c.text(r, cols.Role) == CtRowRole::Header)
+            continue;
+        bool whole = false;
+        const qint64 id = m_c.text(r, cols.ParcelID).trimmed().toLongLong(&whole);
+        if (!whole || id <= 0 || pins.contains(id))
+            continue;
+        ids << id;
+        pins.insert(id, m_c.text(r, cols.Pin));
+    }
+    if (ids.isEmpty())
+        return true;
+    QSet<qint64> there;
+    if (held) {
+        const QHash<qint64, HeldRecord> records = HeldRow::ParcelRecords(m_c.state, ids);
+        for (auto record = records.cbegin(); record != records.cend(); ++record)
+            there.insert(record.key());
+    } else {
+        for (const QList<qint64> &chunk : HeldRow::Chunks(ids)) {
+            const QString sql = m_sql.Convert(m_sql.Filled("SELECT {colParcelID} FROM {tblParcels} WHERE "
+                                                           "{colParcelID} IN (") +
+                                              ProjectSql::IdList(chunk) + ")");
+            QSqlQuery rows = m_sql.Select(sql);
+            ProjectSql::WhileReading(sql, [&] {
+                while (QueryRows::Next(rows))
+                    there.insert(rows.value(0).toLongLong());
+            });
+        }
+    }
+    QStringList gone;
+    for (qint64 id : ids)
+        if (!there.contains(id))
+            gone << pins.value(id);
+    if (gone.isEmpty())
+        return true;
+    modMessaging::ShowWarning(m_c.state, GoneMessage(gone));
+    return false;
 }
 
 QString ExistingParcelUpdater::ChangedMeanwhileMessage(const QStringList &fieldLines, const QString &command)

@@ -30,10 +30,18 @@ public:
     bool AskMapEdits(int taskMode);
     // False when the user declined or an error occurred (reported).
     bool UpdateExistingParcels(int taskMode, const clsTaskType &taskType, QList<qint64> &changedIds);
+    // Create Task: whether every register parcel of the page (its parents,
+    // their child copies, the existing children) is still in the register;
+    // otherwise one warning names those gone by PIN and false comes back.
+    // The page keeps a parent another clerk deleted after it was composed.
+    // Inside the commit's transaction (held) the rows stay held until it
+    // ends, so none is deleted between the check and the rows written.
+    bool ParcelsStillThere(bool held);
 
-    // The warning when a parcel of the page is gone from the register, and
+    // The warning when parcels of the page are gone from the register, and
     // the question when map attributes cannot be written to the map.
-    static QString GoneMessage(const QString &pin);
+    static QString GoneMessage(const QString &pin) { return GoneMessage(QStringList{pin}); }
+    static QString GoneMessage(const QStringList &pins);
     static QString NotEditableQuestion();
     // The refusal when edited cells' parcels hold other values now: a line
     // per field ("Old Number of 0104001001000 is now \"12\"."); the

@@ -191,6 +191,10 @@ bool TaskCommitCommand::run(ComposedTask &task)
     if (mode < 0 || mode > 3)
         return false;
     const long typeId = mode == TaskMode::Edit ? task.storedTaskTypeId : task.taskType->ID;
+    // A parcel another clerk deleted after the page read it is refused by
+    // its number before anything goes to the map or the register.
+    if (mode != TaskMode::Edit && !ExistingParcelUpdater(c).ParcelsStillThere(false))
+        return false;
     TaskStructureCheck structure(c);
     if (!structure.IsTaskStructureValid(typeId))
         return false;
@@ -301,6 +305,9 @@ bool TaskCommitCommand::writeRows(TaskCommitContext &c, const clsTaskType &type,
         }
         return true;
     }
+    // Held from here on: none of them is deleted before the task's rows are in.
+    if (!existing.ParcelsStillThere(true))
+        return false;
     if (type.ID == m_state.deleteTaskTypeID && !parentsStillWithoutGenealogy(c))
         return false;
     taskId = taskRow.ctInsertTask(type);

@@ -65,10 +65,21 @@ public:
     void SetInitialTaskType() override { m_log.calls << "SetInitialTaskType"; }
     bool HoldsStoredTaskOfSelection() override { return holdsStoredTask; }
     bool HoldsComposedTaskOfSelection() override { return false; }
+    void SelectionFollowed(bool reRead) override { followed << reRead; }
+    bool ReadSelectedParcelsAgain(const QSet<long> &parcelIds) override
+    {
+        readAgain << parcelIds;
+        return keepsPage;
+    }
 
     std::function<bool()> onGetTaskTypes;
     std::function<void()> onBind;
     bool holdsStoredTask = false;
+    // What the hub told the page (a re-read or not), what the activations
+    // asked it to read again, and whether the page stays.
+    QList<bool> followed;
+    QList<QSet<long>> readAgain;
+    bool keepsPage = false;
 
 private:
     CallLog &m_log;

@@ -3,6 +3,7 @@
 #include "FakeServices.h"
 
 #include "app/MainPages.h"
+#include "base/services/MainChrome.h"
 #include "base/state/ProgramState.h"
 #include "app/frmStart.h"
 
@@ -102,6 +103,40 @@ TEST_F(PagesFixture, GenealogyRebuildsOnEveryActivationTaskEditorOnlyAfterAChang
     fakes.taskEditing->holdsStoredTask = false;
     activate("TaskEditorTab");
     EXPECT_EQ(fakes.log.count("BindTaskEditorGrid"), 1);
+}
+
+// The hub's activation tells the create-task page, shown or not, whether a
+// re-read of the parcel grid ran it; a page switch tells it nothing. A page
+// that stays through the activation is not built, and the mark is cleared.
+TEST_F(PagesFixture, TheHubTellsTheCreateTaskPageWhetherARereadRanItAndAPageThatStaysIsNotBuilt)
+{
+    const int editor = window->Pages().tabPlugIns()->IndexOfKey("TaskEditorTab");
+    const int genealogy = window->Pages().tabPlugIns()->IndexOfKey("GenealogyTab");
+    const struct {
+        bool whole;
+        QSet<long> inPlace;
+        bool reRead;
+    } runs[] = {{false, {}, false}, {true, {}, true}, {true, {5, 6}, true}, {false, {9}, true}};
+    for (const auto &run : runs) {
+        state.parcelsReadWhole = run.whole;
+        state.parcelsReadInPlace = run.inPlace;
+        fakes.taskEditing->followed.clear();
+        window->Chrome().ActivateMainTab(genealogy);
+        EXPECT_EQ(fakes.taskEditing->followed, QList<bool>{run.reRead});
+    }
+    state.parcelsReadWhole = false;
+    state.parcelsReadInPlace = {9};
+    fakes.taskEditing->followed.clear();
+    fakes.taskEditing->readAgain.clear();
+    fakes.log.calls.clear();
+    fakes.taskEditing->keepsPage = true;
+    state.taskEditorTabNeedsBind = true;
+    window->ActivateMainTab(editor);
+    EXPECT_TRUE(fakes.taskEditing->followed.isEmpty());
+    EXPECT_EQ(fakes.taskEditing->readAgain, QList<QSet<long>>{QSet<long>{9}});
+    EXPECT_FALSE(state.taskEditorTabNeedsBind);
+    EXPECT_EQ(fakes.log.count("BindTaskEditorGrid"), 0);
+    EXPECT_EQ(fakes.log.count("SetInitialTaskType"), 0);
 }
 
 TEST_F(PagesFixture, ALinkedViewPageRefreshesOnlyItsOwnView)

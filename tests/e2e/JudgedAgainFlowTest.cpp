@@ -5,7 +5,10 @@
 // of a task changed meanwhile, a delete task of the create-task page whose
 // parcel was given genealogy, and the bulk link of condominium units one of
 // which changed during the common-area choice. What another clerk wrote
-// stays, nothing is half-written, and the clerk is told what changed.
+// stays, nothing is half-written, and the clerk is told what changed. And
+// the create-task page a clerk composed while B deletes or changes one of
+// its parents and the grid is read again: the page stays as composed, and
+// Create Task refuses the deleted parent by its number.
 
 #include "CtGridView.h"
 #include "MainWindowFlow.h"
@@ -17,6 +20,7 @@
 #include "parcels/frmSelectParcels.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/grid/FilterHeader.h"
+#include "taskstore/ExistingParcelUpdater.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -69,6 +73,61 @@ protected:
         ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcelValue(kLot5, "STATUS") == "L"; }))
             << everything().toStdString();
         ASSERT_TRUE(WindowSettled(*window));
+    }
+
+    // The create-task page shown, built from these parcels selected in their block.
+    void showPageOf(const QStringList &pins)
+    {
+        selectInFolder(pins);
+        if (HasFatalFailure())
+            return;
+        clickPage("TaskEditorTab");
+    }
+
+    // The create-task page's cell, the row of a parcel (-1 none) and its
+    // rows' parcel numbers, as the page shows them.
+    QString ctCell(int row, long column) const
+    {
+        const QAbstractItemModel *model = control<QTableView>("grdCtParcels")->model();
+        return model->index(row, int(column)).data(Qt::EditRole).toString();
+    }
+    int ctRowOf(const QString &pin) const
+    {
+        const int rows = control<QTableView>("grdCtParcels")->model()->rowCount();
+        for (int r = 0; r < rows; ++r)
+            if (ctCell(r, m_state->ctGridCols.Pin) == pin)
+                return r;
+        return -1;
+    }
+    QStringList ctPins() const
+    {
+        QStringList pins;
+        const int rows = control<QTableView>("grdCtParcels")->model()->rowCount();
+        for (int r = 0; r < rows; ++r)
+            pins << ctCell(r, m_state->ctGridCols.Pin);
+        return pins;
+    }
+
+    // The grid read again by the map's "linked" for Lot 5, by Force from the
+    // grid's menu, or by the Refresh tool; the window settled after it.
+    void readGridAgainBy(const QString &action)
+    {
+        if (action != "Refresh") {
+            linkLot5By(action);
+            return;
+        }
+        tool("btnRefresh");
+        ASSERT_TRUE(WindowSettled(*window));
+    }
+    // The same, and no error report on the way.
+    void readGridAgainWithoutErrorBy(const QString &action)
+    {
+        prompter.clear();
+        readGridAgainBy(action);
+        if (HasFatalFailure())
+            return;
+        EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+            << everything().toStdString();
     }
 
     // A fresh sample (changed first by `beforeOpen`), the window on it and
@@ -919,9 +978,7 @@ TEST_P(JudgedAgainFlow, TheCreateTaskPageShowsTheRegisterInEveryCellNotTyped)
                 if (IsSkipped())
                     return;
                 ASSERT_FALSE(HasFatalFailure());
-                selectInFolder({kLot5, kLot6, lot9});
-                ASSERT_FALSE(HasFatalFailure());
-                clickPage("TaskEditorTab");
+                showPageOf({kLot5, kLot6, lot9});
                 ASSERT_FALSE(HasFatalFailure());
                 control<QComboBox>("cboCtTaskMode")->setCurrentIndex(-1);
                 control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
@@ -1038,15 +1095,8 @@ TEST_P(JudgedAgainFlow, CreateTaskWritesWhatTheComposedPageShowsAfterACommandOrR
                     ASSERT_EQ(types->currentText(), "Un-retire Parcels");
                     const CtGridView page{control<QTableView>("grdCtParcels")};
                     const CtGridCols &cols = m_state->ctGridCols;
-                    const auto cell = [&](int row, long column) {
-                        return page.grid->model()->index(row, int(column)).data(Qt::EditRole).toString();
-                    };
-                    const auto rowOf = [&](const QString &pin) {
-                        for (int r = 0; r < page.grid->model()->rowCount(); ++r)
-                            if (cell(r, cols.Pin) == pin)
-                                return r;
-                        return -1;
-                    };
+                    const auto cell = [&](int row, long column) { return ctCell(row, column); };
+                    const auto rowOf = [&](const QString &pin) { return ctRowOf(pin); };
                     if (children == Children::New) {
                         addNewChildren(1);
                     } else if (children == Children::Existing) {
@@ -1167,6 +1217,179 @@ TEST_P(JudgedAgainFlow, ATaskTypeChosenOnThePageStaysAfterACommandOrReply)
         EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
             << everything().toStdString();
     }
+}
+
+// Lots 5, 6 and 9 on the page built from the selection; the clerk types a
+// legal description into lot 6 and/or chooses "Retire Parcels" (or neither);
+// B deletes lot 9, or gives it a legal description of B's own; the grid is
+// read again. The page keeps its three rows, the typed cell and the chosen
+// type; lot 5 shows the map's link, lot 9 B's value. Create Task refuses the
+// deleted lot 9 by its number in one box and writes nothing, to the register
+// or to the map. The page is checked, not the parcel grid (whose selection
+// after the re-read is another matter).
+TEST_P(JudgedAgainFlow, TheComposedPageStaysThroughAReReadAndCreateTaskRefusesADeletedParent)
+{
+    const QString lot9 = "0104001009000";
+    const QString typedText = "BK 6 TYPED", setByB = "SET BY B";
+    enum class Edit { None, Typed, Type, Both };
+    for (const QString action : {"linked", "Force", "Refresh"})
+        for (bool deleted : {true, false})
+            for (Edit edit : {Edit::None, Edit::Typed, Edit::Type, Edit::Both}) {
+                SCOPED_TRACE(QString("%1, lot 9 %2, edit %3")
+                                 .arg(action, deleted ? "deleted" : "changed")
+                                 .arg(int(edit))
+                                 .toStdString());
+                start();
+                if (IsSkipped())
+                    return;
+                ASSERT_FALSE(HasFatalFailure());
+                showPageOf({kLot5, kLot6, lot9});
+                ASSERT_FALSE(HasFatalFailure());
+                const CtGridView page{control<QTableView>("grdCtParcels")};
+                const CtGridCols &cols = m_state->ctGridCols;
+                const auto cell = [&](int row, long column) { return ctCell(row, column); };
+                const auto rowOf = [&](const QString &pin) { return ctRowOf(pin); };
+                const auto pins = [&] { return ctPins(); };
+                ASSERT_EQ(pins(), QStringList({kLot5, kLot6, lot9}));
+                ASSERT_EQ(page.roles(), QStringList({"P", "P", "P"}));
+                auto *types = control<QComboBox>("cboCtTaskTypes");
+                if (edit == Edit::Type || edit == Edit::Both) {
+                    types->setCurrentIndex(types->findText("Retire Parcels"));
+                    ASSERT_TRUE(WindowSettled(*window));
+                    ASSERT_EQ(types->currentText(), "Retire Parcels");
+                }
+                if (edit == Edit::Typed || edit == Edit::Both) {
+                    ASSERT_TRUE(page.grid->model()->setData(
+                        page.grid->model()->index(rowOf(kLot6), int(cols.Legal)), typedText));
+                }
+                const QString typeShown = types->currentText();
+                const QString transactions = page.cells("TRANSACTION").join(",");
+                clerkB({deleted ? "DELETE FROM " + quotedTable("PARCELS") + " WHERE \"PIN\" = '" + lot9 + "'"
+                                : "UPDATE " + quotedTable("PARCELS") + " SET \"LEGAL\" = '" + setByB +
+                                      "' WHERE \"PIN\" = '" + lot9 + "'"});
+                ASSERT_FALSE(HasFatalFailure());
+                readGridAgainWithoutErrorBy(action);
+                ASSERT_FALSE(HasFatalFailure());
+
+                // Every row stays, in its place, the deleted parent's too.
+                EXPECT_EQ(pins(), QStringList({kLot5, kLot6, lot9}));
+                EXPECT_EQ(page.roles(), QStringList({"P", "P", "P"}));
+                EXPECT_EQ(types->currentText(), typeShown);
+                EXPECT_EQ(page.cells("TRANSACTION").join(","), transactions);
+                if (edit == Edit::Typed || edit == Edit::Both) {
+                    EXPECT_EQ(cell(rowOf(kLot6), cols.Legal), typedText);
+                } else {
+                    EXPECT_EQ(cell(rowOf(kLot6), cols.Legal), parcelValue(kLot6, "LEGAL"));
+                }
+                if (action != "Refresh") {
+                    EXPECT_EQ(cell(rowOf(kLot5), cols.Status), "L");
+                }
+                if (!deleted) {
+                    EXPECT_EQ(cell(rowOf(lot9), cols.Legal), setByB);
+                    continue;
+                }
+
+                const QStringList tables{"PARCELS", "Tasks", "Transactions", "Attachments"};
+                const QStringList before = rowsOf(tables);
+                harness->ClearLog();
+                prompter.clear();
+                click("cmdCtCreateTask");
+                ASSERT_TRUE(WindowSettled(*window));
+                EXPECT_EQ(prompter.texts(), QStringList({ExistingParcelUpdater::GoneMessage(lot9)}))
+                    << everything().toStdString();
+                EXPECT_EQ(ChangedRows(before, rowsOf(tables)), QStringList());
+                // Nothing went to the map but the link's own talk (its
+                // getting in step, and Refresh's late version question).
+                QStringList heard = harness.Heard();
+                heard.removeIf([](const QString &line) {
+                    return line.startsWith("LOCATE|") || line.startsWith("CONNECT|") || line == "GETVERSION";
+                });
+                EXPECT_EQ(heard, QStringList());
+                // The page still holds the task as composed.
+                EXPECT_EQ(pins(), QStringList({kLot5, kLot6, lot9}));
+                EXPECT_EQ(types->currentText(), typeShown);
+            }
+}
+
+// The page in both of its kinds, a task composed from the selection (lots 5,
+// 6 and 9, "Retire Parcels" chosen, lot 6's legal description typed) and
+// the stored split of lot 3 opened in Edit Task (a child's legal description
+// typed), while B deletes a parcel (lot 9, a parent; lot 1, which stands
+// before lot 3 in the block) and the grid is read again with the page shown
+// or with the clerk on the genealogy page meanwhile: the page, shown
+// again, holds its mode, rows, type and typed cell.
+TEST_P(JudgedAgainFlow, BothKindsOfPageStayThroughAReReadShownOrHidden)
+{
+    const QString lot1 = "0104001001000", lot3 = "0104001003000", lot9 = "0104001009000";
+    const QString typedText = "TYPED BY A";
+    for (bool stored : {false, true})
+        for (bool hidden : {false, true})
+            for (const QString action : {"linked", "Refresh"}) {
+                SCOPED_TRACE(
+                    QString("%1, %2, %3")
+                        .arg(stored ? "stored task" : "composed task", hidden ? "hidden" : "shown", action)
+                        .toStdString());
+                start();
+                if (IsSkipped())
+                    return;
+                ASSERT_FALSE(HasFatalFailure());
+                showPageOf(stored ? QStringList{lot3} : QStringList{kLot5, kLot6, lot9});
+                ASSERT_FALSE(HasFatalFailure());
+                const CtGridView page{control<QTableView>("grdCtParcels")};
+                const CtGridCols &cols = m_state->ctGridCols;
+                auto *modes = control<QComboBox>("cboCtTaskMode");
+                auto *types = control<QComboBox>("cboCtTaskTypes");
+                int typedRow = 1;
+                if (stored) {
+                    modes->setCurrentIndex(2);
+                    ASSERT_TRUE(WindowSettled(*window));
+                    ASSERT_EQ(page.roles(), QStringList({"P", "ROLE", "C", "C"}));
+                    typedRow = 2;
+                } else {
+                    types->setCurrentIndex(types->findText("Retire Parcels"));
+                    ASSERT_TRUE(WindowSettled(*window));
+                    ASSERT_EQ(types->currentText(), "Retire Parcels");
+                }
+                ASSERT_TRUE(page.grid->model()->setData(page.grid->model()->index(typedRow, int(cols.Legal)),
+                                                        typedText));
+                const auto cells = [&] {
+                    QStringList lines;
+                    for (int r = 0; r < page.grid->model()->rowCount(); ++r)
+                        lines
+                            << page.cell(r, "ROLE") + "|" +
+                                   page.grid->model()->index(r, int(cols.Pin)).data(Qt::EditRole).toString() +
+                                   "|" + page.cell(r, "TRANSACTION") + "|" +
+                                   page.grid->model()
+                                       ->index(r, int(cols.Legal))
+                                       .data(Qt::EditRole)
+                                       .toString();
+                    return lines;
+                };
+                const QStringList composed = cells();
+                const QString mode = modes->currentText(), type = types->currentText();
+                if (hidden)
+                    clickPage("GenealogyTab");
+                ASSERT_FALSE(HasFatalFailure());
+                clerkB({"DELETE FROM " + quotedTable("PARCELS") + " WHERE \"PIN\" = '" +
+                        (stored ? lot1 : lot9) + "'"});
+                ASSERT_FALSE(HasFatalFailure());
+                readGridAgainWithoutErrorBy(action);
+                ASSERT_FALSE(HasFatalFailure());
+                if (hidden)
+                    clickPage("TaskEditorTab");
+                ASSERT_FALSE(HasFatalFailure());
+                EXPECT_EQ(modes->currentText(), mode);
+                EXPECT_EQ(types->currentText(), type);
+                QStringList now = cells();
+                if (!stored && action == "linked") {
+                    // Lot 5's row shows the map's link; nothing else changed.
+                    ASSERT_EQ(page.grid->model()->index(0, int(cols.Status)).data(Qt::EditRole).toString(),
+                              "L");
+                }
+                EXPECT_EQ(now, composed);
+                EXPECT_EQ(page.grid->model()->index(typedRow, int(cols.Legal)).data(Qt::EditRole).toString(),
+                          typedText);
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, JudgedAgainFlow, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),

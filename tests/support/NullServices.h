@@ -174,6 +174,7 @@ public:
     void BuildCreateTaskTab() override {}
     void BindTaskEditorGrid() override {}
     void SetInitialTaskType() override {}
+    void SelectionFollowed(bool reRead) override {}
     bool ReadSelectedParcelsAgain(const QSet<long> &parcelIds) override { return false; }
     const clsTaskType *GetSelectedTaskTypeObject(long &typeId) override { return nullptr; }
     int SelectCondoCommonParcel(QWidget *owner, const ParcelRows &rows, long &parentId,

@@ -1032,6 +1032,100 @@ TEST_F(TaskCommitTest, AnUpdateThatFindsItsRowGoneRollsTheCommitBack)
             "The parcel 0104001005000 no longer exists in the register.\r\nThe task was not written."}));
 }
 
+// A parent (or an existing child) another clerk deleted after the page read
+// it, its row not edited: before the task is committed, or while the commit
+// goes to the map, after the first look. Create Task names every parcel gone
+// in one box and writes nothing; the map hears of the split's linked parent
+// only where the parcel was still there at the first look.
+TEST_F(TaskCommitTest, CreateTaskRefusesAParcelDeletedMeanwhileByItsNumber)
+{
+    const QString lot1 = "0104001001000", lot2 = "0104001002000", lot5 = "0104001005000",
+                  lot6 = "0104001006000", lot7 = "0104001007000", lot8 = "0104001008000";
+    const struct {
+        const char *name;
+        std::function<void()> compose;
+        QStringList deleted;
+        bool duringCommit;
+        QStringList told;
+    } cases[] = {
+        {"the linked parent of a split",
+         [&] { addLot1Split(); },
+         {lot1},
+         false,
+         {ExistingParcelUpdater::GoneMessage(lot1)}},
+        {"two parents of a retirement",
+         [&] {
+             typeName = "RETIRE";
+             addParcel("P", lot5, state.retireTransTypeID);
+             addParcel("P", lot6, state.retireTransTypeID);
+         },
+         {lot5, lot6},
+         false,
+         {"The parcels " + lot5 + ", " + lot6 +
+          " no longer exist in the register.\r\nThe task was not written."}},
+        {"an existing child of Add Existing Task",
+         [&] {
+             mode = 1;
+             addParcel("P", lot7, state.retireTransTypeID);
+             addHeader();
+             addParcel("C", lot8, state.addTransTypeID);
+         },
+         {lot8},
+         false,
+         {ExistingParcelUpdater::GoneMessage(lot8)}},
+        {"the parent of a split, after the first look",
+         [&] {
+             addParcel("P", lot2, state.retireTransTypeID);
+             addHeader();
+             addNewChild("0104001032000");
+             addNewChild("0104001033000");
+         },
+         // The map retired it before the commit's transaction found it gone.
+         {lot2},
+         true,
+         {ExistingParcelUpdater::GoneMessage(lot2), "These parcels were retired on the map but stay active "
+                                                    "here:\r\n" +
+                                                        lot2}},
+    };
+    // Each case on parcels of its own.
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        rows.ReDim(columns.size());
+        typeName = "SPLIT";
+        mode = 0;
+        map.clear();
+        c.compose();
+        const auto gone = [&] {
+            QSqlQuery q(sample->Database());
+            EXPECT_TRUE(q.exec("DELETE FROM \"PARCELS\" WHERE \"PIN\" IN ('" + c.deleted.join("','") + "')"));
+        };
+        if (!c.duringCommit)
+            gone();
+        // The rows are held by the commit's first statement on them.
+        bool deletedMeanwhile = false;
+        if (c.duringCommit)
+            ProjectSql::SetStatementHook([&](const QString &sql) {
+                if (!deletedMeanwhile && sql.contains("\"PARCELS\"") &&
+                    (sql.contains("\"PIN\"=\"PIN\"") || sql.contains("FOR UPDATE"))) {
+                    deletedMeanwhile = true;
+                    gone();
+                }
+            });
+        const long tasks = count("Tasks"), transactions = count("Transactions"), parcels = count("PARCELS");
+        prompter.clear();
+        EXPECT_FALSE(commit());
+        ProjectSql::SetStatementHook({});
+        EXPECT_EQ(deletedMeanwhile, c.duringCommit);
+        EXPECT_EQ(prompter.texts(), c.told);
+        EXPECT_EQ(count("Tasks"), tasks);
+        EXPECT_EQ(count("Transactions"), transactions);
+        EXPECT_EQ(count("PARCELS"), parcels);
+        if (!c.duringCommit) {
+            EXPECT_TRUE(map.isEmpty()) << map.join("\n").toStdString();
+        }
+    }
+}
+
 TEST_F(TaskCommitTest, EditingATaskDeletedMeanwhileWritesNothing)
 {
     editCompletedTask25();

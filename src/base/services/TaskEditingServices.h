@@ -32,11 +32,17 @@ public:
     virtual void BindTaskEditorGrid() = 0;
     // Chooses the default task type for the number of parents.
     virtual void SetInitialTaskType() = 0;
+    // The selection hub ran: inside a re-read of the parcel grid (reRead,
+    // the selection then being the clerk's parcels still shown) or after
+    // anything else. The page notes whether the clerk chose other parcels
+    // since it was built; it hears this whether it is shown or not.
+    virtual void SelectionFollowed(bool reRead) = 0;
     // After a refresh that read these parcels' rows of the parcel grid (or
-    // the grid whole), the page built from the same selection reads their
-    // rows again (every register parcel's after a whole read) but for the
-    // cells the clerk edited, and stays built; false where it must be built
-    // afresh.
+    // the grid whole; none named: the re-reads while the page was hidden),
+    // the page reads their rows again (every register parcel's after a
+    // whole read) but for the cells the clerk edited, and stays as
+    // composed; false where it must be built afresh (the clerk chose other
+    // parcels, or nothing is built).
     virtual bool ReadSelectedParcelsAgain(const QSet<long> &parcelIds) = 0;
     // The task type chosen on the create-task page (nullptr for none);
     // typeId receives its list entry's id when one is chosen.

@@ -339,6 +339,8 @@ void CtPageActions::cboCtSelectTask_ItemChange()
         m_editor.SetTaskDateTime(open);
     showAttachmentCount();
     holdLoadedTask(taskId, open);
+    // The clerk's choice of a task of the selected parcel.
+    m_editor.MarkInStep();
 }
 
 void CtPageActions::holdLoadedTask(long taskId, const QDateTime &open)

@@ -284,24 +284,28 @@ void TaskEditor::SetInitialTaskType()
 
 bool TaskEditor::ReadSelectedParcelsAgain(const QSet<long> &parcelIds)
 {
-    if (ToDoTaskIsOpen() || !m_built || !BuiltFromSelection())
+    if (ToDoTaskIsOpen() || !InStep())
+        return false;
+    // A stored task stays as loaded: writes to it reach the page through
+    // its held copy.
+    if (m_taskMode != Index(TaskMode::AddNew) && m_taskMode != Index(TaskMode::AddExisting))
+        return true;
+    if (!m_built)
         return false;
     // A page the clerk composed since it was built (in either composing
     // mode), or whose task type the clerk chose, keeps what was typed and
     // chosen (its cells edited, its type, its transactions, the rows added
-    // and removed) and stays so; an untouched page of Add New is as built
-    // from the selection again.
+    // and removed) and stays so; an untouched page is as built from its
+    // parcels again. Its rows stay whatever the selection now holds.
     GridArray &rows = m_grid.Rows();
-    const clsTaskType *initial = m_types.InitialTaskType(m_builtFrom.size());
+    const clsTaskType *initial = m_types.InitialTaskType(m_builtRows.Count());
     const bool typeChosen = initial && m_types.SelectedIndex() != m_types.IndexOfText(initial->Alias);
     const bool composed = ComposedSinceBuilt() || typeChosen;
-    if (composed ? m_taskMode != Index(TaskMode::AddNew) && m_taskMode != Index(TaskMode::AddExisting)
-                 : m_taskMode != Index(TaskMode::AddNew) || rows.Count() != m_builtFrom.size())
-        return false;
     const clsTaskType *type = composed ? nullptr : initial;
     QList<int> refilled;
     try {
-        if (!m_grid.ReadSelectedParcelsAgain(parcelIds, m_state.parcelsReadWhole, refilled))
+        if (!m_grid.ReadSelectedParcelsAgain(parcelIds, m_state.parcelsReadWhole || parcelIds.isEmpty(),
+                                             refilled))
             return false;
     } catch (const std::exception &) {
         return false;
@@ -333,7 +337,29 @@ void TaskEditor::MarkBuilt()
     m_built = true;
     m_builtRows = m_grid.Rows();
     m_builtAt = m_taskDateTime;
-    m_builtFrom = selectedIds();
+    MarkInStep();
+}
+
+void TaskEditor::MarkInStep()
+{
+    m_stepKnown = true;
+    m_inStep = true;
+    m_stepFrom = selectedIds();
+}
+
+void TaskEditor::SelectionFollowed(bool reRead)
+{
+    if (!m_stepKnown)
+        return;
+    // Asked at every run of the hub: a page not in step is built anew at its
+    // next activation all the same.
+    if (reRead && !m_inStep)
+        return;
+    const QList<long> selected = selectedIds();
+    if (reRead)
+        m_stepFrom = selected;
+    else
+        m_inStep = selected == m_stepFrom;
 }
 
 bool TaskEditor::ComposedSinceBuilt() const
@@ -357,7 +383,7 @@ bool TaskEditor::ComposedSinceBuilt() const
 
 bool TaskEditor::BuiltFromSelection() const
 {
-    return selectedIds() == m_builtFrom;
+    return m_stepKnown && selectedIds() == m_stepFrom;
 }
 
 QList<long> TaskEditor::selectedIds() const

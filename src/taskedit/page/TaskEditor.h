@@ -71,16 +71,20 @@ public:
     void SetupSelectTaskCombo();
     void BindTaskEditorGrid();
     void SetInitialTaskType();
-    // A refresh read these parcels' rows of the parcel grid (or the grid
-    // whole, ProgramState::parcelsReadWhole) and left the selection as it
-    // was: a page built from it reads their rows again (every register
-    // parcel's after a whole read). One not composed since, in Add New,
-    // takes the role and parent transaction a build and SetInitialTaskType
-    // give them and stays built; one the clerk composed, in either composing
-    // mode, keeps its edited cells, rows added and removed, type and
-    // transactions. False, with nothing changed, where only a build shows
-    // what a build would (another selection, mode or task type; an error,
-    // which the build then reports).
+    // A re-read of the parcel grid read these parcels' rows (or the grid
+    // whole, ProgramState::parcelsReadWhole; none named: the re-reads that
+    // came while the page was hidden, every parcel read again). A page in
+    // step with the clerk's selection (SelectionFollowed) stays as it is:
+    // every row stays, a parcel deleted meanwhile keeps its row, and each
+    // register parcel's cells the clerk has not edited take the register's
+    // values. One not composed since, in Add New or Add Existing, takes the
+    // role and parent transaction a build and SetInitialTaskType give them
+    // and stays built; one the clerk composed keeps its edited cells, rows
+    // added and removed, type and transactions; a stored task (Edit Task,
+    // Delete Task) stays as loaded. False, with nothing changed, where only
+    // a build shows what a build would (the clerk chose other parcels,
+    // nothing built since the last commit; an error, which the build then
+    // reports).
     bool ReadSelectedParcelsAgain(const QSet<long> &parcelIds);
     const clsTaskType *GetSelectedTaskTypeObject(long &typeId) const
     {
@@ -151,12 +155,28 @@ public:
     // The page as it stands is taken as built: its rows, its date and the
     // selected parcels it was built from.
     void MarkBuilt();
+    // The page shows what the selected parcels give it (a build, a stored
+    // task loaded for the selected parcel).
+    void MarkInStep();
     // After a commit the page holds nothing composed until it is built again.
-    void ForgetBuilt() { m_built = false; }
+    void ForgetBuilt()
+    {
+        m_built = false;
+        m_stepKnown = false;
+        m_inStep = false;
+    }
+    // The selection hub ran, inside a re-read of the parcel grid or not:
+    // whether the page is still in step with the clerk's choice. A re-read
+    // keeps the page in step whatever its selection now holds (a parcel
+    // deleted meanwhile has left it); any other run leaves it in step only
+    // where the same parcels are selected.
+    void SelectionFollowed(bool reRead);
+    bool InStep() const { return m_stepKnown && m_inStep; }
     // Whether the clerk changed the rows or the date since the page was
     // built (false when it was not built since the last commit).
     bool ComposedSinceBuilt() const;
-    // Whether the selected parcels are those the page was built from.
+    // Whether the selected parcels are those the page was built from (as
+    // re-reads since have left the selection).
     bool BuiltFromSelection() const;
 
 private:
@@ -192,5 +212,10 @@ private:
     bool m_built = false;
     GridArray m_builtRows;
     QDateTime m_builtAt;
-    QList<long> m_builtFrom;
+    // The clerk's selection the page is in step with, as the grid's
+    // re-reads leave it; known from a build or a stored task's load until
+    // the next commit.
+    QList<long> m_stepFrom;
+    bool m_stepKnown = false;
+    bool m_inStep = false;
 };

@@ -2,6 +2,7 @@
 
 #include "base/errors/modMessaging.h"
 #include "taskedit/page/CtHeldTask.h"
+#include "base/text/TaskVocabulary.h"
 
 #include "base/state/ProgramState.h"
 #include "platform/grid/ArrowKeysWrap.h"
@@ -187,6 +188,16 @@ void TaskEditorPage::composeStoredTask(ComposedTask &task) const
 void TaskEditorPage::ForgetAttachments()
 {
     m_actions->ForgetAttachments();
+}
+
+bool TaskEditorPage::ReadSelectedParcelsAgain(const QSet<long> &parcelIds)
+{
+    // Edit Task and Delete Task keep only a stored task they hold; without
+    // one the mode starts again from the selection.
+    const int mode = m_editor->TaskMode();
+    if ((mode == TaskMode::Edit || mode == TaskMode::Delete) && !m_actions->HeldTask().IsHeld())
+        return false;
+    return m_editor->ReadSelectedParcelsAgain(parcelIds);
 }
 
 bool TaskEditorPage::HoldsStoredTaskOfSelection()

@@ -58,10 +58,8 @@ public:
     void BuildCreateTaskTab() override { m_editor->BuildCreateTaskTab(); }
     void BindTaskEditorGrid() override { m_editor->BindTaskEditorGrid(); }
     void SetInitialTaskType() override { m_editor->SetInitialTaskType(); }
-    bool ReadSelectedParcelsAgain(const QSet<long> &parcelIds) override
-    {
-        return m_editor->ReadSelectedParcelsAgain(parcelIds);
-    }
+    void SelectionFollowed(bool reRead) override { m_editor->SelectionFollowed(reRead); }
+    bool ReadSelectedParcelsAgain(const QSet<long> &parcelIds) override;
     const clsTaskType *GetSelectedTaskTypeObject(long &typeId) override
     {
         return m_editor->GetSelectedTaskTypeObject(typeId);
