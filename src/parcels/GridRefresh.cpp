@@ -62,7 +62,7 @@ void GridRefresh::Restore(const Place &before)
         const Rows after = RowsAfter(before, rows, m_view.rowOfParcel);
         m_view.setSelection(after.selected, after.current);
         m_view.setFirstVisibleRow(after.firstVisible);
-    } else {
+    } else if (m_view.readRowCount() <= 0) {
         m_view.refreshTreeNode();
     }
     m_view.updateGridSelection();
@@ -71,7 +71,9 @@ void GridRefresh::Restore(const Place &before)
 void GridRefresh::RefreshGrids()
 {
     try {
-        if (m_view.rowCount() <= 0)
+        // A filter that hides every row still leaves rows to read again:
+        // another clerk's parcel may match it now.
+        if (m_view.readRowCount() <= 0)
             return;
         const Place before = Remember();
         const QString sql = m_view.sourceText();

@@ -22,7 +22,9 @@ class GridRefresh {
 public:
     // What the refresh needs of the grid and the tree. Rows are 0-based.
     struct View {
-        std::function<int()> rowCount;
+        std::function<int()> rowCount; // the rows shown (a filter may hide some)
+        // The rows the statement gave, shown or hidden by a filter.
+        std::function<int()> readRowCount;
         std::function<QList<long>()> selectedIds; // in the order of the selection
         std::function<int()> currentRow;
         std::function<int()> firstVisibleRow;

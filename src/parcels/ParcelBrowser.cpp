@@ -457,6 +457,7 @@ GridRefresh ParcelBrowser::refresh()
     QTableView *view = m_controls.dgCards;
     GridRefresh::View v;
     v.rowCount = [this] { return m_grid->Proxy().rowCount(); };
+    v.readRowCount = [this] { return m_grid->Model().rowCount(); };
     v.selectedIds = [this] { return m_grid->SelectedParcelIds(); };
     v.currentRow = [view] { return view->currentIndex().row(); };
     v.firstVisibleRow = [view] { return view->rowAt(0); };
@@ -468,7 +469,13 @@ GridRefresh ParcelBrowser::refresh()
         view->scrollTo(m_grid->Proxy().index(row, 0), QAbstractItemView::PositionAtTop);
     };
     v.setSelection = [this](const QList<int> &rows, int current) { m_grid->SelectRows(rows, current); };
-    v.refreshTreeNode = [this] { m_tree->RefreshTreeNode(CardTree::KeyOf(m_tree->SelectedNode())); };
+    v.refreshTreeNode = [this] {
+        // The folder's refresh may run the hub: still a re-read, which
+        // never builds the create-task page anew.
+        m_state.parcelsReadWhole = true;
+        const auto done = qScopeGuard([this] { m_state.parcelsReadWhole = false; });
+        m_tree->RefreshTreeNode(CardTree::KeyOf(m_tree->SelectedNode()));
+    };
     v.updateGridSelection = [this] {
         // A create-task page built from the selection, as it still is,
         // reads every one of its parcels again, in each cell the clerk has

@@ -20,7 +20,8 @@ protected:
     GridRefresh refresh()
     {
         GridRefresh::View v;
-        v.rowCount = [this] { return int(rows.size()); };
+        v.rowCount = [this] { return int(rows.size()) - hidden; };
+        v.readRowCount = [this] { return int(rows.size()); };
         v.selectedIds = [this] {
             QList<long> ids;
             for (int r : selection)
@@ -53,6 +54,7 @@ protected:
     QList<long> rows, rowsAfter;
     QList<int> selection;
     int current = 0, first = 0;
+    int hidden = 0; // rows a filter hides, all but the shown ones
     bool failReload = false, failSelection = false;
     QStringList calls;
 };
@@ -148,6 +150,21 @@ TEST_F(GridRefreshTest, EmptyGridIsLeftAloneAndNoRowsRefreshTheFolder)
     rowsAfter = {};
     refresh().RefreshGrids();
     EXPECT_EQ(calls, (QStringList{"reload SELECT * FROM PARCELS", "tree", "hub"}));
+}
+
+// A filter that hides every row: the statement's rows are read again (another
+// clerk's parcel may match the filter now), nothing is selected, and the
+// folder stays as it is.
+TEST_F(GridRefreshTest, AGridWhoseFilterHidesEveryRowIsReadAgain)
+{
+    rows = {10, 11};
+    hidden = 2;
+    current = -1;
+    selection = {};
+    rowsAfter = {10, 11, 12};
+    refresh().RefreshGrids();
+    EXPECT_EQ(calls, (QStringList{"reload SELECT * FROM PARCELS", "hub"}));
+    EXPECT_TRUE(selection.isEmpty());
 }
 
 TEST_F(GridRefreshTest, AFailedReadIsReportedWithItsStatement)

@@ -203,6 +203,7 @@ void CtGrid::BindTaskEditorGrid()
     if (m_page.toDoTaskIsOpen && m_page.toDoTaskIsOpen())
         return;
     m_rows.ReDim(static_cast<int>(m_columns.size()));
+    m_bindFailed = false;
     try {
         ParcelRows grid;
         if (parcelGridRows(grid)) {
@@ -221,6 +222,7 @@ void CtGrid::BindTaskEditorGrid()
             m_state.taskEditorTabNeedsBind = false;
         }
     } catch (const std::exception &e) {
+        m_bindFailed = true;
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.BindTaskEditorGrid");
     }
     ReBind();

@@ -73,6 +73,9 @@ public:
     // Fills the rows from the parcel grid's selection: one parent per
     // selected parcel, transactions empty. Nothing while a to-do task is open.
     void BindTaskEditorGrid();
+    // True when the last BindTaskEditorGrid could not read the parcels (the
+    // register was busy): the page holds no build.
+    bool BindFailed() const { return m_bindFailed; }
     // Rows counted by role: 1 parents ("P", "PS", with "XH" when
     // includeCondoHeaders), 2 children ("C", "CX", with "CXH"), 4 "XH".
     long NumOfRelatives(const GridArray &rows, long relType, bool includeCondoHeaders);
@@ -170,4 +173,5 @@ private:
     Page m_page;
     CtGridColumns m_columns;
     GridArray m_rows;
+    bool m_bindFailed = false;
 };

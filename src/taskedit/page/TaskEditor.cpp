@@ -278,7 +278,12 @@ void TaskEditor::SetInitialTaskType()
         m_taskTypeClickMuted = false;
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.SetInitialTaskType");
     }
-    MarkBuilt();
+    // A page whose parcels could not be read (the register was busy) is no
+    // build: the next activation builds it again.
+    if (m_grid.BindFailed())
+        ForgetBuilt();
+    else
+        MarkBuilt();
     changed();
 }
 
