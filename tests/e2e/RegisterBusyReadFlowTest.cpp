@@ -15,6 +15,9 @@
 #include "SamplePins.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include "base/sql/ProjectSql.h"
+#include "platform/db/BusyEvent.h"
 
 #include <chrono>
 
@@ -55,12 +58,13 @@ const struct {
     const char *notShown;
 } kReads[] = {
     {Read::Folder, "folder", "the folder's parcels"},
-    {Read::Parcel, "parcel", "the parcel"},
-    {Read::MaintenanceGrid, "maintenance grid", "the parcel's record"},
+    {Read::Parcel, "parcel", "the parcel's record"},
+    // Turning the page to its grid binds the genealogy page first.
+    {Read::MaintenanceGrid, "maintenance grid", "the genealogy"},
     {Read::Genealogy, "genealogy", "the genealogy"},
-    {Read::CreateTask, "create-task page", "the create-task page"},
-    {Read::TaskViewer, "task viewer", "the tasks"},
-    {Read::Report, "report", "the report"},
+    {Read::CreateTask, "create-task page", "the create-task page's parcels"},
+    {Read::TaskViewer, "task viewer", "the number of tasks"},
+    {Read::Report, "report", "the report's choices"},
 };
 
 template <class Base> class BusyFlow : public MainWindowFixture<Base> {
@@ -75,6 +79,7 @@ protected:
         Fixture::closeWindow();
         Fixture::harness->ClearLog();
         Fixture::prompter.clear();
+        setting.reset();
         setting = std::make_unique<LockWaitSetting>(kWaitSeconds);
         m_state = std::make_unique<ProgramState>();
         Fixture::createSample(backend);
@@ -159,6 +164,9 @@ protected:
             selectInBlock({});
             break;
         case Read::MaintenanceGrid:
+            selectInBlock({kLot5});
+            showPage("MaintenanceControlsTab");
+            break;
         case Read::Genealogy:
         case Read::CreateTask:
             selectInBlock({kLot5});
@@ -181,7 +189,6 @@ protected:
             clickRow(int(pinsShown().indexOf(kLot5)));
             break;
         case Read::MaintenanceGrid:
-            showPage("MaintenanceControlsTab");
             window->SetLastMouseButton(2);
             answerNextMenu("mnuToggleView");
             window->tabPlugIns_MouseUp(
@@ -224,7 +231,16 @@ TEST_P(RegisterBusyRead, AClickThatReadsGivesUpWithinOneWaitAndSaysOnceWhatItCou
         ASSERT_FALSE(HasFatalFailure());
         const auto hold = take(GetParam().backend != SampleProject::Backend::PostgreSQL, busyStatements());
         ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
+        QElapsedTimer clock;
+        clock.start();
+        if (qEnvironmentVariableIsSet("BUSY_DEBUG"))
+            ProjectSql::SetStatementHook([&clock](const QString &sql) {
+                fprintf(stderr, "%lld %d %s\n", clock.elapsed(), int(BusyEvent::Stands()),
+                        qPrintable(sql.left(150)));
+            });
         act(r.read);
+        ProjectSql::SetStatementHook(nullptr);
+        fprintf(stderr, "act took %lld\n", clock.elapsed());
         const bool stood = hold->Held();
         hold->End();
         QCoreApplication::processEvents();
@@ -274,12 +290,21 @@ TEST_P(RegisterBusyUnlink, AHeldParcelIsWaitedForOnceAndToldOnce)
     const auto hold = take(false, {"UPDATE " + quotedTable("PARCELS") +
                                    " SET \"LEGAL\"=\"LEGAL\" WHERE \"PIN\"='" + Lot1 + "'"});
     ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
+    QElapsedTimer clock;
+    clock.start();
+    if (qEnvironmentVariableIsSet("BUSY_DEBUG"))
+        ProjectSql::SetStatementHook([&clock](const QString &sql) {
+            fprintf(stderr, "%lld %d %s\n", clock.elapsed(), int(BusyEvent::Stands()),
+                    qPrintable(sql.left(150)));
+        });
     if (GetParam() == Unlink::Tool) {
         window->abrMain().Tool("btnRemoveLink")->trigger();
     } else {
         answerNextMenu("mnuUnlinkParcel");
         rightClick(dgCards, dgCards->visualRect(dgCards->model()->index(int(pinsShown().indexOf(Lot1)), 0)));
     }
+    ProjectSql::SetStatementHook(nullptr);
+    fprintf(stderr, "act took %lld\n", clock.elapsed());
     const bool stood = hold->Held();
     hold->End();
     QCoreApplication::processEvents();

@@ -105,11 +105,13 @@ bool BusyEvent::FirstReport()
 void BusyEvent::Shorten(QSqlDatabase &db)
 {
     Mark &m = mark();
-    if (!m.met || !onMainThread() || !db.isOpen() || m.shortened.contains(db.connectionName()) ||
-        TransactionGuard::IsOpenOn(db.connectionName()))
+    if (!m.met || !onMainThread() || !db.isOpen() || TransactionGuard::IsOpenOn(db.connectionName()))
         return;
+    // A wait shortened for a while (LockWait::Shortened) comes back as its
+    // scope ends: looked at again at each step, and the wait given back at
+    // the event's end is the first one found.
     const int before = LockWait::Of(db);
-    if (LockWait::Set(db, 1))
+    if (before > 1 && LockWait::Set(db, 1) && !m.shortened.contains(db.connectionName()))
         m.shortened.insert(db.connectionName(), before);
 }
 

@@ -221,7 +221,8 @@ void CtGrid::BindTaskEditorGrid()
             m_state.taskEditorTabNeedsBind = false;
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.BindTaskEditorGrid");
+        ErrorBoundary::Report(m_state, e, "frmStart.BindTaskEditorGrid",
+                              {.notShown = QStringLiteral("the create-task page's parcels")});
     }
     ReBind();
 }
