@@ -15,9 +15,6 @@
 #include "SamplePins.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
-#include "base/sql/ProjectSql.h"
-#include "platform/db/BusyEvent.h"
 
 #include <chrono>
 
@@ -231,16 +228,7 @@ TEST_P(RegisterBusyRead, AClickThatReadsGivesUpWithinOneWaitAndSaysOnceWhatItCou
         ASSERT_FALSE(HasFatalFailure());
         const auto hold = take(GetParam().backend != SampleProject::Backend::PostgreSQL, busyStatements());
         ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
-        QElapsedTimer clock;
-        clock.start();
-        if (qEnvironmentVariableIsSet("BUSY_DEBUG"))
-            ProjectSql::SetStatementHook([&clock](const QString &sql) {
-                fprintf(stderr, "%lld %d %s\n", clock.elapsed(), int(BusyEvent::Stands()),
-                        qPrintable(sql.left(150)));
-            });
         act(r.read);
-        ProjectSql::SetStatementHook(nullptr);
-        fprintf(stderr, "act took %lld\n", clock.elapsed());
         const bool stood = hold->Held();
         hold->End();
         QCoreApplication::processEvents();
@@ -290,21 +278,12 @@ TEST_P(RegisterBusyUnlink, AHeldParcelIsWaitedForOnceAndToldOnce)
     const auto hold = take(false, {"UPDATE " + quotedTable("PARCELS") +
                                    " SET \"LEGAL\"=\"LEGAL\" WHERE \"PIN\"='" + Lot1 + "'"});
     ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
-    QElapsedTimer clock;
-    clock.start();
-    if (qEnvironmentVariableIsSet("BUSY_DEBUG"))
-        ProjectSql::SetStatementHook([&clock](const QString &sql) {
-            fprintf(stderr, "%lld %d %s\n", clock.elapsed(), int(BusyEvent::Stands()),
-                    qPrintable(sql.left(150)));
-        });
     if (GetParam() == Unlink::Tool) {
         window->abrMain().Tool("btnRemoveLink")->trigger();
     } else {
         answerNextMenu("mnuUnlinkParcel");
         rightClick(dgCards, dgCards->visualRect(dgCards->model()->index(int(pinsShown().indexOf(Lot1)), 0)));
     }
-    ProjectSql::SetStatementHook(nullptr);
-    fprintf(stderr, "act took %lld\n", clock.elapsed());
     const bool stood = hold->Held();
     hold->End();
     QCoreApplication::processEvents();
