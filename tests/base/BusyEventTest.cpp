@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -167,4 +168,27 @@ TEST_F(BusyEventTest, ABoxOrTheCommandsOwnWaitInsideTheEventDoesNotEndIt)
     }
     QCoreApplication::processEvents();
     EXPECT_FALSE(BusyEvent::Stands());
+}
+
+// While a statement runs on the window's thread the clerk sees the wait
+// cursor; it goes as the statement ends, by an error too.
+TEST_F(BusyEventTest, AStatementShowsTheWaitCursorWhileItRunsAndTakesItAwayAfter)
+{
+    ASSERT_NE(qobject_cast<QGuiApplication *>(QCoreApplication::instance()), nullptr);
+    ProjectSql sql(bare.state);
+    QList<bool> waitCursor;
+    ProjectSql::SetStatementHook([&](const QString &) {
+        const QCursor *cursor = QGuiApplication::overrideCursor();
+        waitCursor << (cursor && cursor->shape() == Qt::WaitCursor);
+    });
+    EXPECT_EQ(failure([&] { sql.Select("SELECT v FROM p"); }), 0);
+    EXPECT_NE(failure([&] { sql.Select("SELECT v FROM nowhere"); }), 0);
+    {
+        OtherProgramHold hold(connection, true, {"COMMIT", "BEGIN EXCLUSIVE"});
+        ASSERT_TRUE(hold.Held()) << hold.error.toStdString();
+        EXPECT_EQ(failure([&] { sql.Change("UPDATE p SET v = 3"); }), ErrorNumber::RegisterBusy);
+    }
+    ProjectSql::SetStatementHook(nullptr);
+    EXPECT_EQ(waitCursor, (QList<bool>{true, true, true}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

@@ -317,8 +317,9 @@ void ProjectSql::Execute(QSqlQuery &query, const QString &convertedSql, const QV
     // A kept statement may stand on what the schema change alters.
     if (changesSchema(convertedSql))
         ForgetKept();
-    beforeStatement(convertedSql, values);
+    // The hook sees the statement as it runs: its wait set, the cursor shown.
     const RegisterStep step = this->step(query);
+    beforeStatement(convertedSql, values);
     // The PostgreSQL driver prepares a statement on the server, runs it and
     // frees it again: three round trips where a statement without values
     // needs one, which a busy server makes felt at each step of the start.
@@ -363,10 +364,10 @@ void ProjectSql::Rerun(QSqlQuery &query, const QVariantList &values) const
 {
     const QString sql = query.lastQuery();
     refuseWhileHeld(query, sql);
+    const RegisterStep step = this->step(query);
     beforeStatement(sql, values);
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));
-    const RegisterStep step = this->step(query);
     if (!query.exec())
         fail(query, sql);
 }
