@@ -168,14 +168,14 @@ bool GenealogyPage::eventFilter(QObject *watched, QEvent *event)
 
 void GenealogyPage::reportStandard(const std::exception &e, const QString &procedure)
 {
-    ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, procedure);
+    ErrorBoundary::Report(m_state, e, procedure, {.notShown = QStringLiteral("the genealogy")});
 }
 
 void GenealogyPage::reportModule(const std::exception &e, const QString &printedName, bool withQuery)
 {
-    ErrorBoundary::Report(
-        m_state, e, printedName,
-        {.form = withQuery ? ErrorBoundary::Form::ModuleColon : ErrorBoundary::Form::Module});
+    ErrorBoundary::Report(m_state, e, printedName,
+                          {.form = withQuery ? ErrorBoundary::Form::ModuleColon : ErrorBoundary::Form::Module,
+                           .notShown = QStringLiteral("the genealogy")});
 }
 
 // ---- services

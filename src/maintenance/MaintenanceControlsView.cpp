@@ -354,7 +354,8 @@ void MaintenanceControlsView::bind(const ParcelRows &row, bool linked, bool keep
                 m_save.setEnabled(false);
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.BindMaintenanceControls");
+        ErrorBoundary::Report(m_state, e, "frmStart.BindMaintenanceControls",
+                              {.notShown = QStringLiteral("the parcel's record")});
     }
     m_bindingMaintControls = false;
 }

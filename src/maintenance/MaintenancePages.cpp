@@ -73,7 +73,7 @@ ParcelRead MaintenancePages::readRow(qint64 parcelId, const char *procedure, boo
     try {
         return ParcelRowReader::Read(m_state, parcelId);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, procedure);
+        ErrorBoundary::Report(m_state, e, procedure, {.notShown = QStringLiteral("the parcel's record")});
         if (refused)
             *refused = true;
         return {};

@@ -4,6 +4,7 @@
 #include "base/text/MapLinkMessage.h"
 #include "maplink/LinkStatusRecords.h"
 #include "maplink/MapLinkWindow.h"
+#include "platform/db/BusyEvent.h"
 #include "platform/db/QueryRows.h"
 #include "platform/linking/MapReplyStatus.h"
 #include "maplink/ReplyDispatcher.h"
@@ -107,6 +108,8 @@ void MapLink::pumpEvents()
         m_heartbeat.start();
     // A command holding the register waits here: what runs meanwhile is not its own.
     RegisterHold::Away away(*m_state.registerHold);
+    // A busy register met meanwhile (a reply's records) holds for the rest of the command.
+    const BusyEvent::SameEvent sameEvent;
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     if (--m_waits == 0)
         m_heartbeat.stop();

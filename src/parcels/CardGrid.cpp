@@ -148,8 +148,8 @@ bool CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         m_services.UpdateGridSelection();
     } catch (const std::exception &e) {
         m_selecting = false;
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                              QStringLiteral("frmStart.OpenTreeViewFolder"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.OpenTreeViewFolder"),
+                              {.notShown = QStringLiteral("the folder's parcels")});
     }
     if (m_status)
         m_status->SetPanelText(3, QString());
@@ -199,8 +199,10 @@ void CardGrid::countLater(const QString &statement)
                         const QString counted = count ? QString::number(*count) : countOf(statement);
                         m_status->SetPanelText(1, m_countedCaption + QStringLiteral(", ") + counted);
                     } catch (const std::exception &e) {
-                        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                                              QStringLiteral("frmStart.OpenTreeViewFolder"), statement);
+                        ErrorBoundary::Report(
+                            m_state, e, QStringLiteral("frmStart.OpenTreeViewFolder"),
+                            {.lastQuery = statement,
+                             .notShown = QStringLiteral("the number of the folder's parcels")});
                     }
                 });
         },

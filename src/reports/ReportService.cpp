@@ -31,7 +31,7 @@ void ReportService::QuickGenealogyReport(const QString &pin)
         if (dialog.Initialize(pin))
             dialog.cmdBuildReport_Click();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                              QStringLiteral("frmMenus.mnuGenealogyReport_Click"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmMenus.mnuGenealogyReport_Click"),
+                              {.notShown = QStringLiteral("the genealogy report")});
     }
 }

@@ -100,7 +100,8 @@ void frmReportBuilder::SetReport(std::shared_ptr<clsReport> report, const QStrin
         if (!m_combos.isEmpty())
             m_combos.first()->setEnabled(true);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmReportBuilder.SetReport"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmReportBuilder.SetReport"),
+                              {.notShown = QStringLiteral("the report's choices")});
     }
 }
 
@@ -192,8 +193,8 @@ void frmReportBuilder::DynamicCombo_Click(int index)
                 DynamicCombo_Click(index + 1);
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                              QStringLiteral("frmReportBuilder.DynamicCombo_Click"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmReportBuilder.DynamicCombo_Click"),
+                              {.notShown = QStringLiteral("the report's choices")});
     }
 }
 
@@ -240,8 +241,8 @@ void frmReportBuilder::cmdBuild_Click()
         hide();
         m_state.prompter->execDialog(&viewer);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                              QStringLiteral("frmReportBuilder.cmdBuild_Click"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmReportBuilder.cmdBuild_Click"),
+                              {.notShown = QStringLiteral("the report")});
     }
     // Whatever happened, the button comes back, so that the clerk can try
     // again after an error.

@@ -79,7 +79,8 @@ void TaskViewer::UpdateTaskTabGrid(int tabIndex, bool askFilter)
 
 void TaskViewer::reportError(const std::exception &error)
 {
-    ErrorBoundary::Report(m_state, error, ErrorText::Kind::Sub, QStringLiteral("frmStart.UpdateTaskTabGrid"));
+    ErrorBoundary::Report(m_state, error, QStringLiteral("frmStart.UpdateTaskTabGrid"),
+                          {.notShown = QStringLiteral("the tasks")});
 }
 
 bool TaskViewer::mayShowAll()

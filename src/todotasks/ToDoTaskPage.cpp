@@ -138,9 +138,9 @@ void ToDoTaskPage::UpdateTaskTabCaption(QString &sql)
             setTaskCaption(QString::number(TaskViewerFilter::Count(m_state, counted)));
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                              QStringLiteral("frmStart.UpdateTaskTabCaption"),
-                              counted.isEmpty() ? statement : counted);
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.UpdateTaskTabCaption"),
+                              {.lastQuery = counted.isEmpty() ? statement : counted,
+                               .notShown = QStringLiteral("the number of tasks")});
     }
 }
 
@@ -171,8 +171,9 @@ void ToDoTaskPage::countLater(const QString &countSql)
             try {
                 setTaskCaption(QString::number(count ? *count : TaskViewerFilter::Count(m_state, countSql)));
             } catch (const std::exception &e) {
-                ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                                      QStringLiteral("frmStart.UpdateTaskTabCaption"), countSql);
+                ErrorBoundary::Report(
+                    m_state, e, QStringLiteral("frmStart.UpdateTaskTabCaption"),
+                    {.lastQuery = countSql, .notShown = QStringLiteral("the number of tasks")});
             }
         });
 }

@@ -30,6 +30,9 @@ const QStringList kBusyTables{"Tasks", "Transactions", "PARCELS"};
 const QString kBusyLot = "0104001005000";
 const QString kBusyOtherLot = Lot4;
 
+// The lock wait a hold that outlasts it is held against.
+constexpr int kOutlastSeconds = 2;
+
 const QString kBusyWordsText =
     "The register was busy with another clerk's work for longer than the set lock wait. "
     "Nothing was saved. Please try again when that work has ended.";
@@ -46,7 +49,7 @@ protected:
         TransactionGuard::SetBeginHook(nullptr);
         closeWindow();
     }
-    bool oneWriter() const { return std::get<0>(GetParam()) == SampleProject::Backend::SQLite; }
+    bool oneWriter() const { return std::get<0>(GetParam()) != SampleProject::Backend::PostgreSQL; }
     BusyCommand command() const { return std::get<1>(GetParam()); }
 
     // A fresh copy of the sample and the window on it, with the lock wait set.
@@ -204,8 +207,15 @@ protected:
             statements << "UPDATE " + quotedTable("PARCELS") + " SET \"LEGAL\"=\"LEGAL\" WHERE \"PIN\"='" +
                               (kind == BusyHold::OwnParcel ? ownParcel() : kBusyOtherLot) + "'";
         auto hold = std::make_unique<OtherProgramHold>(m_state->adoConnection, oneWriter(), statements);
-        if (!endsFirst)
+        if (!endsFirst) {
+            // Ended by itself well before a second lock wait would: a command
+            // that waited twice finds it gone.
+            const auto ends =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(kOutlastSeconds * 1700);
+            hold->EndOnceWaitedFor(
+                [ends](QSqlDatabase &) { return std::chrono::steady_clock::now() >= ends; });
             return hold;
+        }
         if (oneWriter()) {
             hold->EndOnceWaitedFor([this](QSqlDatabase &) {
                 if (!aboutToWrite)
@@ -231,8 +241,8 @@ protected:
 std::string busyCaseName(SampleProject::Backend backend, BusyCommand command)
 {
     const char *commands[] = {"Retire", "MaintenanceSave", "TaskCommit", "MapLinkedReply"};
-    return std::string(backend == SampleProject::Backend::SQLite ? "SQLite" : "PostgreSQL") + "_" +
-           commands[int(command)];
+    const char *backends[] = {"SQLite", "PostgreSQL", "OdbcSqlite"};
+    return std::string(backends[int(backend)]) + "_" + commands[int(command)];
 }
 
 } // namespace
@@ -250,7 +260,7 @@ TEST_P(RegisterBusyFlow, TheCommandGoesThroughOnceTheHoldEndsOrGivesUpWithinTheL
                              .toStdString());
             // Ending first, the hold ends long before the wait would; outlasting
             // it, the hold stands until the command has given up.
-            open(endsFirst ? 120 : 1);
+            open(endsFirst ? 120 : kOutlastSeconds);
             if (IsSkipped())
                 return;
             ASSERT_FALSE(HasFatalFailure());
@@ -296,4 +306,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::Values(SampleProject::Backend::SQLite, SampleProject::Backend::PostgreSQL),
                        ::testing::Values(BusyCommand::Retire, BusyCommand::MaintenanceSave,
                                          BusyCommand::TaskCommit, BusyCommand::MapLinkedReply)),
+    [](const auto &info) { return busyCaseName(std::get<0>(info.param), std::get<1>(info.param)); });
+
+// The driver behind ODBC waits as it is told: each command gives up within the one wait.
+INSTANTIATE_TEST_SUITE_P(
+    OdbcSqlite, RegisterBusyFlow,
+    ::testing::Combine(::testing::Values(SampleProject::Backend::OdbcSqlite),
+                       ::testing::Values(BusyCommand::Retire, BusyCommand::MaintenanceSave,
+                                         BusyCommand::TaskCommit)),
     [](const auto &info) { return busyCaseName(std::get<0>(info.param), std::get<1>(info.param)); });

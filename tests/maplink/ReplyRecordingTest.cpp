@@ -20,6 +20,7 @@
 #include "platform/system/ProgramError.h"
 #include "taskstore/TaskCompletion.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -412,6 +413,8 @@ TEST_P(ReplyRefusedByTheDatabase, ALocatedReplyMeetingABusyRegisterNamesWhatTheM
     } cases[] = {{"reading the parcels", true}, {"unlinking them", false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.where);
+        // Each reply arrives in an event of its own, and is told on its own.
+        QCoreApplication::processEvents();
         prompter.clear();
         prompter.planYesNo(true);
         bool thrown = false;

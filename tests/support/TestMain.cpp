@@ -8,6 +8,7 @@
 #include <QTextStream>
 
 #include "base/sql/ProjectSql.h"
+#include "platform/db/BusyEvent.h"
 #include "platform/ui/BrowserEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -36,9 +37,15 @@ void failOnMissingPicture(QtMsgType type, const QMessageLogContext &context, con
 }
 
 // A test that watches statements and stops early (a failed assertion) would
-// leave its hook, and what the hook captured, to the next test of the process.
+// leave its hook, and what the hook captured, to the next test of the process;
+// a test that met a busy register without turning the event loop would leave
+// its event's mark (the shortest wait, the box already shown).
 class StatementHookReset : public ::testing::EmptyTestEventListener {
-    void OnTestEnd(const ::testing::TestInfo &) override { ProjectSql::SetStatementHook(nullptr); }
+    void OnTestEnd(const ::testing::TestInfo &) override
+    {
+        ProjectSql::SetStatementHook(nullptr);
+        BusyEvent::End();
+    }
 };
 
 // With MARROWBY_STATEMENT_LOG naming a folder, every statement the process

@@ -1,6 +1,7 @@
 #include "base/errors/ErrorBoundary.h"
 
 #include "base/errors/modMessaging.h"
+#include "platform/db/BusyEvent.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/system/ErrorNumbers.h"
 
@@ -29,7 +30,9 @@ QString ErrorBoundary::Text(const ProgramState &state, const std::exception &err
     const QString query =
         database && !database->LastQuery().isEmpty() ? database->LastQuery() : options.lastQuery;
     const long number = NumberOf(error);
-    const QString description = DescriptionOf(error);
+    QString description = DescriptionOf(error);
+    if (number == ErrorNumber::RegisterBusyReading && description == ErrorNumber::Text(number))
+        description = ErrorNumber::TextNotShown(options.notShown);
     switch (options.form) {
     case Form::Standard:
         return options.title == Title::Product
@@ -65,6 +68,8 @@ QString ErrorBoundary::Text(const ProgramState &state, const std::exception &err
 void ErrorBoundary::Report(ProgramState &state, const std::exception &error, const QString &procedure,
                            const Options &options)
 {
+    if (DatabaseError::IsBusyNumber(NumberOf(error)) && !BusyEvent::FirstReport())
+        return;
     QString text = Text(state, error, procedure, options);
     if (options.closingLineBreak)
         text += ErrorText::LineBreak;

@@ -26,6 +26,10 @@ struct ProgramState;
 // ErrorNumber::Unnumbered and its text. The statement shown is a
 // DatabaseError's own when it carries one, else the options' lastQuery (the
 // statement the procedure was running).
+//
+// A busy register (DatabaseError::IsBusyNumber) is reported once in the
+// event being handled (BusyEvent): a further report of it in the same
+// click or command is not shown.
 class ErrorBoundary {
 public:
     // The forms of ErrorText, by name.
@@ -54,6 +58,9 @@ public:
         // The text ends with a further line break (the create-task grid's
         // set-up reports its steps so).
         bool closingLineBreak = false;
+        // What the procedure reads for the clerk ("the folder's parcels"):
+        // a read that met a busy register says that it could not be shown.
+        QString notShown;
     };
 
     static void Report(ProgramState &state, const std::exception &error, const QString &procedure,

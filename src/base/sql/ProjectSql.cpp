@@ -10,6 +10,7 @@
 #include "base/sql/StatementCache.h"
 #include "base/sql/StatementTexts.h"
 #include "platform/db/BackgroundIds.h"
+#include "platform/db/BusyEvent.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/db/QueryRows.h"
@@ -194,16 +195,7 @@ bool ProjectSql::StartBeside(BackgroundIds &reader, const QString &convertedSql)
 
 bool ProjectSql::Writes(const QString &sql)
 {
-    static const QRegularExpression firstWord(QStringLiteral("^[\\s(]*([A-Za-z]+)"));
-    const QString word = firstWord.match(sql).captured(1).toUpper();
-    if (word == QLatin1String("SELECT"))
-        return false;
-    if (word == QLatin1String("WITH")) {
-        static const QRegularExpression writing(QStringLiteral("\\b(INSERT|UPDATE|DELETE|MERGE)\\b"),
-                                                QRegularExpression::CaseInsensitiveOption);
-        return writing.match(sql).hasMatch();
-    }
-    return true;
+    return SqlTokenizer::Writes(sql);
 }
 
 void ProjectSql::refuseWhileHeld(const QSqlQuery &query, const QString &sql) const
@@ -224,6 +216,13 @@ void ProjectSql::refuseWhileHeld(const QSqlQuery &query, const QString &sql) con
                             : QStringLiteral("Another command is writing to the database; try again when it "
                                              "ends."),
                         sql);
+}
+
+RegisterStep ProjectSql::step(const QSqlQuery &query) const
+{
+    // Another connection (a linked view's, an outside source's) keeps its own wait.
+    QSqlDatabase db = Database();
+    return RegisterStep(db, db.isValid() && query.driver() == db.driver());
 }
 
 void ProjectSql::fail(const QSqlQuery &query, const QString &sql) const
@@ -318,6 +317,8 @@ void ProjectSql::Execute(QSqlQuery &query, const QString &convertedSql, const QV
     // A kept statement may stand on what the schema change alters.
     if (changesSchema(convertedSql))
         ForgetKept();
+    // The hook sees the statement as it runs: its wait set, the cursor shown.
+    const RegisterStep step = this->step(query);
     beforeStatement(convertedSql, values);
     // The PostgreSQL driver prepares a statement on the server, runs it and
     // frees it again: three round trips where a statement without values
@@ -363,6 +364,7 @@ void ProjectSql::Rerun(QSqlQuery &query, const QVariantList &values) const
 {
     const QString sql = query.lastQuery();
     refuseWhileHeld(query, sql);
+    const RegisterStep step = this->step(query);
     beforeStatement(sql, values);
     for (int i = 0; i < values.size(); ++i)
         query.bindValue(i, values.at(i));

@@ -16,6 +16,7 @@ class KeptQuery;
 class QDateTime;
 class QSqlDatabase;
 class QSqlQuery;
+class RegisterStep;
 struct OpenConnection;
 struct ProgramState;
 struct TableColumnNames;
@@ -185,6 +186,8 @@ public:
 
 private:
     [[noreturn]] void fail(const QSqlQuery &query, const QString &sql) const;
+    // The statement on query as a step that may wait for the register.
+    RegisterStep step(const QSqlQuery &query) const;
     long databaseType() const;
     void beforeStatement(const QString &sql, const QVariantList &values) const;
     // While a command holds the register and waits, a writing statement on

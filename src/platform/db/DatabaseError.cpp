@@ -1,6 +1,9 @@
 #include "platform/db/DatabaseError.h"
 
+#include "platform/db/BusyEvent.h"
 #include "platform/db/OdbcDriverManager.h"
+#include "platform/db/SqlTokenizer.h"
+#include "platform/db/TransactionGuard.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -64,14 +67,26 @@ DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString 
 {
     if (IsClash(error, driver, sqlState))
         return Of(ErrorNumber::ChangedAtTheSameMoment, lastQuery);
-    if (IsBusy(error, driver, sqlState))
-        return Of(ErrorNumber::RegisterBusy, lastQuery);
+    if (IsBusy(error, driver, sqlState)) {
+        BusyEvent::Met();
+        // A read outside the program's transactions changed nothing: the
+        // clerk is told what could not be shown, not that nothing was saved.
+        const bool reading =
+            !lastQuery.isEmpty() && !SqlTokenizer::Writes(lastQuery) && !TransactionGuard::IsOpenOn(driver);
+        return Of(reading ? ErrorNumber::RegisterBusyReading : ErrorNumber::RegisterBusy, lastQuery);
+    }
     return DatabaseError(NumberOf(error), TextOf(error, driver), lastQuery);
 }
 
 bool DatabaseError::MetAnotherTransaction() const
 {
-    return Number() == ErrorNumber::ChangedAtTheSameMoment || Number() == ErrorNumber::RegisterBusy;
+    return Number() == ErrorNumber::ChangedAtTheSameMoment || IsBusyNumber(Number());
+}
+
+bool DatabaseError::IsBusyNumber(long number)
+{
+    return number == ErrorNumber::RegisterBusy || number == ErrorNumber::RegisterBusyReading ||
+           number == ErrorNumber::MapReplyNotRecorded;
 }
 
 DatabaseError DatabaseError::OfQuery(const QSqlQuery &failed, const QString &lastQuery)

@@ -29,7 +29,9 @@ public:
     // failed, when known, and sqlState the SQLSTATE an ODBC driver gave
     // beside the error. A clash with another clerk's transaction (IsClash)
     // is ErrorNumber::ChangedAtTheSameMoment, a lock held past the lock wait
-    // (IsBusy) ErrorNumber::RegisterBusy, each in plain words.
+    // (IsBusy) ErrorNumber::RegisterBusy, each in plain words; a busy
+    // register met by a read outside the program's transactions is
+    // ErrorNumber::RegisterBusyReading (nothing was being saved).
     static DatabaseError FromSqlError(const QSqlError &error, const QString &lastQuery = QString(),
                                       const QSqlDriver *driver = nullptr,
                                       const QString &sqlState = QString());
@@ -55,6 +57,9 @@ public:
                        const QString &sqlState = QString());
     // True for either: the command met another clerk's transaction.
     bool MetAnotherTransaction() const;
+    // True for the numbers that tell a register busy past the lock wait: a
+    // write's, a read's, a map reply's that could not be recorded.
+    static bool IsBusyNumber(long number);
     // The driver's text of the error. A call refused before it reached the
     // driver carries none (Qt refuses a statement on a connection that is no
     // longer open without a word): then the connection's state, or that no

@@ -36,8 +36,10 @@ Kind kindOf(const QSqlDatabase &db)
 }
 
 // SQLite's ODBC driver keeps a busy handler of its own, which waits its
-// connection's "Timeout" (milliseconds): the data source or connection text
-// given that one, in place of any it had. QODBC reads a text naming no
+// connection's "Timeout" (milliseconds), and a statement that met a busy
+// database is tried once more, which waits it again: the data source or
+// connection text given half the wait, so that a statement gives up after
+// the wait, in place of any timeout it had. QODBC reads a text naming no
 // driver or server as a data source's name and puts "DSN=" before it.
 QString withOdbcTimeout(const QString &source, int ms)
 {
@@ -47,7 +49,7 @@ QString withOdbcTimeout(const QString &source, int ms)
                 .trimmed()
                 .compare(QLatin1String("Timeout"), Qt::CaseInsensitive))
             parts << part;
-    parts << QStringLiteral("Timeout=%1").arg(ms);
+    parts << QStringLiteral("Timeout=%1").arg(std::max((ms + 1) / 2, 1));
     return parts.join(QLatin1Char(';'));
 }
 

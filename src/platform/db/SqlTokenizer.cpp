@@ -1,5 +1,7 @@
 #include "platform/db/SqlTokenizer.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 bool isWordStart(QChar c)
@@ -151,4 +153,18 @@ QString SqlTokenizer::StringValue(const Token &token)
     if (inner.endsWith('\''))
         inner.chop(1);
     return inner.replace(QLatin1String("''"), QLatin1String("'"));
+}
+
+bool SqlTokenizer::Writes(const QString &sql)
+{
+    static const QRegularExpression firstWord(QStringLiteral("^[\\s(]*([A-Za-z]+)"));
+    const QString word = firstWord.match(sql).captured(1).toUpper();
+    if (word == QLatin1String("SELECT"))
+        return false;
+    if (word == QLatin1String("WITH")) {
+        static const QRegularExpression writing(QStringLiteral("\\b(INSERT|UPDATE|DELETE|MERGE)\\b"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        return writing.match(sql).hasMatch();
+    }
+    return true;
 }

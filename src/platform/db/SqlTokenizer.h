@@ -34,4 +34,7 @@ public:
     static QString NameOf(const Token &token);
     // The text inside the quotes of a string token, inner quotes undoubled.
     static QString StringValue(const Token &token);
+    // True for a statement that may change the database: anything but a
+    // SELECT (or a WITH that only reads).
+    static bool Writes(const QString &sql);
 };

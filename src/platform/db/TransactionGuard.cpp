@@ -1,5 +1,6 @@
 #include "platform/db/TransactionGuard.h"
 
+#include "platform/db/BusyEvent.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/db/OdbcDriverManager.h"
@@ -56,7 +57,12 @@ void TransactionGuard::SetBeginHook(std::function<void(bool takesWriteLock)> hoo
 bool TransactionGuard::IsOpenOn(const QString &connectionName)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-    return db.isValid() && db.driver() && db.driver()->property(OpenMark).toBool();
+    return db.isValid() && IsOpenOn(db.driver());
+}
+
+bool TransactionGuard::IsOpenOn(const QSqlDriver *driver)
+{
+    return driver && driver->property(OpenMark).toBool();
 }
 
 bool TransactionGuard::RunningInsideOn(const QSqlDriver *driver)
@@ -102,6 +108,7 @@ void TransactionGuard::begin(QSqlDatabase &db)
     const bool odbc = !native && sqliteBehindOdbc(db);
     if (const std::function<void(bool)> &hook = beginHook())
         hook(native || odbc);
+    const RegisterStep step(db);
     if (native || odbc) {
         if (const auto error = runOwn(db, QStringLiteral("BEGIN IMMEDIATE")))
             throw *error;
@@ -133,6 +140,7 @@ void TransactionGuard::Commit()
     if (!m_active)
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    const RegisterStep step(db, false);
     if (db.driver()->property(OwnStatementsMark).toBool()) {
         if (const auto error = runOwn(db, QStringLiteral("COMMIT"))) {
             Rollback();

@@ -31,6 +31,7 @@ public:
     bool IsActive() const { return m_active; }
     // True while a guard's transaction is open on the connection.
     static bool IsOpenOn(const QString &connectionName);
+    static bool IsOpenOn(const QSqlDriver *driver);
     // True while a guard's transaction is open on the driver's connection and
     // the code running now is not its command's: it runs in an event loop
     // nested inside the one the transaction began in (a dialog's).

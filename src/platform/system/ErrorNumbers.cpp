@@ -6,6 +6,16 @@ namespace ErrorNumber {
 
 namespace {
 
+// What a read that met a busy register tells: "...lock wait, so <what
+// happened>. Please try again...".
+QString busyReadingText(const QString &outcome)
+{
+    return QStringLiteral(
+               "The register was busy with another clerk's work for longer than the set lock wait, "
+               "so %1. Please try again when that work has ended.")
+        .arg(outcome);
+}
+
 // Each number's text, as the error report prints it.
 const QHash<long, QString> &texts()
 {
@@ -52,6 +62,7 @@ const QHash<long, QString> &texts()
         {MapReplyNotRecorded,
          QStringLiteral("The register was busy with another clerk's work for longer than the set lock wait, "
                         "so what the map reported could not be recorded.")},
+        {RegisterBusyReading, busyReadingText(QStringLiteral("it could not be read"))},
         {StartRegisterBusy,
          QStringLiteral("The register was busy with another clerk's work for longer than the set lock wait, "
                         "so the program could not start. It can be started again once that work has ended.")},
@@ -64,6 +75,12 @@ const QHash<long, QString> &texts()
 QString Text(long number)
 {
     return texts().value(number, QStringLiteral("Application-defined or object-defined error"));
+}
+
+QString TextNotShown(const QString &what)
+{
+    return what.isEmpty() ? Text(RegisterBusyReading)
+                          : busyReadingText(what + QStringLiteral(" could not be shown"));
 }
 
 QString TextNaming(long number, const QString &what)

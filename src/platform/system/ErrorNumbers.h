@@ -90,6 +90,9 @@ inline constexpr long RegisterBusy = 10103;
 // A map reply whose records met such a lock: the map shows what the register
 // does not yet.
 inline constexpr long MapReplyNotRecorded = 10104;
+// A read met such a lock: nothing was changed, and what was asked is not
+// shown (TextNotShown names it).
+inline constexpr long RegisterBusyReading = 10105;
 // The start met such a lock: the window does not open.
 inline constexpr long StartRegisterBusy = 10106;
 
@@ -99,5 +102,8 @@ QString Text(long number);
 // The table's text with what it is about named in brackets before its full
 // stop: "Item cannot be found … name or ordinal (PIN)."
 QString TextNaming(long number, const QString &what);
+// RegisterBusyReading's text naming what could not be shown ("the folder's
+// parcels"); the table's own text when what is empty.
+QString TextNotShown(const QString &what);
 
 } // namespace ErrorNumber

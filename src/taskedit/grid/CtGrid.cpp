@@ -223,7 +223,8 @@ void CtGrid::BindTaskEditorGrid()
         }
     } catch (const std::exception &e) {
         m_bindFailed = true;
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.BindTaskEditorGrid");
+        ErrorBoundary::Report(m_state, e, "frmStart.BindTaskEditorGrid",
+                              {.notShown = QStringLiteral("the create-task page's parcels")});
     }
     ReBind();
 }

@@ -137,7 +137,8 @@ void TaskEditor::GetAttachmentTypes()
             }
         });
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.GetAttachmentTypes");
+        ErrorBoundary::Report(m_state, e, "frmStart.GetAttachmentTypes",
+                              {.notShown = QStringLiteral("the create-task page")});
     }
     changed();
 }
@@ -206,7 +207,8 @@ void TaskEditor::BuildCreateTaskTab()
         m_grid.ReBind();
         buildAddNewMenu();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.BuildCreateTaskTab");
+        ErrorBoundary::Report(m_state, e, "frmStart.BuildCreateTaskTab",
+                              {.notShown = QStringLiteral("the create-task page")});
     }
     changed();
 }
@@ -276,7 +278,8 @@ void TaskEditor::SetInitialTaskType()
         }
     } catch (const std::exception &e) {
         m_taskTypeClickMuted = false;
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.SetInitialTaskType");
+        ErrorBoundary::Report(m_state, e, "frmStart.SetInitialTaskType",
+                              {.notShown = QStringLiteral("the create-task page")});
     }
     // A page whose parcels could not be read (the register was busy) is no
     // build: the next activation builds it again.

@@ -39,7 +39,9 @@ bool TaskTypes::GetTaskTypes(ProgramState &state)
         m_selected = -1;
         ProjectSql::WhileReading(sql, [&] { readTypes(state, rows); });
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(state, e, ErrorText::Kind::Function, "frmStart.GetTaskTypes");
+        ErrorBoundary::Report(
+            state, e, "frmStart.GetTaskTypes",
+            {.kind = ErrorText::Kind::Function, .notShown = QStringLiteral("the task types")});
         return false;
     }
     if (m_items.isEmpty()) {

@@ -1,0 +1,62 @@
+#pragma once
+
+// The event being handled (a click, a key, a map reply) that met a busy
+// register: a statement of the program's main thread gave up after the lock
+// wait because another program held what it needed. Until control returns to
+// the event loop the event began in, the rest of its register steps wait no
+// longer (each connection they run on gets the shortest wait, given back as
+// the event ends) and only the first report of a busy register is shown, so
+// one click or command waits one lock wait in all and is told it once.
+//
+// A command that runs the event loop while it waits for something of its own
+// (the map's answer) holds a SameEvent: what is handled inside belongs to the
+// command, and a busy register met there holds for the rest of it.
+//
+// Statements on other threads (the background counts) have a loop of their
+// own and are not marked. Without an application object nothing ends the
+// mark but End.
+
+#include <QString>
+
+class QSqlDatabase;
+
+class BusyEvent {
+public:
+    // A statement gave up on a busy register.
+    static void Met();
+    // True while the event being handled has met a busy register.
+    static bool Stands();
+    // True for the first report of a busy register in the event, false for
+    // every further one (also marks the event as one that met it).
+    static bool FirstReport();
+    // Gives the connection the shortest wait while the event has met a busy
+    // register, outside a transaction (on PostgreSQL a setting made inside
+    // one would go with its rollback); the event's end gives it back.
+    static void Shorten(QSqlDatabase &db);
+    // Ends the mark now and gives the shortened connections back their wait.
+    static void End();
+
+    class SameEvent {
+    public:
+        SameEvent();
+        ~SameEvent();
+        SameEvent(const SameEvent &) = delete;
+        SameEvent &operator=(const SameEvent &) = delete;
+    };
+};
+
+// One step on the register that may wait for another program's lock (a
+// statement, the begin of a transaction): it waits no longer than the event
+// allows (BusyEvent::Shorten), and while it runs the clerk sees the wait
+// cursor, on the window's thread, given back as the step ends (by an error
+// too).
+class RegisterStep {
+public:
+    explicit RegisterStep(QSqlDatabase &db, bool theRegister = true);
+    ~RegisterStep();
+    RegisterStep(const RegisterStep &) = delete;
+    RegisterStep &operator=(const RegisterStep &) = delete;
+
+private:
+    bool m_cursor = false;
+};

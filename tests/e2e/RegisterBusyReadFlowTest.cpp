@@ -1,0 +1,300 @@
+// Another program keeps the register busy while the clerk reads it through
+// the window: on SQLite it holds the whole file (BEGIN EXCLUSIVE) or writes
+// its pages (a transaction larger than its cache, which spills into the
+// file), on PostgreSQL it locks every table. Each click that reads (a
+// folder, a parcel, a page, the task viewer, a report's builder) gives up
+// within the one lock wait whatever steps it runs, and tells it in one box
+// that says what could not be shown, never that something was not saved. In
+// WAL mode a reader does not wait for a writer: the click shows its rows and
+// no box. PostgreSQL's two map commands whose own records and whose map
+// reply's records meet a held parcel wait once and tell it once.
+
+#include "LockWaitSetting.h"
+#include "MainWindowFlow.h"
+#include "OtherProgramHold.h"
+#include "SamplePins.h"
+
+#include <QDialog>
+
+#include <chrono>
+
+namespace {
+
+const QString kLot5 = "0104001005000";
+// The wait the tests set, and how long after the click the other program
+// ends its hold by itself: a click that waited twice finds it gone.
+constexpr int kWaitSeconds = 2;
+constexpr auto kHoldEndsAfter = std::chrono::milliseconds(kWaitSeconds * 1700);
+
+const QString kBusyStart =
+    "The register was busy with another clerk's work for longer than the set lock wait";
+const QString kNotShownEnd = " could not be shown. Please try again when that work has ended.";
+
+enum class Journal { Rollback, Wal };
+enum class Busy { WholeFile, WritingPages, LockedTables };
+
+struct BusyCase {
+    SampleProject::Backend backend;
+    Journal journal;
+    Busy busy;
+};
+
+std::string busyCaseName(const BusyCase &c)
+{
+    if (c.backend == SampleProject::Backend::PostgreSQL)
+        return "PostgreSQL_LockedTables";
+    return std::string(c.journal == Journal::Wal ? "SQLiteWal_" : "SQLiteRollback_") +
+           (c.busy == Busy::WholeFile ? "WholeFile" : "WritingPages");
+}
+
+// The clicks that read, and what each one's box says was not shown.
+enum class Read { Folder, Parcel, MaintenanceGrid, Genealogy, CreateTask, TaskViewer, Report };
+const struct {
+    Read read;
+    const char *name;
+    const char *notShown;
+} kReads[] = {
+    {Read::Folder, "folder", "the folder's parcels"},
+    {Read::Parcel, "parcel", "the parcel's record"},
+    // Turning the page to its grid binds the genealogy page first.
+    {Read::MaintenanceGrid, "maintenance grid", "the genealogy"},
+    {Read::Genealogy, "genealogy", "the genealogy"},
+    {Read::CreateTask, "create-task page", "the create-task page's parcels"},
+    {Read::TaskViewer, "task viewer", "the number of tasks"},
+    {Read::Report, "report", "the report's choices"},
+};
+
+template <class Base> class BusyFlow : public MainWindowFixture<Base> {
+protected:
+    using Fixture = MainWindowFixture<Base>;
+    void TearDown() override { Fixture::closeWindow(); }
+
+    // A fresh copy of the sample in the journal mode and the window on it,
+    // with the lock wait set.
+    void open(SampleProject::Backend backend, Journal journal)
+    {
+        Fixture::closeWindow();
+        Fixture::harness->ClearLog();
+        Fixture::prompter.clear();
+        setting.reset();
+        setting = std::make_unique<LockWaitSetting>(kWaitSeconds);
+        m_state = std::make_unique<ProgramState>();
+        Fixture::createSample(backend);
+        if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure())
+            return;
+        if (backend != SampleProject::Backend::PostgreSQL)
+            useJournal(journal);
+        Fixture::openWindowWithLinkedParcel(*m_state, Lot1);
+    }
+    // The register file's journal, set before the program opens it.
+    void useJournal(Journal journal)
+    {
+        QSqlQuery q(Fixture::sample->Database());
+        const QString mode = journal == Journal::Wal ? "wal" : "delete";
+        ASSERT_TRUE(q.exec("PRAGMA journal_mode = " + mode) && q.next())
+            << q.lastError().text().toStdString();
+        ASSERT_EQ(q.value(0).toString(), mode);
+    }
+    // The other program, ending its hold by itself a while after it was taken.
+    std::unique_ptr<OtherProgramHold> take(bool oneWriter, const QStringList &statements)
+    {
+        auto hold = std::make_unique<OtherProgramHold>(m_state->adoConnection, oneWriter, statements);
+        const auto ends = std::chrono::steady_clock::now() + kHoldEndsAfter;
+        hold->EndOnceWaitedFor([ends](QSqlDatabase &) { return std::chrono::steady_clock::now() >= ends; });
+        return hold;
+    }
+    QStringList busyBoxes() const { return Fixture::prompter.texts().filter(kBusyStart); }
+    QString everything() const { return Fixture::prompter.texts().join("\n---\n"); }
+
+    std::unique_ptr<LockWaitSetting> setting;
+    std::unique_ptr<ProgramState> m_state;
+};
+
+class RegisterBusyRead : public BusyFlow<::testing::TestWithParam<BusyCase>> {
+protected:
+    // What the other program runs to keep the register busy.
+    QStringList busyStatements()
+    {
+        switch (GetParam().busy) {
+        case Busy::WholeFile:
+            // It begins with the write lock; the whole file, readers too, is then its own.
+            return {"COMMIT", "BEGIN EXCLUSIVE"};
+        case Busy::WritingPages:
+            return {"PRAGMA cache_size = 2", "CREATE TABLE other_program_pages (b BLOB)",
+                    "INSERT INTO other_program_pages WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                    "FROM n WHERE i < 400) SELECT randomblob(4000) FROM n"};
+        case Busy::LockedTables:
+            break;
+        }
+        QStringList tables;
+        QSqlQuery q(sample->Database());
+        q.exec(
+            "SELECT quote_ident(table_schema) || '.' || quote_ident(table_name) FROM "
+            "information_schema.tables WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'");
+        while (q.next())
+            tables << q.value(0).toString();
+        return {"LOCK TABLE " + tables.join(", ") + " IN ACCESS EXCLUSIVE MODE"};
+    }
+
+    void expandBlockFolders()
+    {
+        for (const QString &key : QStringList{"~root", "A01", "B0104"})
+            if (QTreeWidgetItem *n = node(key))
+                n->setExpanded(true);
+    }
+    void clickFolder(const QString &key)
+    {
+        QTreeWidgetItem *folder = node(key);
+        ASSERT_NE(folder, nullptr) << key.toStdString();
+        trvCard->scrollToItem(folder);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(folder).center());
+    }
+
+    // The window as it stands before the click.
+    void prepare(Read read)
+    {
+        switch (read) {
+        case Read::Folder:
+            expandBlockFolders();
+            break;
+        case Read::Parcel:
+            selectInBlock({});
+            break;
+        case Read::MaintenanceGrid:
+            selectInBlock({kLot5});
+            showPage("MaintenanceControlsTab");
+            break;
+        case Read::Genealogy:
+        case Read::CreateTask:
+            selectInBlock({kLot5});
+            break;
+        case Read::TaskViewer:
+        case Read::Report:
+            break;
+        }
+        QCoreApplication::processEvents();
+        prompter.clear();
+    }
+    // The clerk's click.
+    void act(Read read)
+    {
+        switch (read) {
+        case Read::Folder:
+            clickFolder("C0104001");
+            break;
+        case Read::Parcel:
+            clickRow(int(pinsShown().indexOf(kLot5)));
+            break;
+        case Read::MaintenanceGrid:
+            window->SetLastMouseButton(2);
+            answerNextMenu("mnuToggleView");
+            window->tabPlugIns_MouseUp(
+                tabs()->tabBar()->mapTo(tabs(), tabs()->tabBar()->tabRect(tabs()->CurrTab()).center()));
+            break;
+        case Read::Genealogy:
+            showPage("GenealogyTab");
+            break;
+        case Read::CreateTask: {
+            showTaskEditorTab();
+            auto *types = control<QComboBox>("cboCtTaskTypes");
+            types->setCurrentIndex(types->findText("Split"));
+            break;
+        }
+        case Read::TaskViewer: {
+            auto *tabToC = control<TabControl>("tabToC");
+            QTest::mouseClick(tabToC->tabBar(), Qt::LeftButton, {}, tabToC->tabBar()->tabRect(1).center());
+            break;
+        }
+        case Read::Report:
+            prompter.planDialog([](QDialog *) { return int(QDialog::Rejected); });
+            window->abrMain().Tool("btnCrossRef")->trigger();
+            break;
+        }
+    }
+};
+
+} // namespace
+
+TEST_P(RegisterBusyRead, AClickThatReadsGivesUpWithinOneWaitAndSaysOnceWhatItCouldNotShow)
+{
+    const bool readersWait = GetParam().journal != Journal::Wal;
+    for (const auto &r : kReads) {
+        SCOPED_TRACE(r.name);
+        open(GetParam().backend, GetParam().journal);
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        prepare(r.read);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto hold = take(GetParam().backend != SampleProject::Backend::PostgreSQL, busyStatements());
+        ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
+        act(r.read);
+        const bool stood = hold->Held();
+        hold->End();
+        QCoreApplication::processEvents();
+        const QStringList told = busyBoxes();
+        if (!readersWait) {
+            EXPECT_EQ(told, QStringList{}) << "in WAL mode a reader does not wait for a writer";
+            continue;
+        }
+        EXPECT_TRUE(stood) << "the click waited past the lock wait";
+        ASSERT_EQ(told.size(), 1) << everything().toStdString();
+        EXPECT_TRUE(told[0].contains(kBusyStart + ", so " + r.notShown + kNotShownEnd))
+            << told[0].toStdString();
+        EXPECT_FALSE(told[0].contains("saved")) << told[0].toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Registers, RegisterBusyRead,
+    ::testing::Values(BusyCase{SampleProject::Backend::SQLite, Journal::Rollback, Busy::WholeFile},
+                      BusyCase{SampleProject::Backend::SQLite, Journal::Rollback, Busy::WritingPages},
+                      BusyCase{SampleProject::Backend::SQLite, Journal::Wal, Busy::WholeFile},
+                      BusyCase{SampleProject::Backend::SQLite, Journal::Wal, Busy::WritingPages},
+                      BusyCase{SampleProject::Backend::PostgreSQL, Journal::Rollback, Busy::LockedTables}),
+    [](const auto &info) { return busyCaseName(info.param); });
+
+namespace {
+
+// Remove from the map by the tool and by the card menu, while another
+// program holds the parcel's row on PostgreSQL: the map's reply is recorded
+// (and gives up) while the command waits for it, then the command records
+// its own unlink.
+enum class Unlink { Tool, CardMenu };
+
+class RegisterBusyUnlink : public BusyFlow<::testing::TestWithParam<Unlink>> {};
+
+} // namespace
+
+TEST_P(RegisterBusyUnlink, AHeldParcelIsWaitedForOnceAndToldOnce)
+{
+    open(SampleProject::Backend::PostgreSQL, Journal::Rollback);
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    selectInBlock({Lot1});
+    prompter.clear();
+    prompter.planYesNo(true);
+    const auto hold = take(false, {"UPDATE " + quotedTable("PARCELS") +
+                                   " SET \"LEGAL\"=\"LEGAL\" WHERE \"PIN\"='" + Lot1 + "'"});
+    ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
+    if (GetParam() == Unlink::Tool) {
+        window->abrMain().Tool("btnRemoveLink")->trigger();
+    } else {
+        answerNextMenu("mnuUnlinkParcel");
+        rightClick(dgCards, dgCards->visualRect(dgCards->model()->index(int(pinsShown().indexOf(Lot1)), 0)));
+    }
+    const bool stood = hold->Held();
+    hold->End();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(harness.Heard().filter("UNLINK|").size() == 1) << harness.Heard().join("|").toStdString();
+    EXPECT_TRUE(stood) << "the command waited past the lock wait";
+    const QStringList told = busyBoxes();
+    ASSERT_EQ(told.size(), 1) << everything().toStdString();
+    EXPECT_TRUE(told[0].contains(Lot1)) << told[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, RegisterBusyUnlink, ::testing::Values(Unlink::Tool, Unlink::CardMenu),
+                         [](const auto &info) {
+                             return std::string(info.param == Unlink::Tool ? "Tool" : "CardMenu");
+                         });
