@@ -69,7 +69,7 @@ bool MainWindowStart::Run()
     } catch (const std::exception &e) {
         // A busy register is told once, as what it is: never the driver's
         // text, never as a fault of the table the start was reading.
-        if (ErrorBoundary::NumberOf(e) == ErrorNumber::RegisterBusy)
+        if (DatabaseError::IsBusyNumber(ErrorBoundary::NumberOf(e)))
             ErrorBoundary::Report(m_state, ProgramError(ErrorNumber::StartRegisterBusy),
                                   ErrorText::Kind::Function, "frmStart.Initialize");
         else

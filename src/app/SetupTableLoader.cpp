@@ -171,7 +171,7 @@ bool SetupTableLoader::LoadSetupTable()
         }();
     } catch (const std::exception &e) {
         // A register busy past the lock wait is the caller's to tell.
-        if (ErrorBoundary::NumberOf(e) == ErrorNumber::RegisterBusy)
+        if (DatabaseError::IsBusyNumber(ErrorBoundary::NumberOf(e)))
             busy = std::current_exception();
         else
             ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, ProcedureName);

@@ -18,7 +18,7 @@ void StartTableReads::WaitForTables(const ProgramState &state, const QStringList
         try {
             project.Select(project.Statement("SELECT 1 FROM " + table + " WHERE 1 = 0"));
         } catch (const DatabaseError &e) {
-            if (e.Number() == ErrorNumber::RegisterBusy)
+            if (DatabaseError::IsBusyNumber(e.Number()))
                 throw;
         }
     }

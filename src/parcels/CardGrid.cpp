@@ -571,6 +571,13 @@ bool CardGrid::eventFilter(QObject *watched, QEvent *event)
         return false;
     if (event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
+        // The pages could not be read for the selection (the register was
+        // busy): a click on a row reads them again, also where it leaves the
+        // selection as it is.
+        m_retryFromRun = mouse->button() == Qt::LeftButton && m_state.selectionOwesRead &&
+                                 m_view.indexAt(mouse->position().toPoint()).isValid()
+                             ? m_state.selectionHubRuns
+                             : -1;
         dgCards_MouseDown(mouse->button(), mouse->position().toPoint());
         return mouse->button() == Qt::RightButton;
     }
@@ -581,6 +588,10 @@ bool CardGrid::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
         const QPoint at = mouse->position().toPoint();
+        if (mouse->button() == Qt::LeftButton && m_retryFromRun >= 0 &&
+            m_retryFromRun == m_state.selectionHubRuns)
+            m_services.UpdateGridSelection();
+        m_retryFromRun = -1;
         const QModelIndex cell = m_view.indexAt(at);
         if (mouse->button() == Qt::LeftButton && cell.data(ParcelGridModel::ValueListRole).isValid() &&
             CardPictureDelegate::ButtonRect(m_view.visualRect(cell)).contains(at))

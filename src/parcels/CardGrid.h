@@ -140,6 +140,10 @@ private:
     // rows change: a map reply's hub run, the pages and the tools ask for
     // them several times over a large folder.
     mutable std::optional<QList<long>> m_selectedIdsWalked;
+    // The selection hub's run count at a left press on a row while the
+    // pages owed a read (-1: none): the release runs the hub again when the
+    // press changed nothing.
+    long m_retryFromRun = -1;
     bool m_selecting = false;
     // The folder whose count the status bar shows: its key and caption.
     QString m_countedKey;

@@ -1,5 +1,6 @@
 #include "parcels/SelectionHub.h"
 
+#include "platform/db/BusyEvent.h"
 #include "platform/linking/LinkingModel.h"
 #include "platform/system/ProgramError.h"
 #include "platform/ui/TabControl.h"
@@ -67,4 +68,6 @@ void SelectionHub::UpdateGridSelection()
         m_hooks.restorePointer();
     m_chrome.SetPanelText(3, QString());
     m_chrome.ClearPassingPanelTexts();
+    ++m_state.selectionHubRuns;
+    m_state.selectionOwesRead = BusyEvent::Stands();
 }

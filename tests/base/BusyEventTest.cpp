@@ -13,6 +13,7 @@
 #include "platform/db/BusyEvent.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/LockWait.h"
+#include "platform/db/ProjectConnection.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/system/ErrorNumbers.h"
 
@@ -25,6 +26,8 @@
 #include <QSqlQuery>
 #include <QTimer>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,13 +37,20 @@ protected:
     void SetUp() override
     {
         BusyEvent::End();
+        // Under the rollback journal another program's transaction stops
+        // reads too (a register kept on a share).
+        ProjectConnection::SetJournalModeForTests("delete");
         connection = bare.OpenProject(databases, TestDatabases::Kind::Sqlite);
         ASSERT_FALSE(connection.isEmpty());
         QSqlQuery q(db());
         ASSERT_TRUE(q.exec("CREATE TABLE p (id INTEGER PRIMARY KEY, v INTEGER)"));
         ASSERT_TRUE(q.exec("INSERT INTO p VALUES (1, 0)"));
     }
-    void TearDown() override { BusyEvent::End(); }
+    void TearDown() override
+    {
+        BusyEvent::End();
+        ProjectConnection::SetJournalModeForTests({});
+    }
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
     // What a statement that failed raises.
     long failure(const std::function<void()> &statement)
@@ -191,4 +201,49 @@ TEST_F(BusyEventTest, AStatementShowsTheWaitCursorWhileItRunsAndTakesItAwayAfter
     ProjectSql::SetStatementHook(nullptr);
     EXPECT_EQ(waitCursor, (QList<bool>{true, true, true}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+// SQLite behind ODBC takes its wait only as it opens: once the event met a
+// busy register, its further steps are not run at all (each would wait the
+// whole wait again), and tell the busy register at once.
+TEST(BusyEventOdbcTest, AWaitThatCannotBeShortenedRunsNoFurtherStepOfTheEvent)
+{
+    const LockWaitSetting oneSecond{1};
+    TestDatabases databases;
+    BareProgramState bare;
+    BusyEvent::End();
+    const QString connection = bare.OpenProject(databases, TestDatabases::Kind::OdbcSqlite);
+    ASSERT_FALSE(connection.isEmpty());
+    {
+        QSqlQuery q(QSqlDatabase::database(connection, false));
+        ASSERT_TRUE(q.exec("CREATE TABLE p (id INTEGER PRIMARY KEY, v INTEGER)"));
+        ASSERT_TRUE(q.exec("INSERT INTO p VALUES (1, 0)"));
+    }
+    ProjectSql sql(bare.state);
+    int ran = 0;
+    ProjectSql::SetStatementHook([&](const QString &) { ++ran; });
+    const auto failure = [&](const std::function<void()> &statement) -> long {
+        try {
+            statement();
+        } catch (const DatabaseError &e) {
+            return e.Number();
+        }
+        return 0;
+    };
+    {
+        OtherProgramHold hold(connection, true, {"COMMIT", "BEGIN EXCLUSIVE"});
+        ASSERT_TRUE(hold.Held()) << hold.error.toStdString();
+        EXPECT_TRUE(DatabaseError::IsBusyNumber(failure([&] { sql.Select("SELECT v FROM p"); })));
+        EXPECT_EQ(ran, 1);
+        EXPECT_EQ(failure([&] { sql.Change("UPDATE p SET v = 2"); }), ErrorNumber::RegisterBusy);
+        EXPECT_EQ(failure([&] { sql.Select("SELECT v FROM p"); }), ErrorNumber::RegisterBusy);
+        EXPECT_EQ(ran, 1) << "no further step of the event reached the driver";
+    }
+    // The next event runs its steps again.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(BusyEvent::Stands());
+    EXPECT_EQ(failure([&] { sql.Change("UPDATE p SET v = 3"); }), 0);
+    EXPECT_EQ(ran, 2);
+    ProjectSql::SetStatementHook(nullptr);
+    BusyEvent::End();
 }

@@ -15,6 +15,7 @@
 #include "SamplePins.h"
 
 #include "base/sql/ProjectSql.h"
+#include "platform/db/BusyEvent.h"
 #include "platform/db/TransactionGuard.h"
 
 #include <QSqlRecord>
@@ -56,6 +57,9 @@ protected:
     void open(int lockWaitSeconds)
     {
         closeWindow();
+        // Each round is a click of its own: the last one's busy register
+        // does not carry over.
+        BusyEvent::End();
         harness->ClearLog();
         prompter.clear();
         setting.reset();

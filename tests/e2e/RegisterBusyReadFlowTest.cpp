@@ -14,6 +14,8 @@
 #include "OtherProgramHold.h"
 #include "SamplePins.h"
 
+#include "platform/db/ProjectConnection.h"
+
 #include <QDialog>
 
 #include <chrono>
@@ -67,7 +69,11 @@ const struct {
 template <class Base> class BusyFlow : public MainWindowFixture<Base> {
 protected:
     using Fixture = MainWindowFixture<Base>;
-    void TearDown() override { Fixture::closeWindow(); }
+    void TearDown() override
+    {
+        Fixture::closeWindow();
+        ProjectConnection::SetJournalModeForTests({});
+    }
 
     // A fresh copy of the sample in the journal mode and the window on it,
     // with the lock wait set.
@@ -86,11 +92,13 @@ protected:
             useJournal(journal);
         Fixture::openWindowWithLinkedParcel(*m_state, Lot1);
     }
-    // The register file's journal, set before the program opens it.
+    // The register file's journal, set before the program opens it, which
+    // keeps it (a register on a share keeps the rollback journal).
     void useJournal(Journal journal)
     {
         QSqlQuery q(Fixture::sample->Database());
         const QString mode = journal == Journal::Wal ? "wal" : "delete";
+        ProjectConnection::SetJournalModeForTests(mode);
         ASSERT_TRUE(q.exec("PRAGMA journal_mode = " + mode) && q.next())
             << q.lastError().text().toStdString();
         ASSERT_EQ(q.value(0).toString(), mode);

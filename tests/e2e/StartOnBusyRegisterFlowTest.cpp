@@ -20,7 +20,7 @@
 namespace {
 
 // What the other program does.
-enum class Busy {
+enum class StartHold {
     SqliteWriteLock,    // BEGIN IMMEDIATE: readers go on, writers wait
     SqliteWritingPages, // the rollback journal and its write of the file: everyone waits
     PgSetup,
@@ -33,15 +33,18 @@ enum class Clerk { Known, New };
 const QString kKnown = "rpatel";
 const QString kNew = "newclerk";
 
-class StartOnBusyRegister : public MainWindowFixture<::testing::TestWithParam<std::tuple<Busy, Clerk>>> {
+class StartOnBusyRegister : public MainWindowFixture<::testing::TestWithParam<std::tuple<StartHold, Clerk>>> {
 protected:
     void TearDown() override
     {
         closeWindow();
         ProjectConnection::SetJournalModeForTests({});
     }
-    Busy busy() const { return std::get<0>(GetParam()); }
-    bool sqlite() const { return busy() == Busy::SqliteWriteLock || busy() == Busy::SqliteWritingPages; }
+    StartHold busy() const { return std::get<0>(GetParam()); }
+    bool sqlite() const
+    {
+        return busy() == StartHold::SqliteWriteLock || busy() == StartHold::SqliteWritingPages;
+    }
     QString clerk() const { return std::get<1>(GetParam()) == Clerk::Known ? kKnown : kNew; }
 
     // The other program's statements after its BEGIN (BEGIN IMMEDIATE on SQLite).
@@ -51,19 +54,19 @@ protected:
             return QStringList{"LOCK TABLE " + quotedTable(table) + " IN ACCESS EXCLUSIVE MODE"};
         };
         switch (busy()) {
-        case Busy::SqliteWriteLock:
+        case StartHold::SqliteWriteLock:
             return {};
-        case Busy::SqliteWritingPages:
+        case StartHold::SqliteWritingPages:
             // The lock a writer takes to write its pages into the file.
             return {"ROLLBACK", "BEGIN EXCLUSIVE",
                     "UPDATE " + quotedTable("PARCELS") + " SET \"LEGAL\" = \"LEGAL\""};
-        case Busy::PgSetup:
+        case StartHold::PgSetup:
             return lock("Setup");
-        case Busy::PgUsers:
+        case StartHold::PgUsers:
             return lock("Users");
-        case Busy::PgParcels:
+        case StartHold::PgParcels:
             return lock("PARCELS");
-        case Busy::PgTasks:
+        case StartHold::PgTasks:
             return lock("Tasks");
         }
         return {};
@@ -93,7 +96,7 @@ protected:
     }
 };
 
-std::string caseName(Busy busy, Clerk clerk)
+std::string caseName(StartHold busy, Clerk clerk)
 {
     const char *names[] = {"SqliteWriteLock", "SqliteWritingPages", "PgSetup",
                            "PgUsers",         "PgParcels",          "PgTasks"};
@@ -105,7 +108,7 @@ std::string caseName(Busy busy, Clerk clerk)
 TEST_P(StartOnBusyRegister, OneBoxInTheStartsWordsWithinOneWaitThenTheStartWorks)
 {
     // The rollback journal is what makes a writer's pages hold the readers.
-    if (busy() == Busy::SqliteWritingPages)
+    if (busy() == StartHold::SqliteWritingPages)
         ProjectConnection::SetJournalModeForTests("delete");
     createSample(sqlite() ? SampleBackend::SQLite : SampleBackend::PostgreSQL);
     if (IsSkipped())
@@ -122,7 +125,7 @@ TEST_P(StartOnBusyRegister, OneBoxInTheStartsWordsWithinOneWaitThenTheStartWorks
 
     // Only a new clerk's row has to be written while a SQLite writer holds
     // its lock; everything else only reads.
-    const bool startsAnyway = busy() == Busy::SqliteWriteLock && clerk() == kKnown;
+    const bool startsAnyway = busy() == StartHold::SqliteWriteLock && clerk() == kKnown;
     {
         OtherProgramHold hold(sample->ConnectionName(), sqlite(), holdStatements());
         ASSERT_TRUE(hold.Held()) << hold.error.toStdString();
@@ -152,8 +155,9 @@ TEST_P(StartOnBusyRegister, OneBoxInTheStartsWordsWithinOneWaitThenTheStartWorks
 
 INSTANTIATE_TEST_SUITE_P(
     HoldsAndClerks, StartOnBusyRegister,
-    ::testing::Combine(::testing::Values(Busy::SqliteWriteLock, Busy::SqliteWritingPages, Busy::PgSetup,
-                                         Busy::PgUsers, Busy::PgParcels, Busy::PgTasks),
+    ::testing::Combine(::testing::Values(StartHold::SqliteWriteLock, StartHold::SqliteWritingPages,
+                                         StartHold::PgSetup, StartHold::PgUsers, StartHold::PgParcels,
+                                         StartHold::PgTasks),
                        ::testing::Values(Clerk::Known, Clerk::New)),
     [](const auto &info) { return caseName(std::get<0>(info.param), std::get<1>(info.param)); });
 

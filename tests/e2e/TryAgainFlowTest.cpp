@@ -174,11 +174,9 @@ protected:
             QTest::keyClick(trvCard, Qt::Key_Down);
             break;
         case Click::Parcel:
-            // Once refused, the page in front comes up with a click on it.
-            if (again)
-                clickTab(tabs(), tabs()->CurrTab());
-            else
-                clickRow(rowOf(Lot2));
+            // Once refused, the same click on the row (now selected) reads
+            // the page in front again.
+            clickRow(rowOf(Lot2));
             break;
         case Click::MaintenanceEdits:
             // The page in front read again, the edit on it.

@@ -41,7 +41,7 @@ long CurrentUser::GetUserID(ProgramState &state, const QString &logonName)
     } catch (const std::exception &e) {
         // A register busy with another program's work is no fault of the
         // Users table: the start tells it in its own words.
-        if (ErrorBoundary::NumberOf(e) == ErrorNumber::RegisterBusy)
+        if (DatabaseError::IsBusyNumber(ErrorBoundary::NumberOf(e)))
             throw;
         ErrorBoundary::Report(state, e, ErrorText::Kind::Function, "frmStart.GetUserID");
     }

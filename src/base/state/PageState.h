@@ -32,6 +32,11 @@ struct PageState {
     // its parcel still selected alone).
     bool genealogyTabNeedsBind = false;
     bool taskEditorTabNeedsBind = false;
+    // The selection hub's runs, and whether the last one met a busy register
+    // (its pages could not be read): a click on the selected row then runs
+    // it again once the register is free.
+    long selectionHubRuns = 0;
+    bool selectionOwesRead = false;
     // While the selection hub follows a refresh that read only these
     // parcels' rows of the parcel grid in place (a command, a map reply), the
     // parcel browser names them here: the create-task page built from the

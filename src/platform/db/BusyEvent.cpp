@@ -1,5 +1,6 @@
 #include "platform/db/BusyEvent.h"
 
+#include "platform/db/DatabaseError.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/TransactionGuard.h"
 
@@ -102,17 +103,20 @@ bool BusyEvent::FirstReport()
     return first;
 }
 
-void BusyEvent::Shorten(QSqlDatabase &db)
+bool BusyEvent::Shorten(QSqlDatabase &db)
 {
     Mark &m = mark();
     if (!m.met || !onMainThread() || !db.isOpen() || TransactionGuard::IsOpenOn(db.connectionName()))
-        return;
+        return true;
+    if (LockWait::FixedWhileOpen(db))
+        return false;
     // A wait shortened for a while (LockWait::Shortened) comes back as its
     // scope ends: looked at again at each step, and the wait given back at
     // the event's end is the first one found.
     const int before = LockWait::Of(db);
     if (before > 1 && LockWait::Set(db, 1) && !m.shortened.contains(db.connectionName()))
         m.shortened.insert(db.connectionName(), before);
+    return true;
 }
 
 void BusyEvent::End()
@@ -150,8 +154,8 @@ BusyEvent::SameEvent::~SameEvent()
 
 RegisterStep::RegisterStep(QSqlDatabase &db, bool theRegister)
 {
-    if (theRegister)
-        BusyEvent::Shorten(db);
+    if (theRegister && !BusyEvent::Shorten(db))
+        throw DatabaseError::Of(ErrorNumber::RegisterBusy, QString());
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()) && onMainThread()) {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         m_cursor = true;

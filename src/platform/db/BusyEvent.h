@@ -31,8 +31,10 @@ public:
     static bool FirstReport();
     // Gives the connection the shortest wait while the event has met a busy
     // register, outside a transaction (on PostgreSQL a setting made inside
-    // one would go with its rollback); the event's end gives it back.
-    static void Shorten(QSqlDatabase &db);
+    // one would go with its rollback); the event's end gives it back. False
+    // when the connection's wait cannot be shortened while it is open (SQLite
+    // behind ODBC): the step would wait in full again, so it is not run.
+    static bool Shorten(QSqlDatabase &db);
     // Ends the mark now and gives the shortened connections back their wait.
     static void End();
 
@@ -47,9 +49,10 @@ public:
 
 // One step on the register that may wait for another program's lock (a
 // statement, the begin of a transaction): it waits no longer than the event
-// allows (BusyEvent::Shorten), and while it runs the clerk sees the wait
-// cursor, on the window's thread, given back as the step ends (by an error
-// too).
+// allows (BusyEvent::Shorten; where the wait cannot be shortened the step
+// throws ErrorNumber::RegisterBusy at once, a DatabaseError), and while it
+// runs the clerk sees the wait cursor, on the window's thread, given back as
+// the step ends (by an error too).
 class RegisterStep {
 public:
     explicit RegisterStep(QSqlDatabase &db, bool theRegister = true);

@@ -118,6 +118,11 @@ bool LockWait::Set(QSqlDatabase &db, int ms)
     return set;
 }
 
+bool LockWait::FixedWhileOpen(const QSqlDatabase &db)
+{
+    return db.isOpen() && kindOf(db) == Kind::OdbcSqlite;
+}
+
 int LockWait::Of(const QSqlDatabase &db)
 {
     const QVariant wait = db.isValid() && db.driver() ? db.driver()->property(WaitMark) : QVariant();

@@ -29,6 +29,9 @@ public:
     // database has no wait the program can set while it is open (SQLite
     // behind ODBC keeps the one it opened with).
     static bool Set(QSqlDatabase &db, int ms);
+    // True for a connection whose wait is set only as it opens (SQLite
+    // behind ODBC): Set cannot shorten it.
+    static bool FixedWhileOpen(const QSqlDatabase &db);
     // The wait last set on the connection, or the setting's when none was.
     static int Of(const QSqlDatabase &db);
 
