@@ -73,10 +73,8 @@ protected:
         createSample(GetParam());
         if (IsSkipped() || HasFatalFailure())
             return;
-        {
-            QSqlDatabase b = QSqlDatabase::cloneDatabase(sample->ConnectionName(), kClerkB);
-            ASSERT_TRUE(b.open()) << b.lastError().text().toStdString();
-        }
+        openOtherClerk(kClerkB);
+        ASSERT_FALSE(HasFatalFailure());
         exec("DELETE FROM " + quotedTable("Setup") + " WHERE \"VBVariableName\"='EXTRATABLECOLUMNS'");
         exec("INSERT INTO " + quotedTable("Setup") +
              " (\"BVKProduct\", \"MachineTarget\", \"ComponentTarget\", \"VBVariableName\", "

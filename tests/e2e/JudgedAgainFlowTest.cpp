@@ -76,6 +76,14 @@ protected:
     }
 
     // The create-task page shown, built from these parcels selected in their block.
+    // A fresh start with the create-task page of these parcels in front.
+    void startWithPageOf(const QStringList &pins)
+    {
+        start();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        showPageOf(pins);
+    }
     void showPageOf(const QStringList &pins)
     {
         selectInFolder(pins);
@@ -141,10 +149,8 @@ protected:
         createSample(GetParam());
         if (IsSkipped() || HasFatalFailure())
             return;
-        {
-            QSqlDatabase b = QSqlDatabase::cloneDatabase(sample->ConnectionName(), kClerkB);
-            ASSERT_TRUE(b.open()) << b.lastError().text().toStdString();
-        }
+        openOtherClerk(kClerkB);
+        ASSERT_FALSE(HasFatalFailure());
         if (beforeOpen)
             beforeOpen();
         openWindow(*m_state);
@@ -974,11 +980,9 @@ TEST_P(JudgedAgainFlow, TheCreateTaskPageShowsTheRegisterInEveryCellNotTyped)
             for (bool typed : {false, true}) {
                 SCOPED_TRACE(
                     QString("%1, B writes %2, typed %3").arg(action).arg(bWrites).arg(typed).toStdString());
-                start();
+                startWithPageOf({kLot5, kLot6, lot9});
                 if (IsSkipped())
                     return;
-                ASSERT_FALSE(HasFatalFailure());
-                showPageOf({kLot5, kLot6, lot9});
                 ASSERT_FALSE(HasFatalFailure());
                 control<QComboBox>("cboCtTaskMode")->setCurrentIndex(-1);
                 control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
@@ -1239,11 +1243,9 @@ TEST_P(JudgedAgainFlow, TheComposedPageStaysThroughAReReadAndCreateTaskRefusesAD
                                  .arg(action, deleted ? "deleted" : "changed")
                                  .arg(int(edit))
                                  .toStdString());
-                start();
+                startWithPageOf({kLot5, kLot6, lot9});
                 if (IsSkipped())
                     return;
-                ASSERT_FALSE(HasFatalFailure());
-                showPageOf({kLot5, kLot6, lot9});
                 ASSERT_FALSE(HasFatalFailure());
                 const CtGridView page{control<QTableView>("grdCtParcels")};
                 const CtGridCols &cols = m_state->ctGridCols;

@@ -51,10 +51,8 @@ protected:
         createSample(GetParam());
         if (IsSkipped() || HasFatalFailure())
             return;
-        {
-            QSqlDatabase b = QSqlDatabase::cloneDatabase(sample->ConnectionName(), kClerkB);
-            ASSERT_TRUE(b.open()) << b.lastError().text().toStdString();
-        }
+        openOtherClerk(kClerkB);
+        ASSERT_FALSE(HasFatalFailure());
         if (beforeOpen)
             beforeOpen();
         openWindow();

@@ -45,10 +45,8 @@ protected:
         createSample(GetParam());
         if (IsSkipped() || HasFatalFailure())
             return;
-        {
-            QSqlDatabase b = QSqlDatabase::cloneDatabase(sample->ConnectionName(), clerkBConnection);
-            ASSERT_TRUE(b.open()) << b.lastError().text().toStdString();
-        }
+        openOtherClerk(clerkBConnection);
+        ASSERT_FALSE(HasFatalFailure());
         openWindowWithLinkedParcel(*m_state, Lot1);
     }
 

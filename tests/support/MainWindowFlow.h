@@ -106,6 +106,14 @@ protected:
         ASSERT_TRUE(sample->IsValid()) << qPrintable(sample->Error());
     }
 
+    // A second clerk's own connection to the sample's register, under that
+    // connection name (the caller removes it).
+    void openOtherClerk(const QString &connectionName)
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(sample->ConnectionName(), connectionName);
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+    }
+
     // Opens the main window on the sample as it stands now, with that
     // program state.
     void openWindow(ProgramState &on)
