@@ -6,6 +6,7 @@
 // and the same click goes through once the register is free, waiting the
 // whole set wait again.
 
+#include "HoldEvenReads.h"
 #include "LockWaitSetting.h"
 #include "MainWindowFlow.h"
 #include "OtherProgramHold.h"
@@ -48,22 +49,9 @@ protected:
     }
     bool oneWriter() const { return GetParam() == SampleProject::Backend::SQLite; }
 
-    // Every table locked against readers too (SQLite: an exclusive
-    // transaction, under the rollback journal).
     std::unique_ptr<OtherProgramHold> holdEvenReads() const
     {
-        if (oneWriter())
-            return std::make_unique<OtherProgramHold>(state.adoConnection, false,
-                                                      QStringList{"COMMIT", "BEGIN EXCLUSIVE"});
-        const QString schema = sample->Table("PARCELS").section('.', 0, -2);
-        QSqlQuery q(sample->Database());
-        EXPECT_TRUE(q.exec("SELECT tablename FROM pg_tables WHERE schemaname = '" + schema + "'"));
-        QStringList tables;
-        while (q.next())
-            tables << '"' + schema + "\".\"" + q.value(0).toString() + '"';
-        return std::make_unique<OtherProgramHold>(
-            state.adoConnection, false,
-            QStringList{"LOCK TABLE " + tables.join(", ") + " IN ACCESS EXCLUSIVE MODE"});
+        return HoldEvenReads(*sample, state.adoConnection);
     }
     // A write of one parcel (SQLite: the write lock of the whole file).
     std::unique_ptr<OtherProgramHold> holdParcel(const QString &pin) const
