@@ -6,6 +6,7 @@
 #include "parcels/CardServices.h"
 #include "parcels/CardTree.h"
 #include "platform/db/BackgroundCount.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/linking/CondoLinkingModel.h"
 #include "platform/grid/FilterHeader.h"
 #include "parcels/FolderStatements.h"
@@ -175,9 +176,9 @@ QString CardGrid::countOf(const QString &statement) const
 }
 
 // Shows the open folder's count once it comes; a count that could not be
-// made there is made here. The count begins when the window is back in its
-// event loop: a project's start, or a command that opened the root, ends
-// before the server counts beside it.
+// made there is made here, unless the register was busy there. The count
+// begins when the window is back in its event loop: a project's start, or a
+// command that opened the root, ends before the server counts beside it.
 void CardGrid::countLater(const QString &statement)
 {
     const QString connection = m_state.adoConnection;
@@ -192,10 +193,14 @@ void CardGrid::countLater(const QString &statement)
             if (m_state.adoConnection != connection)
                 return;
             m_counter->Start(
-                connection, statement, [this, connection, statement](std::optional<qlonglong> count) {
+                connection, statement,
+                [this, connection, statement](std::optional<qlonglong> count, bool busy) {
                     if (m_state.adoConnection != connection || !m_status)
                         return;
                     try {
+                        // Counted here it would hold the window up for another wait.
+                        if (busy)
+                            throw DatabaseError::Of(ErrorNumber::RegisterBusyReading, statement);
                         const QString counted = count ? QString::number(*count) : countOf(statement);
                         m_status->SetPanelText(1, m_countedCaption + QStringLiteral(", ") + counted);
                     } catch (const std::exception &e) {

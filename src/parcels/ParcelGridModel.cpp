@@ -16,6 +16,7 @@
 #include "base/grid/GridFilterProxy.h"
 #include "base/state/ProgramState.h"
 #include "platform/db/BackgroundIds.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/AdoType.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldDefinitions.h"
@@ -371,6 +372,9 @@ void ParcelGridModel::readIndicators()
                 };
                 if (historyBeside)
                     mark(*historyBeside);
+                else if (m_historyBeside->MetBusyRegister())
+                    // Read here it would hold the window up for another wait.
+                    throw DatabaseError::Of(ErrorNumber::RegisterBusyReading, QString());
                 else
                     mark(parcelsWithHistory());
             } catch (const std::exception &e) {

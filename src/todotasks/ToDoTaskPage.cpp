@@ -5,6 +5,7 @@
 #include "base/services/ParcelServices.h"
 #include "base/services/TaskCommitServices.h"
 #include "platform/db/BackgroundCount.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/ui/TabControl.h"
 #include "platform/db/TransactionGuard.h"
 #include "todotasks/TaskViewerCommands.h"
@@ -157,18 +158,21 @@ void ToDoTaskPage::setTaskCaption(const QString &count)
 }
 
 // Shows the count once it comes; a count that could not be made there is
-// made here.
+// made here, unless the register was busy there.
 void ToDoTaskPage::countLater(const QString &countSql)
 {
     const QString connection = m_state.adoConnection;
     const QPointer<TabControl> tabs = m_controls.tabToC;
     m_counter->Start(
-        connection, countSql, [this, connection, countSql, tabs](std::optional<qlonglong> count) {
+        connection, countSql, [this, connection, countSql, tabs](std::optional<qlonglong> count, bool busy) {
             m_countWait->stop();
             // Another project, or a window whose page is gone.
             if (m_state.adoConnection != connection || !tabs)
                 return;
             try {
+                // Counted here it would hold the window up for another wait.
+                if (busy)
+                    throw DatabaseError::Of(ErrorNumber::RegisterBusyReading, countSql);
                 setTaskCaption(QString::number(count ? *count : TaskViewerFilter::Count(m_state, countSql)));
             } catch (const std::exception &e) {
                 ErrorBoundary::Report(

@@ -33,12 +33,12 @@ const QString kBusyStart =
 const QString kNotShownEnd = " could not be shown. Please try again when that work has ended.";
 
 enum class Journal { Rollback, Wal };
-enum class Busy { WholeFile, WritingPages, LockedTables };
+enum class BusyBy { WholeFile, WritingPages, LockedTables };
 
 struct BusyCase {
     SampleProject::Backend backend;
     Journal journal;
-    Busy busy;
+    BusyBy busy;
 };
 
 std::string busyCaseName(const BusyCase &c)
@@ -46,7 +46,7 @@ std::string busyCaseName(const BusyCase &c)
     if (c.backend == SampleProject::Backend::PostgreSQL)
         return "PostgreSQL_LockedTables";
     return std::string(c.journal == Journal::Wal ? "SQLiteWal_" : "SQLiteRollback_") +
-           (c.busy == Busy::WholeFile ? "WholeFile" : "WritingPages");
+           (c.busy == BusyBy::WholeFile ? "WholeFile" : "WritingPages");
 }
 
 // The clicks that read, and what each one's box says was not shown.
@@ -124,14 +124,14 @@ protected:
     QStringList busyStatements()
     {
         switch (GetParam().busy) {
-        case Busy::WholeFile:
+        case BusyBy::WholeFile:
             // It begins with the write lock; the whole file, readers too, is then its own.
             return {"COMMIT", "BEGIN EXCLUSIVE"};
-        case Busy::WritingPages:
+        case BusyBy::WritingPages:
             return {"PRAGMA cache_size = 2", "CREATE TABLE other_program_pages (b BLOB)",
                     "INSERT INTO other_program_pages WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
                     "FROM n WHERE i < 400) SELECT randomblob(4000) FROM n"};
-        case Busy::LockedTables:
+        case BusyBy::LockedTables:
             break;
         }
         QStringList tables;
@@ -255,11 +255,11 @@ TEST_P(RegisterBusyRead, AClickThatReadsGivesUpWithinOneWaitAndSaysOnceWhatItCou
 
 INSTANTIATE_TEST_SUITE_P(
     Registers, RegisterBusyRead,
-    ::testing::Values(BusyCase{SampleProject::Backend::SQLite, Journal::Rollback, Busy::WholeFile},
-                      BusyCase{SampleProject::Backend::SQLite, Journal::Rollback, Busy::WritingPages},
-                      BusyCase{SampleProject::Backend::SQLite, Journal::Wal, Busy::WholeFile},
-                      BusyCase{SampleProject::Backend::SQLite, Journal::Wal, Busy::WritingPages},
-                      BusyCase{SampleProject::Backend::PostgreSQL, Journal::Rollback, Busy::LockedTables}),
+    ::testing::Values(BusyCase{SampleProject::Backend::SQLite, Journal::Rollback, BusyBy::WholeFile},
+                      BusyCase{SampleProject::Backend::SQLite, Journal::Rollback, BusyBy::WritingPages},
+                      BusyCase{SampleProject::Backend::SQLite, Journal::Wal, BusyBy::WholeFile},
+                      BusyCase{SampleProject::Backend::SQLite, Journal::Wal, BusyBy::WritingPages},
+                      BusyCase{SampleProject::Backend::PostgreSQL, Journal::Rollback, BusyBy::LockedTables}),
     [](const auto &info) { return busyCaseName(info.param); });
 
 namespace {

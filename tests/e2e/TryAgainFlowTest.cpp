@@ -6,6 +6,7 @@
 // on the open folder and no command's text stands; once the hold has ended
 // the same click does what it was for.
 
+#include "HoldEvenReads.h"
 #include "LockWaitSetting.h"
 #include "MainWindowFlow.h"
 #include "OtherProgramHold.h"
@@ -91,24 +92,9 @@ protected:
     }
     QString journalMode() const { return scalar("PRAGMA journal_mode").toString().toLower(); }
 
-    // Another program holding the register so that reads wait for it too.
-    // SQLite: an exclusive transaction (which stops readers only in the
-    // rollback journal modes). PostgreSQL: every table of the project locked
-    // against readers.
     std::unique_ptr<OtherProgramHold> holdEvenReads() const
     {
-        if (oneWriter())
-            return std::make_unique<OtherProgramHold>(state.adoConnection, false,
-                                                      QStringList{"COMMIT", "BEGIN EXCLUSIVE"});
-        const QString schema = sample->Table("PARCELS").section('.', 0, -2);
-        QSqlQuery q(sample->Database());
-        EXPECT_TRUE(q.exec("SELECT tablename FROM pg_tables WHERE schemaname = '" + schema + "'"));
-        QStringList tables;
-        while (q.next())
-            tables << '"' + schema + "\".\"" + q.value(0).toString() + '"';
-        return std::make_unique<OtherProgramHold>(
-            state.adoConnection, false,
-            QStringList{"LOCK TABLE " + tables.join(", ") + " IN ACCESS EXCLUSIVE MODE"});
+        return HoldEvenReads(*sample, state.adoConnection);
     }
 
     // --- the clicks

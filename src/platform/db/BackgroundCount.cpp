@@ -45,8 +45,10 @@ void BackgroundCount::Start(const QString &connectionName, const QString &statem
         if (latest->load() != generation)
             return;
         const std::optional<qlonglong> counted = count(connection, settings, statement);
+        const bool busy = connection.MetBusyRegister();
         QMetaObject::invokeMethod(
-            this, [this, generation, counted] { answered(generation, counted); }, Qt::QueuedConnection);
+            this, [this, generation, counted, busy] { answered(generation, counted, busy); },
+            Qt::QueuedConnection);
     });
 }
 
@@ -61,10 +63,10 @@ void BackgroundCount::Wait()
     m_thread->Wait();
 }
 
-void BackgroundCount::answered(quint64 generation, std::optional<qlonglong> count)
+void BackgroundCount::answered(quint64 generation, std::optional<qlonglong> count, bool busy)
 {
     if (generation != m_generation || !m_answer)
         return;
     const Answer answer = std::exchange(m_answer, nullptr);
-    answer(count);
+    answer(count, busy);
 }

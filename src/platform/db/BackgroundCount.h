@@ -21,8 +21,10 @@ class ConnectionThread;
 class BackgroundCount : public QObject {
     Q_OBJECT
 public:
-    // The count, or nothing when the statement could not be run.
-    using Answer = std::function<void(std::optional<qlonglong> count)>;
+    // The count, or nothing when the statement could not be run; busy when
+    // it gave up because another program held the register past the lock
+    // wait (running it again would wait as long once more).
+    using Answer = std::function<void(std::optional<qlonglong> count, bool busy)>;
 
     explicit BackgroundCount(QObject *parent = nullptr);
     ~BackgroundCount() override;
@@ -40,7 +42,7 @@ public:
     void Wait();
 
 private:
-    void answered(quint64 generation, std::optional<qlonglong> count);
+    void answered(quint64 generation, std::optional<qlonglong> count, bool busy);
 
     quint64 m_generation = 0;
     std::shared_ptr<std::atomic<quint64>> m_latest;

@@ -20,7 +20,7 @@ BackgroundIds::~BackgroundIds()
 void BackgroundIds::Start(const QString &connectionName, const QString &statement)
 {
     Take();
-    auto promise = std::make_shared<std::promise<std::optional<QSet<qlonglong>>>>();
+    auto promise = std::make_shared<std::promise<std::pair<std::optional<QSet<qlonglong>>, bool>>>();
     m_answer = promise->get_future();
     m_thread->Post([settings = ThreadConnection::Settings::Of(connectionName), statement,
                     promise](ThreadConnection &connection) {
@@ -35,13 +35,17 @@ void BackgroundIds::Start(const QString &connectionName, const QString &statemen
             }
             return query.lastError().type() == QSqlError::NoError;
         });
-        promise->set_value(read ? std::optional(std::move(ids)) : std::nullopt);
+        promise->set_value(
+            {read ? std::optional(std::move(ids)) : std::nullopt, connection.MetBusyRegister()});
     });
 }
 
 std::optional<QSet<qlonglong>> BackgroundIds::Take()
 {
+    m_metBusy = false;
     if (!m_answer.valid())
         return std::nullopt;
-    return m_answer.get();
+    auto [ids, busy] = m_answer.get();
+    m_metBusy = busy;
+    return ids;
 }

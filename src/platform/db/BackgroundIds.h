@@ -14,6 +14,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class ConnectionThread;
 
@@ -29,8 +30,13 @@ public:
     // Waits for the read started last: its ids, or nothing when it failed or
     // none was started.
     std::optional<QSet<qlonglong>> Take();
+    // True when the read Take gave nothing for gave up because another
+    // program held the register past the lock wait: read again, it would
+    // wait as long once more.
+    bool MetBusyRegister() const { return m_metBusy; }
 
 private:
     std::unique_ptr<ConnectionThread> m_thread;
-    std::future<std::optional<QSet<qlonglong>>> m_answer;
+    std::future<std::pair<std::optional<QSet<qlonglong>>, bool>> m_answer;
+    bool m_metBusy = false;
 };

@@ -1,5 +1,6 @@
 #include "platform/db/ThreadConnection.h"
 
+#include "platform/db/DatabaseError.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/SerialPlans.h"
 
@@ -59,10 +60,12 @@ bool ThreadConnection::Run(const Settings &settings, const QString &statement,
                            const std::function<bool(QSqlQuery &)> &read)
 {
     bool done = false;
+    m_metBusy = false;
     if (open(settings)) {
         QSqlQuery query(QSqlDatabase::database(m_name, false));
         query.setForwardOnly(true);
         done = query.prepare(statement) && query.exec() && read(query);
+        m_metBusy = !done && DatabaseError::IsBusyNumber(DatabaseError::OfQuery(query, statement).Number());
     }
     if (!done)
         Close();

@@ -36,6 +36,9 @@ public:
     // anew), or when read returned false.
     bool Run(const Settings &settings, const QString &statement,
              const std::function<bool(QSqlQuery &)> &read);
+    // True when the last Run's statement gave up because another program
+    // held what it needed past the lock wait.
+    bool MetBusyRegister() const { return m_metBusy; }
     // Closes the copy.
     void Close();
 
@@ -45,4 +48,5 @@ private:
     QString m_prefix;
     QString m_name;
     Settings m_settings;
+    bool m_metBusy = false;
 };
