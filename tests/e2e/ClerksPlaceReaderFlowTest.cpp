@@ -8,7 +8,7 @@
 // 2, the tools and the pages follow, and the next command writes only the
 // clerk's parcels.
 
-#include "MainWindowFlow.h"
+#include "ClerksPlaceFixture.h"
 
 #include "base/services/ParcelServices.h"
 #include "platform/grid/FilterHeader.h"
@@ -62,82 +62,30 @@ struct ReaderCase {
     const char *command; // "Refresh", "Retire" or "Change Parcel Type"
 };
 
-class ClerksPlaceReaderFlow : public MainWindowFixture<::testing::TestWithParam<Backend>> {
+class ClerksPlaceReaderFlow : public ClerksPlaceFixture {
 protected:
-    void TearDown() override
-    {
-        closeWindow();
-        QSqlDatabase::removeDatabase(kClerkB);
-    }
+    ClerksPlaceReaderFlow() : ClerksPlaceFixture(kClerkB) {}
 
+    // Block 0104001 opened, with `extraLots` lots more (lot 100 on).
     void start(int extraLots = 0)
     {
-        closeWindow();
-        QSqlDatabase::removeDatabase(kClerkB);
-        harness->ClearLog();
-        harness->Map() = ListenerMap();
-        prompter.clear();
-        m_state = std::make_unique<ProgramState>();
-        createSample(GetParam());
+        startWith("ACTIVE|STATUS|PARCELTYPE|LEGAL", [&] {
+            for (int n = 100; n < 100 + extraLots; ++n)
+                exec("INSERT INTO " + quotedTable("PARCELS") +
+                     " (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"STATUS\", \"LEGAL\") VALUES ('" + lot(n) +
+                     "', 'Y', 3, NULL, 'LOT " + QString::number(n) + "')");
+        });
         if (IsSkipped() || HasFatalFailure())
             return;
-        {
-            QSqlDatabase b = QSqlDatabase::cloneDatabase(sample->ConnectionName(), kClerkB);
-            ASSERT_TRUE(b.open()) << b.lastError().text().toStdString();
-        }
-        exec("DELETE FROM " + quotedTable("Setup") + " WHERE \"VBVariableName\"='EXTRATABLECOLUMNS'");
-        exec("INSERT INTO " + quotedTable("Setup") +
-             " (\"BVKProduct\", \"MachineTarget\", \"ComponentTarget\", \"VBVariableName\", "
-             "\"VBVariableType\", \"VBVariableValue\") VALUES ('MRA', '', '', 'EXTRATABLECOLUMNS', "
-             "'String', 'ACTIVE|STATUS|PARCELTYPE|LEGAL')");
-        for (int n = 100; n < 100 + extraLots; ++n)
-            exec("INSERT INTO " + quotedTable("PARCELS") +
-                 " (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"STATUS\", \"LEGAL\") VALUES ('" + lot(n) +
-                 "', 'Y', 3, NULL, 'LOT " + QString::number(n) + "')");
-        openWindow(*m_state);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(harness.WaitForLog(1));
-        window->abrMain().Tool("btnIntegration")->setChecked(false);
-        showPage("MaintenanceControlsTab");
         selectInBlock({});
         ASSERT_TRUE(WindowSettled(*window));
-        harness->ClearLog();
         prompter.clear();
     }
 
-    void exec(const QString &sql) const
-    {
-        QSqlQuery q(sample->Database());
-        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ' ' << q.lastError().text().toStdString();
-    }
     void clerkBDeletes(const QList<int> &lots) const
     {
-        for (int n : lots) {
-            QSqlQuery q(QSqlDatabase::database(kClerkB));
-            ASSERT_TRUE(q.exec("DELETE FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + lot(n) + "'"))
-                << q.lastError().text().toStdString();
-        }
-    }
-    QString value(const QString &pin, const QString &column) const
-    {
-        return scalar("SELECT \"" + column + "\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin +
-                      "'")
-            .toString();
-    }
-    QString everything() const { return prompter.texts().join("\n---\n"); }
-    QString currentPin() const
-    {
-        const QModelIndex current = dgCards->currentIndex();
-        return current.isValid() ? pinAt(current.row()) : QString();
-    }
-    int columnOf(const QString &field) const
-    {
-        const QList<ParcelGridColumn> &columns = gridModel().Columns();
-        for (int c = 0; c < columns.size(); ++c)
-            if (columns[c].dataField.compare(field, Qt::CaseInsensitive) == 0)
-                return c;
-        return -1;
+        for (int n : lots)
+            clerkB("DELETE FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + lot(n) + "'");
     }
 
     void take(const Step &s)
@@ -201,8 +149,6 @@ protected:
         pins.sort();
         return pins;
     }
-
-    std::unique_ptr<ProgramState> m_state;
 };
 
 const ReaderCase kReaderCases[] = {
