@@ -1,6 +1,7 @@
 #include "parcels/ParcelBrowser.h"
 
 #include <algorithm>
+#include <functional>
 
 #include <QScopeGuard>
 
@@ -196,17 +197,16 @@ bool ParcelBrowser::RequeryAndSelectParcels(const QList<long> &ids)
     recountOpenedFolder();
     if (m_grid->Model().rowCount() <= 0)
         return false;
-    QList<long> shown;
+    // The rows the view shows of them (a filter may hide some): selected
+    // from the last row up, which becomes the current row. The grid keeps
+    // them as the clerk's selection, the one a later sort or filter keeps.
+    QList<int> rows;
     for (long id : ids)
-        if (m_grid->Model().RowOfParcel(id) >= 0)
-            shown << id;
-    if (!shown.isEmpty()) {
-        // Found in the order of the grid's rows, the last one found becomes
-        // the current row (SelectParcels makes the first it is given current).
-        std::sort(shown.begin(), shown.end(), [this](long a, long b) {
-            return m_grid->Model().RowOfParcel(a) > m_grid->Model().RowOfParcel(b);
-        });
-        m_grid->SelectParcels(shown);
+        if (const int row = viewRowOfParcel(id); row >= 0)
+            rows << row;
+    if (!rows.isEmpty()) {
+        std::sort(rows.begin(), rows.end(), std::greater<int>());
+        m_grid->SelectRows(rows, rows.first());
         UpdateGridSelection();
     } else if (m_grid->SelectCurrentRowOnly()) {
         // None of them shown: the current row alone stays selected, where

@@ -8,7 +8,7 @@
 // maintenance page follow the grid; and the clerk's next Retire writes only
 // parcels the clerk chose.
 
-#include "MainWindowFlow.h"
+#include "ClerksPlaceFixture.h"
 
 #include "base/services/ParcelServices.h"
 #include "platform/grid/FilterHeader.h"
@@ -52,78 +52,17 @@ struct PlaceCase {
     QString deleted = kLot2;
 };
 
-class ClerksPlaceFlow : public MainWindowFixture<::testing::TestWithParam<Backend>> {
+class ClerksPlaceFlow : public ClerksPlaceFixture {
 protected:
-    void TearDown() override
-    {
-        closeWindow();
-        QSqlDatabase::removeDatabase(kClerkB);
-    }
+    ClerksPlaceFlow() : ClerksPlaceFixture(kClerkB) {}
 
     // A fresh sample with the fields the commands change shown as columns,
     // the window on it (the maintenance page in front) and B's connection.
-    void start()
-    {
-        closeWindow();
-        QSqlDatabase::removeDatabase(kClerkB);
-        harness->ClearLog();
-        harness->Map() = ListenerMap();
-        prompter.clear();
-        m_state = std::make_unique<ProgramState>();
-        createSample(GetParam());
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        openOtherClerk(kClerkB);
-        ASSERT_FALSE(HasFatalFailure());
-        exec("DELETE FROM " + quotedTable("Setup") + " WHERE \"VBVariableName\"='EXTRATABLECOLUMNS'");
-        exec("INSERT INTO " + quotedTable("Setup") +
-             " (\"BVKProduct\", \"MachineTarget\", \"ComponentTarget\", \"VBVariableName\", "
-             "\"VBVariableType\","
-             " \"VBVariableValue\") VALUES ('MRA', '', '', 'EXTRATABLECOLUMNS', 'String', "
-             "'ACTIVE|STATUS|PARCELTYPE')");
-        openWindow(*m_state);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(harness.WaitForLog(1));
-        window->abrMain().Tool("btnIntegration")->setChecked(false);
-        showPage("MaintenanceControlsTab");
-        harness->ClearLog();
-        prompter.clear();
-    }
+    void start() { startWith("ACTIVE|STATUS|PARCELTYPE"); }
 
-    void exec(const QString &sql) const
-    {
-        QSqlQuery q(sample->Database());
-        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ' ' << q.lastError().text().toStdString();
-    }
-    void clerkB(const QString &sql) const
-    {
-        QSqlQuery q(QSqlDatabase::database(kClerkB));
-        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ' ' << q.lastError().text().toStdString();
-    }
     QString id(const QString &pin) const { return QString::number(sample->ParcelId(pin)); }
-    QString value(const QString &pin, const QString &column) const
-    {
-        return scalar("SELECT \"" + column + "\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin +
-                      "'")
-            .toString();
-    }
-    QString everything() const { return prompter.texts().join("\n---\n"); }
 
     int rowOf(const QString &pin) const { return int(pinsShown().indexOf(pin)); }
-    QString currentPin() const
-    {
-        const QModelIndex current = dgCards->currentIndex();
-        return current.isValid() ? pinAt(current.row()) : QString();
-    }
-    int columnOf(const QString &field) const
-    {
-        const QList<ParcelGridColumn> &columns = gridModel().Columns();
-        for (int c = 0; c < columns.size(); ++c)
-            if (columns[c].dataField.compare(field, Qt::CaseInsensitive) == 0)
-                return c;
-        return -1;
-    }
     // The maintenance page's text of a field.
     QString maintenanceShows(const QString &field) const
     {
@@ -269,8 +208,6 @@ protected:
         EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
             << everything().toStdString();
     }
-
-    std::unique_ptr<ProgramState> m_state;
 };
 
 const QString kStatus = "STATUS";

@@ -1,0 +1,351 @@
+// The clerk's place after a re-read, reached by the keys and clicks other
+// than plain and Ctrl-clicks: Shift with the arrow keys, a Shift-click range,
+// Ctrl with an arrow key moving the cursor alone, Ctrl+Space, a sort chosen
+// after selecting; while another clerk deletes the current parcel, one of
+// the selected ones or all of them, on SQLite and PostgreSQL. Afterwards the
+// grid selects the clerk's parcels still shown and no other, the current row
+// stays on its parcel (else rests unselected on its old row number), panel
+// 2, the tools and the pages follow, and the next command writes only the
+// clerk's parcels.
+
+#include "ClerksPlaceFixture.h"
+
+#include "base/services/ParcelServices.h"
+#include "platform/grid/FilterHeader.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <functional>
+
+namespace clerks_place_reader {
+
+using Backend = SampleProject::Backend;
+
+const QString kClerkB = QStringLiteral("clerks-place-reader-clerk-B");
+
+QString lot(int n)
+{
+    return "0104001" + QString("%1").arg(n, 3, 10, QChar('0')) + "000";
+}
+
+// A step of the clerk's: a click on a lot's row (with modifiers), a key on
+// the grid, or a click on a column's heading.
+struct Step {
+    enum Kind { Click, Key, Heading } kind;
+    int lot = 0; // Click
+    Qt::KeyboardModifiers modifiers = {};
+    Qt::Key key = Qt::Key_unknown; // Key
+    QString field = {};            // Heading
+};
+
+Step clickLot(int n, Qt::KeyboardModifiers m = {})
+{
+    return {Step::Click, n, m};
+}
+Step keyOn(Qt::Key k, Qt::KeyboardModifiers m = {})
+{
+    return {Step::Key, 0, m, k};
+}
+Step headingOf(const QString &field)
+{
+    return {Step::Heading, 0, {}, Qt::Key_unknown, field};
+}
+
+struct ReaderCase {
+    const char *name;
+    QList<Step> steps;
+    QList<int> selected; // what the steps select
+    int current;         // the lot the cursor ends on
+    QList<int> deleted;  // the lots clerk B deletes
+    const char *command; // "Refresh", "Retire" or "Change Parcel Type"
+};
+
+class ClerksPlaceReaderFlow : public ClerksPlaceFixture {
+protected:
+    ClerksPlaceReaderFlow() : ClerksPlaceFixture(kClerkB) {}
+
+    // Block 0104001 opened, with `extraLots` lots more (lot 100 on).
+    void start(int extraLots = 0)
+    {
+        startWith("ACTIVE|STATUS|PARCELTYPE|LEGAL", [&] {
+            for (int n = 100; n < 100 + extraLots; ++n)
+                exec("INSERT INTO " + quotedTable("PARCELS") +
+                     " (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"STATUS\", \"LEGAL\") VALUES ('" + lot(n) +
+                     "', 'Y', 3, NULL, 'LOT " + QString::number(n) + "')");
+        });
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        selectInBlock({});
+        ASSERT_TRUE(WindowSettled(*window));
+        prompter.clear();
+    }
+
+    void clerkBDeletes(const QList<int> &lots) const
+    {
+        for (int n : lots)
+            clerkB("DELETE FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + lot(n) + "'");
+    }
+
+    void take(const Step &s)
+    {
+        switch (s.kind) {
+        case Step::Click: {
+            const int row = int(pinsShown().indexOf(lot(s.lot)));
+            ASSERT_GE(row, 0) << lot(s.lot).toStdString();
+            clickRow(row, s.modifiers);
+            break;
+        }
+        case Step::Key:
+            QTest::keyClick(dgCards, s.key, s.modifiers);
+            break;
+        case Step::Heading: {
+            const int column = columnOf(s.field);
+            ASSERT_GE(column, 0);
+            QHeaderView *header = dgCards->horizontalHeader();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + 4, header->height() - 4));
+            break;
+        }
+        }
+        ASSERT_TRUE(WindowSettled(*window));
+    }
+
+    // Types into the filter row's field of a column (the row shown first).
+    void filterOn(const QString &field, const QString &text)
+    {
+        auto *header = window->findChild<FilterHeader *>("dgCardsHeader");
+        ASSERT_NE(header, nullptr);
+        if (!window->abrMain().Tool("btnFilterBar")->isChecked())
+            window->abrMain().Tool("btnFilterBar")->trigger();
+        QLineEdit *filter = header->Editor(columnOf(field));
+        ASSERT_NE(filter, nullptr);
+        QTest::mouseClick(filter, Qt::LeftButton);
+        QTest::keyClicks(filter, text);
+        ASSERT_TRUE(WindowSettled(*window));
+    }
+
+    void run(const QString &command)
+    {
+        if (command == "Refresh") {
+            window->abrMain().Tool("btnRefresh")->trigger();
+        } else if (command == "Retire") {
+            window->abrMain().Tool("btnRetire")->trigger();
+        } else {
+            chooseFromMenu("mnuCondoCommon");
+            rightClick(dgCards, dgCards->visualRect(dgCards->currentIndex()));
+        }
+        ASSERT_TRUE(WindowSettled(*window));
+        EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+            << everything().toStdString();
+    }
+
+    QStringList pinsOf(const QList<int> &lots) const
+    {
+        QStringList pins;
+        for (int n : lots)
+            pins << lot(n);
+        pins.sort();
+        return pins;
+    }
+};
+
+const ReaderCase kReaderCases[] = {
+    {"Shift+Down twice, B deletes the current parcel",
+     {clickLot(4), keyOn(Qt::Key_Down, Qt::ShiftModifier), keyOn(Qt::Key_Down, Qt::ShiftModifier)},
+     {4, 5, 6},
+     6,
+     {6},
+     "Refresh"},
+    {"Shift-click range, B deletes a selected parcel before the current",
+     {clickLot(4), clickLot(8, Qt::ShiftModifier)},
+     {4, 5, 6, 7, 8},
+     8,
+     {5},
+     "Change Parcel Type"},
+    {"Ctrl+Down moves the cursor alone, B deletes a lot before it",
+     {clickLot(5), keyOn(Qt::Key_Down, Qt::ControlModifier), keyOn(Qt::Key_Down, Qt::ControlModifier)},
+     {5},
+     7,
+     {2},
+     "Retire"},
+    {"Ctrl+Space adds the cursor's lot, B deletes the first selected",
+     {clickLot(5), keyOn(Qt::Key_Down, Qt::ControlModifier), keyOn(Qt::Key_Down, Qt::ControlModifier),
+      keyOn(Qt::Key_Down, Qt::ControlModifier), keyOn(Qt::Key_Space, Qt::ControlModifier)},
+     {5, 8},
+     8,
+     {5},
+     "Change Parcel Type"},
+    {"Ctrl+Space takes the current lot out, B deletes nothing",
+     {clickLot(5), clickLot(9, Qt::ControlModifier), keyOn(Qt::Key_Space, Qt::ControlModifier)},
+     {5},
+     9,
+     {},
+     "Change Parcel Type"},
+    {"sorted on the changed field after selecting, B deletes a lot before",
+     {clickLot(5), clickLot(9, Qt::ControlModifier), headingOf("PARCELTYPE")},
+     {5, 9},
+     5,
+     {2},
+     "Change Parcel Type"},
+    {"B deletes every selected parcel",
+     {clickLot(5), clickLot(9, Qt::ControlModifier)},
+     {5, 9},
+     9,
+     {5, 9},
+     "Refresh"},
+    {"Refresh with nothing selected", {clickLot(5), clickLot(5, Qt::ControlModifier)}, {}, 5, {2}, "Refresh"},
+};
+
+} // namespace clerks_place_reader
+
+using namespace clerks_place_reader;
+
+TEST_P(ClerksPlaceReaderFlow, EveryKeyAndClickKeepsTheClerksPlaceThroughAReRead)
+{
+    for (const ReaderCase &c : kReaderCases) {
+        SCOPED_TRACE(c.name);
+        start();
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        for (const Step &s : c.steps) {
+            take(s);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        ASSERT_EQ(selectedPins(), pinsOf(c.selected));
+        ASSERT_EQ(currentPin(), lot(c.current));
+        const int currentRow = dgCards->currentIndex().row();
+        const long pagesBefore = window->Services().parcels->CurrentParcelId();
+        QString pagesPin;
+        for (const QString &pin : pinsShown())
+            if (sample->ParcelId(pin) == pagesBefore)
+                pagesPin = pin;
+        QStringList othersBefore;
+        for (const QString &pin : pinsShown())
+            if (!pinsOf(c.selected).contains(pin))
+                othersBefore << pin + ' ' + value(pin, "ACTIVE") + ' ' + value(pin, "PARCELTYPE");
+        clerkBDeletes(c.deleted);
+        ASSERT_FALSE(HasFatalFailure());
+        run(c.command);
+        ASSERT_FALSE(HasFatalFailure());
+
+        // No parcel the clerk did not choose was written.
+        for (const QString &line : othersBefore) {
+            const QString pin = line.section(' ', 0, 0);
+            if (!c.deleted.contains(pin.mid(7, 3).toInt())) {
+                EXPECT_EQ(pin + ' ' + value(pin, "ACTIVE") + ' ' + value(pin, "PARCELTYPE"), line);
+            }
+        }
+        const QStringList shown = pinsShown();
+        QStringList kept;
+        for (const QString &pin : pinsOf(c.selected))
+            if (shown.contains(pin))
+                kept << pin;
+        EXPECT_EQ(selectedPins(), kept) << everything().toStdString();
+        if (shown.contains(lot(c.current))) {
+            EXPECT_EQ(currentPin(), lot(c.current));
+        } else {
+            EXPECT_EQ(dgCards->currentIndex().row(), qMin(currentRow, int(shown.size()) - 1));
+            EXPECT_EQ(kept.contains(currentPin()),
+                      dgCards->selectionModel()->isRowSelected(dgCards->currentIndex().row(), QModelIndex()));
+        }
+        EXPECT_EQ(panel(2), QString::number(kept.size()));
+        EXPECT_EQ(window->abrMain().Tool("btnDelete")->isEnabled(), !kept.isEmpty());
+        // The pages stay on the parcel they showed where the grid still shows
+        // it, else follow the current row.
+        const QString pages = shown.contains(pagesPin) ? pagesPin : currentPin();
+        EXPECT_EQ(window->Services().parcels->CurrentParcelId(), sample->ParcelId(pages));
+    }
+}
+
+// A long folder scrolled down: the clerk's parcel stays where it stood on the
+// screen through a re-read that another clerk's deletion above it shifts.
+TEST_P(ClerksPlaceReaderFlow, ALongFolderKeepsTheClerksParcelInSight)
+{
+    start(80);
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList shown = pinsShown();
+    const int row = int(shown.indexOf(lot(150)));
+    ASSERT_GE(row, 0);
+    dgCards->scrollToBottom();
+    clickRow(row);
+    ASSERT_TRUE(WindowSettled(*window));
+    const int top = dgCards->visualRect(dgCards->currentIndex()).top();
+    clerkBDeletes({2, 4, 120});
+    ASSERT_FALSE(HasFatalFailure());
+    run("Refresh");
+    EXPECT_EQ(currentPin(), lot(150));
+    EXPECT_EQ(selectedPins(), QStringList{lot(150)});
+    EXPECT_EQ(dgCards->visualRect(dgCards->currentIndex()).top(), top);
+    EXPECT_EQ(panel(2), "1");
+}
+
+// A maintenance save selects the saved parcel alone where the grid shows it,
+// and the grid keeps that selection through a sort or a filter the clerk
+// chooses afterwards; where the grid's filter hides the saved parcel the
+// clerk's other parcels stay selected. The next Retire writes exactly the
+// parcels then selected.
+TEST_P(ClerksPlaceReaderFlow, AMaintenanceSavesSelectionIsTheOneASortOrAFilterKeeps)
+{
+    enum class Then { Sort, Filter, Nothing };
+    const struct {
+        const char *name;
+        QString filterBefore; // on LEGAL, before selecting
+        QString saved;        // LEGAL typed into lot 9
+        Then then;
+        QList<int> selected; // after the save and the step
+    } cases[] = {
+        {"sorted after the save", {}, "LOT 9 SAVED", Then::Sort, {9}},
+        {"filtered after the save", {}, "LOT 9 SAVED", Then::Filter, {9}},
+        {"the saved parcel leaves the filter", "LOT", "SAVED 9", Then::Nothing, {5}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        if (!c.filterBefore.isEmpty()) {
+            filterOn("LEGAL", c.filterBefore);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        for (const Step &s : {clickLot(5), clickLot(9, Qt::ControlModifier)}) {
+            take(s);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        QLineEdit *legal = nullptr;
+        for (QLineEdit *edit : window->findChildren<QLineEdit *>())
+            if (edit->property("DataField").toString() == "LEGAL" && edit->isVisible())
+                legal = edit;
+        ASSERT_NE(legal, nullptr);
+        legal->setFocus();
+        legal->selectAll();
+        QTest::keyClick(legal, Qt::Key_Delete);
+        QTest::keyClicks(legal, c.saved);
+        QTest::mouseClick(window->findChild<QPushButton *>("cmdMaintSave1"), Qt::LeftButton);
+        ASSERT_TRUE(WindowSettled(*window));
+        ASSERT_EQ(value(lot(9), "LEGAL"), c.saved) << everything().toStdString();
+        if (c.then == Then::Sort)
+            take(headingOf("PARCELTYPE"));
+        else if (c.then == Then::Filter)
+            filterOn("ACTIVE", "Y");
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(WindowSettled(*window));
+        EXPECT_EQ(selectedPins(), pinsOf(c.selected));
+        EXPECT_EQ(panel(2), QString::number(c.selected.size()));
+        window->abrMain().Tool("btnRetire")->trigger();
+        ASSERT_TRUE(WindowSettled(*window));
+        for (int n : {5, 9})
+            EXPECT_EQ(value(lot(n), "ACTIVE"), c.selected.contains(n) ? "N" : "Y")
+                << n << everything().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ClerksPlaceReaderFlow,
+                         ::testing::Values(Backend::SQLite, Backend::PostgreSQL), [](const auto &info) {
+                             return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
