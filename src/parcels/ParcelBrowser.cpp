@@ -151,7 +151,8 @@ void ParcelBrowser::recountOpenedFolder()
     try {
         m_grid->RecountOpenedFolder();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("modUtilities.RefreshGrids"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("modUtilities.RefreshGrids"),
+                              {.notShown = QStringLiteral("the number of the folder's parcels")});
     }
 }
 
@@ -163,7 +164,8 @@ void ParcelBrowser::RefreshParcels(const QSet<long> &parcelIds)
     try {
         inPlace = m_grid->Model().RefreshRows(parcelIds);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "modUtilities.RefreshGrids");
+        ErrorBoundary::Report(m_state, e, "modUtilities.RefreshGrids",
+                              {.kind = ErrorText::Kind::Function, .notShown = "the parcels' rows"});
         return;
     }
     if (!inPlace) {

@@ -89,8 +89,9 @@ void ToDoGrid::BuildToDoTaskGrid()
         layOutColumns();
     } catch (const std::exception &e) {
         m_model->Clear();
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.BuildToDoTaskGrid"),
-                              m_rows.LastStatement());
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmStart.BuildToDoTaskGrid"),
+            {.lastQuery = m_rows.LastStatement(), .notShown = QStringLiteral("the to-do tasks")});
     }
 }
 
@@ -144,8 +145,9 @@ void ToDoGrid::RefreshToDoGrid()
             selection->select(rowsOfTasks(selectedTasks), QItemSelectionModel::Select);
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.RefreshToDoGrid"),
-                              m_rows.LastStatement());
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmStart.RefreshToDoGrid"),
+            {.lastQuery = m_rows.LastStatement(), .notShown = QStringLiteral("the to-do tasks")});
     }
 }
 
