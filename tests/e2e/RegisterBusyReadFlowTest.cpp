@@ -264,12 +264,17 @@ TEST_P(RegisterBusyRead, AClickThatReadsGivesUpWithinOneWaitAndSaysOnceWhatItCou
     }
 }
 
+namespace {
+
+// PostgreSQL's tables held one by one (SQLite holds the whole file).
+class RegisterBusyTable : public RegisterBusyRead {};
+
+} // namespace
+
 // A click whose reads meet only some of the register's tables held: what the
 // box names is what the click could not show, the rest shown.
-TEST_P(RegisterBusyRead, ATableHeldAloneIsNamedByWhatItKeptFromTheClerk)
+TEST_P(RegisterBusyTable, ATableHeldAloneIsNamedByWhatItKeptFromTheClerk)
 {
-    if (GetParam().backend != SampleProject::Backend::PostgreSQL)
-        GTEST_SKIP() << "SQLite holds the whole file, not a table";
     const struct {
         const char *table;
         Read read;
@@ -295,11 +300,12 @@ TEST_P(RegisterBusyRead, ATableHeldAloneIsNamedByWhatItKeptFromTheClerk)
         ASSERT_EQ(told.size(), 1) << everything().toStdString();
         EXPECT_TRUE(told[0].contains(kBusyStart + ", so " + c.notShown + kNotShownEnd))
             << told[0].toStdString();
-        if (c.read == Read::Folder)
+        if (c.read == Read::Folder) {
             EXPECT_TRUE(pinsShown().contains(kLot5)) << "the folder's parcels are shown";
-        else
+        } else {
             EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Dialog), QStringList{})
                 << "a dialog whose choices could not be read is not shown";
+        }
     }
 }
 
@@ -311,6 +317,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BusyCase{SampleProject::Backend::SQLite, Journal::Wal, BusyBy::WritingPages},
                       BusyCase{SampleProject::Backend::PostgreSQL, Journal::Rollback, BusyBy::LockedTables}),
     [](const auto &info) { return busyCaseName(info.param); });
+
+INSTANTIATE_TEST_SUITE_P(Registers, RegisterBusyTable,
+                         ::testing::Values(BusyCase{SampleProject::Backend::PostgreSQL, Journal::Rollback,
+                                                    BusyBy::LockedTables}),
+                         [](const auto &info) { return busyCaseName(info.param); });
 
 namespace {
 
