@@ -325,9 +325,11 @@ TEST_P(RegisterBusyFlow, TheCommandGoesThroughOnceTheHoldEndsOrGivesUpWithinTheL
             ASSERT_EQ(told.size(), 1) << prompter.texts().join("\n---\n").toStdString();
             EXPECT_TRUE(told[0].contains(busyText())) << told[0].toStdString();
             // The busy words wait for the clerk under the ordinary pointer.
-            for (const ScriptedPrompter::Shown &box : prompter.shown())
-                if (!box.modeless)
+            for (const ScriptedPrompter::Shown &box : prompter.shown()) {
+                if (!box.modeless) {
                     EXPECT_EQ(box.pointer, std::nullopt) << box.text.toStdString();
+                }
+            }
             // The reply's recording gave up at its first try: its tries
             // share the one lock wait.
             if (command() == BusyCommand::MapLinkedReply || command() == BusyCommand::MapUnlinkedReply) {
