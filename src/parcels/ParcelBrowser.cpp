@@ -37,7 +37,6 @@
 #include "platform/ui/WaitCursor.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTreeWidget>
@@ -79,10 +78,6 @@ SelectionHub::Hooks ParcelBrowser::hubHooks()
     hooks.markPagesForRebuild = [this] {
         m_state.genealogyTabNeedsBind = true;
         m_state.taskEditorTabNeedsBind = true;
-    };
-    hooks.restorePointer = [] {
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
     };
     return hooks;
 }

@@ -533,3 +533,20 @@ TEST_F(ParcelCommandsFlow, TheBoxesThatEndACommandOrAskInsideItShowTheOrdinaryPo
             << "the command's pointer is gone once it ended";
     }
 }
+
+// A command that changes the selection runs the selection hub inside its
+// work; the hub leaves the command's hourglass standing for the work after
+// it, and takes off only its own pointer.
+TEST_F(ParcelCommandsFlow, ACommandsWaitPointerSurvivesTheSelectionHubRunInsideIt)
+{
+    const int runs = state.selectionHubRuns;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    select({"0104001005000"});
+    const bool hubRan = state.selectionHubRuns > runs;
+    const QCursor *pointer = QGuiApplication::overrideCursor();
+    const Qt::CursorShape shape = pointer ? pointer->shape() : Qt::ArrowCursor;
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_TRUE(hubRan);
+    EXPECT_EQ(shape, Qt::WaitCursor) << "the command's pointer was taken off by the hub";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the hub left a pointer of its own";
+}
