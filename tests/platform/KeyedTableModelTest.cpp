@@ -2,6 +2,11 @@
 // selection, the current row and the row a Shift range runs from stay on
 // their rows by key, through rows added before, inside and after them and
 // rows deleted; the clerk's next click or key then acts as with no re-read.
+// Qt 6.4's view keeps the row a Shift-click or Shift+arrow range runs from
+// as a persistent index, not as the point pressed, so the layout change
+// carries it: the cases with rows added or deleted above the anchor show it.
+
+#include "QtPrinters.h"
 
 #include "platform/grid/KeyedTableModel.h"
 
@@ -21,11 +26,15 @@ namespace {
 class KeyedRows : public KeyedTableModel {
 public:
     QStringList keys;
-    void Set(const QStringList &rows, bool sameColumns = true)
+    // The new keys moved into place by the swap, as a model's own are.
+    void Set(QStringList rows, bool sameColumns = true)
     {
-        ReplaceRows(keys, rows, sameColumns, [&] { keys = rows; });
+        ReplaceRows(keys, rows, sameColumns, [&] { keys = std::move(rows); });
     }
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(keys.size()); }
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(keys.size());
+    }
     int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : 2; }
     QVariant data(const QModelIndex &index, int role) const override
     {
@@ -125,17 +134,41 @@ TEST_P(KeyedReread, TheNextClickActsAsWithoutTheReread)
     const auto shiftTo = [](const char *key) { return [=](Grid &g) { g.click(key, Qt::ShiftModifier); }; };
     const auto nothing = [](Grid &) {};
     const QList<Case> cases = {
-        {"added before, Shift-click shrinks", clickShift, with(rows, "lot01", "lot01a"), shiftTo("lot07"),
-         {"lot05", "lot06", "lot07"}, "lot07"},
-        {"added just before the anchor", clickShift, with(rows, "lot04", "lot04a"), shiftTo("lot07"),
-         {"lot05", "lot06", "lot07"}, "lot07"},
-        {"added inside, the range spans it", clickShift, with(rows, "lot06", "lot06a"), shiftTo("lot08"),
-         {"lot05", "lot06", "lot06a", "lot07", "lot08"}, "lot08"},
-        {"added after", clickShift, with(rows, "lot12", "lot12a"), shiftTo("lot07"),
-         {"lot05", "lot06", "lot07"}, "lot07"},
-        {"deleted before", clickShift, without(rows, "lot02"), shiftTo("lot07"), {"lot05", "lot06", "lot07"},
+        {"added before, Shift-click shrinks",
+         clickShift,
+         with(rows, "lot01", "lot01a"),
+         shiftTo("lot07"),
+         {"lot05", "lot06", "lot07"},
          "lot07"},
-        {"deleted inside", clickShift, without(rows, "lot07"), shiftTo("lot08"), {"lot05", "lot06", "lot08"},
+        {"added just before the anchor",
+         clickShift,
+         with(rows, "lot04", "lot04a"),
+         shiftTo("lot07"),
+         {"lot05", "lot06", "lot07"},
+         "lot07"},
+        {"added inside, the range spans it",
+         clickShift,
+         with(rows, "lot06", "lot06a"),
+         shiftTo("lot08"),
+         {"lot05", "lot06", "lot06a", "lot07", "lot08"},
+         "lot08"},
+        {"added after",
+         clickShift,
+         with(rows, "lot12", "lot12a"),
+         shiftTo("lot07"),
+         {"lot05", "lot06", "lot07"},
+         "lot07"},
+        {"deleted before",
+         clickShift,
+         without(rows, "lot02"),
+         shiftTo("lot07"),
+         {"lot05", "lot06", "lot07"},
+         "lot07"},
+        {"deleted inside",
+         clickShift,
+         without(rows, "lot07"),
+         shiftTo("lot08"),
+         {"lot05", "lot06", "lot08"},
          "lot08"},
         {"kept as it was", clickShift, {}, nothing, {"lot05", "lot06", "lot07", "lot08", "lot09"}, "lot09"},
         {"Ctrl-click kept through a later Shift range",
@@ -143,13 +176,18 @@ TEST_P(KeyedReread, TheNextClickActsAsWithoutTheReread)
              g.click("lot05");
              g.click("lot09", Qt::ControlModifier);
          },
-         rows, shiftTo("lot12"), {"lot05", "lot09", "lot10", "lot11", "lot12"}, "lot12"},
+         rows,
+         shiftTo("lot12"),
+         {"lot05", "lot09", "lot10", "lot11", "lot12"},
+         "lot12"},
         {"Ctrl-click kept, rows added before",
          [](Grid &g) {
              g.click("lot05");
              g.click("lot09", Qt::ControlModifier);
          },
-         with(rows, "lot00", "lot00a"), shiftTo("lot12"), {"lot05", "lot09", "lot10", "lot11", "lot12"},
+         with(rows, "lot00", "lot00a"),
+         shiftTo("lot12"),
+         {"lot05", "lot09", "lot10", "lot11", "lot12"},
          "lot12"},
         {"Shift+Down then a deletion above, Shift+Up",
          [](Grid &g) {
@@ -157,26 +195,41 @@ TEST_P(KeyedReread, TheNextClickActsAsWithoutTheReread)
              for (int i = 0; i < 3; ++i)
                  g.key(Qt::Key_Down, Qt::ShiftModifier);
          },
-         without(rows, "lot02"), [](Grid &g) { g.key(Qt::Key_Up, Qt::ShiftModifier); },
-         {"lot05", "lot06", "lot07"}, "lot07"},
+         without(rows, "lot02"),
+         [](Grid &g) { g.key(Qt::Key_Up, Qt::ShiftModifier); },
+         {"lot05", "lot06", "lot07"},
+         "lot07"},
         {"Shift+Down then an addition above, Shift+Down",
          [](Grid &g) {
              g.click("lot05");
              for (int i = 0; i < 2; ++i)
                  g.key(Qt::Key_Down, Qt::ShiftModifier);
          },
-         with(rows, "lot01", "lot01a"), [](Grid &g) { g.key(Qt::Key_Down, Qt::ShiftModifier); },
-         {"lot05", "lot06", "lot07", "lot08"}, "lot08"},
+         with(rows, "lot01", "lot01a"),
+         [](Grid &g) { g.key(Qt::Key_Down, Qt::ShiftModifier); },
+         {"lot05", "lot06", "lot07", "lot08"},
+         "lot08"},
         {"the current row gone leaves no current row",
          [](Grid &g) {
              g.click("lot05");
              g.click("lot09", Qt::ControlModifier);
          },
-         without(rows, "lot09"), nothing, {"lot05"}, QString()},
-        {"the only row gone leaves nothing selected", [](Grid &g) { g.click("lot05"); }, without(rows, "lot05"),
-         nothing, {}, QString()},
-        {"a plain click after the re-read", clickShift, with(rows, "lot03", "lot03a"),
-         [](Grid &g) { g.click("lot03a"); }, {"lot03a"}, "lot03a"},
+         without(rows, "lot09"),
+         nothing,
+         {"lot05"},
+         QString()},
+        {"the only row gone leaves nothing selected",
+         [](Grid &g) { g.click("lot05"); },
+         without(rows, "lot05"),
+         nothing,
+         {},
+         QString()},
+        {"a plain click after the re-read",
+         clickShift,
+         with(rows, "lot03", "lot03a"),
+         [](Grid &g) { g.click("lot03a"); },
+         {"lot03a"},
+         "lot03a"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -34,6 +34,7 @@ QList<int> KeyedTableModel::NewRowsOf(const QList<QString> &oldKeys, const QList
 void KeyedTableModel::ReplaceRows(const QList<QString> &oldKeys, const QList<QString> &newKeys,
                                   bool sameColumns, const std::function<void()> &swap)
 {
+    // Worked out before the swap, which may take the keys.
     const QList<int> newRows = sameColumns ? NewRowsOf(oldKeys, newKeys) : QList<int>();
     const bool anyStays = std::any_of(newRows.cbegin(), newRows.cend(), [](int row) { return row >= 0; });
     if (!anyStays) {
@@ -42,22 +43,33 @@ void KeyedTableModel::ReplaceRows(const QList<QString> &oldKeys, const QList<QSt
         endResetModel();
         return;
     }
-    BeginKeyedChange(oldKeys);
+    beginChange();
     swap();
-    EndKeyedChange(newKeys);
+    endChange(newRows);
 }
 
 void KeyedTableModel::BeginKeyedChange(const QList<QString> &oldKeys)
 {
-    // Whole rows move together: the views keep one index a row.
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     m_oldKeys = oldKeys;
-    m_before = persistentIndexList();
+    beginChange();
 }
 
 void KeyedTableModel::EndKeyedChange(const QList<QString> &newKeys)
 {
     const QList<int> newRows = NewRowsOf(m_oldKeys, newKeys);
+    m_oldKeys.clear();
+    endChange(newRows);
+}
+
+void KeyedTableModel::beginChange()
+{
+    // Whole rows move together: the views keep one index a row.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    m_before = persistentIndexList();
+}
+
+void KeyedTableModel::endChange(const QList<int> &newRows)
+{
     QModelIndexList after;
     after.reserve(m_before.size());
     const int columns = columnCount();
@@ -67,6 +79,5 @@ void KeyedTableModel::EndKeyedChange(const QList<QString> &newKeys)
     }
     changePersistentIndexList(m_before, after);
     m_before.clear();
-    m_oldKeys.clear();
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }

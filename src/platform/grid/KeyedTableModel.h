@@ -38,6 +38,10 @@ protected:
     void EndKeyedChange(const QList<QString> &newKeys);
 
 private:
+    void beginChange();
+    // Moves each persistent index to the new row of its old row (-1: gone).
+    void endChange(const QList<int> &newRows);
+
     QList<QString> m_oldKeys;
     QModelIndexList m_before;
 };
