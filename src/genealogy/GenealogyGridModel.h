@@ -79,7 +79,8 @@ public:
     // owner they are the same owner's.
     void BeginReBind(const QString &owner)
     {
-        m_afresh = owner != m_owner;
+        // Rows into an empty grid start afresh too: the clerk had no place.
+        m_afresh = owner != m_owner || m_rows.Count() == 0;
         m_owner = owner;
         if (m_afresh)
             beginResetModel();
@@ -87,7 +88,8 @@ public:
             BeginKeyedChange(keys());
     }
     void BeginReBind() { BeginReBind(m_owner); }
-    // True where the rows started afresh.
+    // True where the rows started afresh (another owner's, or rows into an
+    // empty grid).
     bool ReBind()
     {
         if (m_afresh)

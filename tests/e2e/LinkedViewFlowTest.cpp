@@ -710,9 +710,9 @@ TEST_P(LinkedViewFlow, ARereadKeepsTheClerksCardsByTheirKey)
     const auto selected = [&] {
         QStringList cards;
         const QStringList all = columnTexts("CARDID");
-        for (int row = 0; row < all.size(); ++row)
-            if (grid->selectionModel()->isRowSelected(row, {}))
-                cards << all[row];
+        for (const QModelIndex &cell : grid->selectionModel()->selectedIndexes())
+            if (!cards.contains(all.value(cell.row())))
+                cards << all.value(cell.row());
         cards.sort();
         return cards;
     };
