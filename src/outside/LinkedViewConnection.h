@@ -72,6 +72,12 @@ public:
     // statement that found it.
     void UpdateValue(const QSqlRecord &fields, const QVector<QVariant> &row, int column,
                      const QVariant &value);
+    // The columns that tell the rows read apart: the key UpdateValue finds
+    // the first row by (every column where the table has none).
+    QStringList RowKeyOf(const Rows &rows) const
+    {
+        return rows.values.isEmpty() ? QStringList() : rowKey(rows.fields, rows.values.first());
+    }
     // Why the table's column cannot hold the number (plain decimals), by the
     // column type's own limits as the linked database describes them; empty
     // when it holds it or the column's type is not known there.

@@ -214,13 +214,15 @@ void TaskViewerCommands::SelectTransID(long transId)
         const QAbstractItemModel *model = m_view.model();
         if (!model || model->rowCount() == 0)
             return;
-        int found = 0;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            if (field(r, "TransID").toLongLong() == transId) {
+        // A transaction no longer shown (another clerk deleted it, or the
+        // command took it out of the filter) selects no other in its place:
+        // the grid keeps what the re-read left.
+        int found = -1;
+        for (int r = 0; r < model->rowCount() && found < 0; ++r)
+            if (field(r, "TransID").toLongLong() == transId)
                 found = r;
-                break;
-            }
-        }
+        if (found < 0)
+            return;
         m_view.selectionModel()->setCurrentIndex(model->index(found, 0), QItemSelectionModel::ClearAndSelect |
                                                                              QItemSelectionModel::Rows);
     } catch (const std::exception &e) {
