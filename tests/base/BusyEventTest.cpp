@@ -13,7 +13,6 @@
 #include "platform/db/BusyEvent.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/LockWait.h"
-#include "platform/db/ProjectConnection.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/system/ErrorNumbers.h"
 
@@ -37,9 +36,8 @@ protected:
     void SetUp() override
     {
         BusyEvent::End();
-        // Under the rollback journal another program's transaction stops
-        // reads too (a register kept on a share).
-        ProjectConnection::SetJournalModeForTests("delete");
+        // Under the program's rollback journal another program's
+        // transaction stops reads too.
         connection = bare.OpenProject(databases, TestDatabases::Kind::Sqlite);
         ASSERT_FALSE(connection.isEmpty());
         QSqlQuery q(db());
@@ -49,7 +47,6 @@ protected:
     void TearDown() override
     {
         BusyEvent::End();
-        ProjectConnection::SetJournalModeForTests({});
     }
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
     // What a statement that failed raises.

@@ -126,7 +126,6 @@ void ProjectConnection::RemoveConnection(const QString &connectionName)
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-        JournalMode::CheckpointBeforeClose(db);
         if (db.isOpen())
             db.close();
     }

@@ -49,14 +49,12 @@ public:
     // destroyed before (QODBC needs it).
     void CloseConnection();
 
-    // Closes and removes any named QSqlDatabase connection. A SQLite file in
-    // write-ahead mode has what it wrote copied back into the file first, so
-    // a copy of the file alone holds the whole register.
+    // Closes and removes any named QSqlDatabase connection.
     static void RemoveConnection(const QString &connectionName);
 
     // Tests' one way to give every SQLite register opened from now on a
-    // journal mode of their own ("wal", "delete", ...); empty chooses by the
-    // filesystem (JournalMode).
+    // journal mode of their own ("wal", "delete", ...); empty keeps the
+    // rollback journal (JournalMode).
     static void SetJournalModeForTests(const QString &mode);
 
     // The version of the program that configured the project (the Setup
