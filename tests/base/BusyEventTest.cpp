@@ -44,10 +44,7 @@ protected:
         ASSERT_TRUE(q.exec("CREATE TABLE p (id INTEGER PRIMARY KEY, v INTEGER)"));
         ASSERT_TRUE(q.exec("INSERT INTO p VALUES (1, 0)"));
     }
-    void TearDown() override
-    {
-        BusyEvent::End();
-    }
+    void TearDown() override { BusyEvent::End(); }
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
     // What a statement that failed raises.
     long failure(const std::function<void()> &statement)

@@ -101,7 +101,8 @@ protected:
         const QString mode = journal == Journal::Wal ? "wal" : "delete";
         if (journal == Journal::Wal)
             ProjectConnection::SetJournalModeForTests(mode);
-        ASSERT_TRUE(q.exec(journal == Journal::Wal ? "PRAGMA journal_mode = wal" : "PRAGMA journal_mode") && q.next())
+        ASSERT_TRUE(q.exec(journal == Journal::Wal ? "PRAGMA journal_mode = wal" : "PRAGMA journal_mode") &&
+                    q.next())
             << q.lastError().text().toStdString();
         ASSERT_EQ(q.value(0).toString(), mode);
     }

@@ -47,8 +47,9 @@ const char *const kChildMode = "MARROWBY_REGISTER_CHILD_MODE";
 QByteArray digestOf(const QString &path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
-                                          : QByteArray();
+    return file.open(QIODevice::ReadOnly)
+               ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+               : QByteArray();
 }
 
 QStringList besides(const QString &path)
@@ -229,20 +230,24 @@ public:
 // Files the two sides leave each other in the folder.
 bool waitForFile(const QString &path, QProcess *alive = nullptr)
 {
-    return ListenerHarness::WaitFor([&] {
-        return QFile::exists(path) || (alive && alive->state() == QProcess::NotRunning);
-    }) && QFile::exists(path);
+    return ListenerHarness::WaitFor(
+               [&] { return QFile::exists(path) || (alive && alive->state() == QProcess::NotRunning); }) &&
+           QFile::exists(path);
 }
 QString readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
+// Written whole, then put in place: the other side never reads half of it.
 void writeFile(const QString &path, const QString &text)
 {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
+    {
+        QFile file(path + ".part");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+    ASSERT_TRUE(QFile::rename(path + ".part", path));
 }
 
 class RegisterFileChild : public RegisterFileWindow {
@@ -302,6 +307,9 @@ TEST_P(RegisterFileKill, KilledInsideTheCommandTheRegisterHoldsAllOrNone)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kChildWork, GetParam() == Command::Retire ? "retire" : "task");
     env.insert(kChildFolder, talk.path());
+    // The killed child's own folders go with the talk folder.
+    QDir(talk.path()).mkpath("tmp");
+    env.insert("TMPDIR", talk.filePath("tmp"));
     ChildRun child("RunsTheCommand", env);
     ASSERT_TRUE(waitForFile(talk.filePath("ready"), &child.process)) << child.process.readAll().toStdString();
     const QString path = readFile(talk.filePath("ready"));
@@ -344,7 +352,9 @@ TEST_P(RegisterFileKill, KilledInsideTheCommandTheRegisterHoldsAllOrNone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, RegisterFileKill, ::testing::Values(Command::Retire, Command::TaskCommit),
-                         [](const auto &info) { return info.param == Command::Retire ? "Retire" : "TaskCommit"; });
+                         [](const auto &info) {
+                             return info.param == Command::Retire ? "Retire" : "TaskCommit";
+                         });
 
 namespace {
 
@@ -382,11 +392,12 @@ QStringList wrapperFor(Place place, const QString &disk)
     for (const QStringList &tried : {QStringList{"unshare", "-rm"}, QStringList{"unshare", "-m"}}) {
         QProcess probe;
         probe.start(tried.first(), tried.mid(1) + QStringList{"sh", "-c",
-                                                               "d=$(mktemp -d); mount -t tmpfs none \"$d\" && "
-                                                               "mount -o remount,ro \"$d\""});
+                                                              "d=$(mktemp -d); mount -t tmpfs none \"$d\" && "
+                                                              "mount -o remount,ro \"$d\""});
         if (probe.waitForFinished(HangGuardMs) && probe.exitStatus() == QProcess::NormalExit &&
             probe.exitCode() == 0)
-            return tried + QStringList{"sh", "-c", QString("mount -t tmpfs none \"%1\" && exec \"$0\" \"$@\"").arg(disk)};
+            return tried + QStringList{"sh", "-c",
+                                       QString("mount -t tmpfs none \"%1\" && exec \"$0\" \"$@\"").arg(disk)};
     }
     return {};
 }
@@ -416,10 +427,12 @@ TEST_F(RegisterFileChild, ReadsARegisterThatMayOnlyBeRead)
         ASSERT_EQ(own.text("PRAGMA journal_mode = " + mode), mode);
     }
     ASSERT_EQ(besides(path), QStringList());
-    if (place == "folder")
+    if (place == "folder") {
         ASSERT_TRUE(QFile::setPermissions(kept, QFile::ReadOwner | QFile::ExeOwner));
-    if (place == "file")
+    }
+    if (place == "file") {
         ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
+    }
     if (place == "disk") {
         QProcess remount;
         remount.start("mount", {"-o", "remount,ro", kept});
@@ -443,7 +456,8 @@ TEST_F(RegisterFileChild, ReadsARegisterThatMayOnlyBeRead)
     ASSERT_TRUE(WindowSettled(*window));
     const QStringList boxes = errorBoxes();
     ASSERT_EQ(boxes.size(), 1) << prompter.texts().join("\n---\n").toStdString();
-    EXPECT_TRUE(boxes[0].contains(ErrorNumber::Text(ErrorNumber::RegisterReadOnly))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(ErrorNumber::Text(ErrorNumber::RegisterReadOnly)))
+        << boxes[0].toStdString();
     for (const char *raw : {"readonly", "read-only database", "unable to open"})
         EXPECT_FALSE(boxes[0].contains(raw, Qt::CaseInsensitive)) << raw << "\n" << boxes[0].toStdString();
     closeWindow();
@@ -464,7 +478,9 @@ TEST_P(RegisterFileReadOnly, TheStartAFolderClickAndRetireOnARegisterThatMayOnly
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kChildWork, "readonly");
     env.insert(kChildFolder, talk.path());
-    env.insert(kChildPlace, place == Place::FolderNotWritable ? "folder" : place == Place::FileReadOnly ? "file" : "disk");
+    env.insert(kChildPlace, place == Place::FolderNotWritable ? "folder"
+                            : place == Place::FileReadOnly    ? "file"
+                                                              : "disk");
     env.insert(kChildMode, GetParam().mode);
     QDir(talk.path()).mkpath("disk");
     if (wrapper.first() == "setpriv") {
@@ -480,7 +496,8 @@ TEST_P(RegisterFileReadOnly, TheStartAFolderClickAndRetireOnARegisterThatMayOnly
         chown.start("chown", {"-R", QString("%1:%1").arg(kNobody), talk.path()});
         ASSERT_TRUE(chown.waitForFinished(HangGuardMs));
         ASSERT_EQ(chown.exitCode(), 0);
-        QFile::setPermissions(talk.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(talk.filePath("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     ChildRun child("ReadsARegisterThatMayOnlyBeRead", env, wrapper);
     EXPECT_TRUE(child.passed()) << child.output.toStdString();

@@ -35,10 +35,7 @@ const QString kNew = "newclerk";
 
 class StartOnBusyRegister : public MainWindowFixture<::testing::TestWithParam<std::tuple<StartHold, Clerk>>> {
 protected:
-    void TearDown() override
-    {
-        closeWindow();
-    }
+    void TearDown() override { closeWindow(); }
     StartHold busy() const { return std::get<0>(GetParam()); }
     bool sqlite() const
     {

@@ -182,16 +182,16 @@ TEST(DatabaseError, AWriteOnARegisterThatMayOnlyBeReadIsToldInPlainWords)
             const QSqlDriver *driver;
             bool readOnly;
         } cases[] = {
-            {"8", sqlite, true},     // a read-only file or connection
-            {"264", sqlite, true},   // recovery needs a write
-            {"520", sqlite, true},   // the shared memory cannot be written
-            {"776", sqlite, true},   // a hot journal cannot be rolled back
-            {"1032", sqlite, true},  // the file was moved away
-            {"1288", sqlite, true},  // can't initialise the shared memory
-            {"1544", sqlite, true},  // the folder may not be written
-            {"8", nullptr, false},   // not SQLite's number
-            {"14", sqlite, false},   // cannot open
-            {"19", sqlite, false},   // a constraint
+            {"8", sqlite, true},    // a read-only file or connection
+            {"264", sqlite, true},  // recovery needs a write
+            {"520", sqlite, true},  // the shared memory cannot be written
+            {"776", sqlite, true},  // a hot journal cannot be rolled back
+            {"1032", sqlite, true}, // the file was moved away
+            {"1288", sqlite, true}, // can't initialise the shared memory
+            {"1544", sqlite, true}, // the folder may not be written
+            {"8", nullptr, false},  // not SQLite's number
+            {"14", sqlite, false},  // cannot open
+            {"19", sqlite, false},  // a constraint
         };
         for (const auto &c : cases) {
             SCOPED_TRACE(c.code);

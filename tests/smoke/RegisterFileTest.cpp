@@ -100,8 +100,9 @@ QStringList rowsOf(const QString &path)
 QByteArray digestOf(const QString &path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
-                                          : QByteArray();
+    return file.open(QIODevice::ReadOnly)
+               ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+               : QByteArray();
 }
 
 const QString kNewClerk = "newclerk";
@@ -229,7 +230,9 @@ protected:
     }
     int usersNamed(const QString &path, const QString &name) const
     {
-        return FileConnection(path).text("SELECT COUNT(*) FROM \"Users\" WHERE \"UserName\" = '" + name + "'").toInt();
+        return FileConnection(path)
+            .text("SELECT COUNT(*) FROM \"Users\" WHERE \"UserName\" = '" + name + "'")
+            .toInt();
     }
 
     std::unique_ptr<QTemporaryDir> home;
@@ -311,8 +314,9 @@ TEST_F(RegisterFile, TheRegisterFileAloneHoldsEverySavedCommandHoweverTheProgram
         ASSERT_TRUE(QFile::copy(path, copy));
         EXPECT_EQ(FileConnection(copy).text("PRAGMA integrity_check"), "ok");
         EXPECT_EQ(usersNamed(copy, kNewClerk), saved ? 1 : 0) << "the file alone";
-        if (!saved)
+        if (!saved) {
             EXPECT_EQ(rowsOf(copy), before);
+        }
         EXPECT_EQ(usersNamed(path, kNewClerk), saved ? 1 : 0) << "the register opened";
         EXPECT_EQ(besides(path), QStringList()) << "the opening rolled the killed save back";
         stopAll();
@@ -344,7 +348,8 @@ TEST_F(RegisterFile, ABackupPutBackAndTheSampleLaidOutAfreshAfterAKillAreExactly
         {
             // The backup is the sample with one change of its own.
             FileConnection own(path);
-            ASSERT_TRUE(own.exec("INSERT INTO \"Users\" (\"UserName\", \"Machine\") VALUES ('backedup', 'X')"));
+            ASSERT_TRUE(
+                own.exec("INSERT INTO \"Users\" (\"UserName\", \"Machine\") VALUES ('backedup', 'X')"));
         }
         ASSERT_TRUE(QFile::copy(path, backup));
         const QStringList backupRows = rowsOf(backup);
@@ -451,8 +456,8 @@ QStringList wrapperFor(Place place, const QString &folder, const QString &file)
     for (const QStringList &tried : {QStringList{"unshare", "-rm"}, QStringList{"unshare", "-m"}}) {
         QProcess probe;
         probe.start(tried.first(), tried.mid(1) + QStringList{"sh", "-c",
-                                                               "d=$(mktemp -d); mount -t tmpfs none \"$d\" && "
-                                                               "mount -o remount,ro \"$d\""});
+                                                              "d=$(mktemp -d); mount -t tmpfs none \"$d\" && "
+                                                              "mount -o remount,ro \"$d\""});
         if (probe.waitForFinished(HangGuardMs) && probe.exitStatus() == QProcess::NormalExit &&
             probe.exitCode() == 0)
             return tried + QStringList{"sh", "-c", script};
@@ -493,8 +498,9 @@ TEST_F(RegisterFile, ARegisterThatMayOnlyBeReadOpensInEitherModeAndIsNotWritten)
                 ASSERT_EQ(chown.exitCode(), 0);
                 QFile::setPermissions(home->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                         QFile::ReadOther | QFile::ExeOther);
-                if (place == Place::FolderNotWritable)
+                if (place == Place::FolderNotWritable) {
                     ASSERT_EQ(::chown(QFile::encodeName(kept).constData(), 0, 0), 0);
+                }
             }
             if (place == Place::FolderNotWritable)
                 QFile::setPermissions(kept, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
@@ -510,8 +516,9 @@ TEST_F(RegisterFile, ARegisterThatMayOnlyBeReadOpensInEitherModeAndIsNotWritten)
             EXPECT_TRUE(closedWithStatusZero());
             stopAll();
             EXPECT_EQ(digestOf(path), digest) << "the register was written";
-            if (place != Place::ReadOnlyDisk)
+            if (place != Place::ReadOnlyDisk) {
                 EXPECT_EQ(besides(path), QStringList());
+            }
             QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
     }
