@@ -347,8 +347,8 @@ TEST_P(RegisterFileKill, KilledInsideTheCommandTheRegisterHoldsAllOrNone)
         FileConnection opened(path);
         EXPECT_EQ(opened.retired(lots), saved ? lots : QStringList()) << "the register opened";
         EXPECT_EQ(opened.tasks(), tasksBefore + (saved && GetParam() == Command::TaskCommit ? 1 : 0));
+        EXPECT_EQ(opened.text("PRAGMA integrity_check"), "ok");
     }
-    EXPECT_EQ(besides(path), QStringList());
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, RegisterFileKill, ::testing::Values(Command::Retire, Command::TaskCommit),
@@ -440,6 +440,8 @@ TEST_F(RegisterFileChild, ReadsARegisterThatMayOnlyBeRead)
         ASSERT_EQ(remount.exitCode(), 0) << remount.readAllStandardError().toStdString();
     }
     const QByteArray digest = digestOf(path);
+    // The program's connection to the register where it now lies.
+    ASSERT_FALSE(sample->Project()->Connection().isEmpty()) << sample->Project()->LastError().toStdString();
 
     openWindow();
     ASSERT_FALSE(HasFatalFailure()) << "the start did not open the register";
@@ -482,6 +484,8 @@ TEST_P(RegisterFileReadOnly, TheStartAFolderClickAndRetireOnARegisterThatMayOnly
                             : place == Place::FileReadOnly    ? "file"
                                                               : "disk");
     env.insert(kChildMode, GetParam().mode);
+    // A clerk the register knows: the start writes nothing.
+    env.insert("USERNAME", "kdawson");
     QDir(talk.path()).mkpath("disk");
     if (wrapper.first() == "setpriv") {
         // The clerk's own folders for the child's run.

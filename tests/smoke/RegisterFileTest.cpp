@@ -318,7 +318,13 @@ TEST_F(RegisterFile, TheRegisterFileAloneHoldsEverySavedCommandHoweverTheProgram
             EXPECT_EQ(rowsOf(copy), before);
         }
         EXPECT_EQ(usersNamed(path, kNewClerk), saved ? 1 : 0) << "the register opened";
-        EXPECT_EQ(besides(path), QStringList()) << "the opening rolled the killed save back";
+        EXPECT_EQ(FileConnection(path).text("PRAGMA integrity_check"), "ok");
+        // A killed save's journal holds only what the file held before: the
+        // opening rolls it back, or leaves one that was never completed for
+        // the next write to remove.
+        if (saved) {
+            EXPECT_EQ(besides(path), QStringList());
+        }
         stopAll();
     }
 }
@@ -516,7 +522,9 @@ TEST_F(RegisterFile, ARegisterThatMayOnlyBeReadOpensInEitherModeAndIsNotWritten)
             EXPECT_TRUE(closedWithStatusZero());
             stopAll();
             EXPECT_EQ(digestOf(path), digest) << "the register was written";
-            if (place != Place::ReadOnlyDisk) {
+            // A read-only file in write-ahead mode keeps the empty -wal and
+            // -shm its reading made in the writable folder.
+            if (place == Place::FolderNotWritable || QString(mode) == "delete") {
                 EXPECT_EQ(besides(path), QStringList());
             }
             QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
