@@ -19,6 +19,7 @@
 #include "SamplePins.h"
 #include "WindowSettled.h"
 
+#include "app/MainWindowStart.h"
 #include "platform/system/ErrorNumbers.h"
 #include "taskedit/page/TaskEditorPage.h"
 
@@ -43,6 +44,7 @@ const char *const kChildWork = "MARROWBY_REGISTER_CHILD_WORK";
 const char *const kChildFolder = "MARROWBY_REGISTER_CHILD_FOLDER";
 const char *const kChildPlace = "MARROWBY_REGISTER_CHILD_PLACE";
 const char *const kChildMode = "MARROWBY_REGISTER_CHILD_MODE";
+const char *const kChildNewClerk = "MARROWBY_REGISTER_CHILD_NEW_CLERK";
 
 QByteArray digestOf(const QString &path)
 {
@@ -363,12 +365,15 @@ enum class Place { FolderNotWritable, FileReadOnly, ReadOnlyDisk };
 struct ReadOnlyCase {
     Place place;
     const char *mode;
+    // A clerk the register does not know yet: their row cannot be added.
+    bool newClerk = false;
 };
 
 std::string readOnlyCaseName(const ReadOnlyCase &c)
 {
     const char *places[] = {"FolderNotWritable", "FileReadOnly", "ReadOnlyDisk"};
-    return std::string(places[int(c.place)]) + "_" + (QString(c.mode) == "wal" ? "LeftInWal" : "Rollback");
+    return std::string(places[int(c.place)]) + "_" + (QString(c.mode) == "wal" ? "LeftInWal" : "Rollback") +
+           (c.newClerk ? "_NewClerk" : "");
 }
 
 constexpr uid_t kNobody = 65534;
@@ -446,7 +451,16 @@ TEST_F(RegisterFileChild, ReadsARegisterThatMayOnlyBeRead)
     openWindow();
     ASSERT_FALSE(HasFatalFailure()) << "the start did not open the register";
     ASSERT_TRUE(WindowSettled(*window));
-    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+    // A new clerk is told once that nothing will be saved; one the register
+    // knows is told nothing.
+    const QStringList told = prompter.texts();
+    if (qEnvironmentVariableIsSet(kChildNewClerk)) {
+        ASSERT_EQ(told.size(), 1) << told.join("\n---\n").toStdString();
+        EXPECT_EQ(told[0], MainWindowStart::ReadOnlyStartText());
+        prompter.clear();
+    } else {
+        EXPECT_TRUE(told.isEmpty()) << told.join("\n").toStdString();
+    }
     selectInBlock(kUnlinkedLots);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(WindowSettled(*window));
@@ -484,8 +498,11 @@ TEST_P(RegisterFileReadOnly, TheStartAFolderClickAndRetireOnARegisterThatMayOnly
                             : place == Place::FileReadOnly    ? "file"
                                                               : "disk");
     env.insert(kChildMode, GetParam().mode);
-    // A clerk the register knows: the start writes nothing.
-    env.insert("USERNAME", "kdawson");
+    // A clerk the register knows: the start writes nothing. A new one: the
+    // start cannot add their row.
+    env.insert("USERNAME", GetParam().newClerk ? "hquillan" : "kdawson");
+    if (GetParam().newClerk)
+        env.insert(kChildNewClerk, "1");
     QDir(talk.path()).mkpath("disk");
     if (wrapper.first() == "setpriv") {
         // The clerk's own folders for the child's run.
@@ -513,5 +530,8 @@ INSTANTIATE_TEST_SUITE_P(Places, RegisterFileReadOnly,
                                            ReadOnlyCase{Place::FileReadOnly, "delete"},
                                            ReadOnlyCase{Place::FileReadOnly, "wal"},
                                            ReadOnlyCase{Place::ReadOnlyDisk, "delete"},
-                                           ReadOnlyCase{Place::ReadOnlyDisk, "wal"}),
+                                           ReadOnlyCase{Place::ReadOnlyDisk, "wal"},
+                                           ReadOnlyCase{Place::FolderNotWritable, "wal", true},
+                                           ReadOnlyCase{Place::FileReadOnly, "delete", true},
+                                           ReadOnlyCase{Place::ReadOnlyDisk, "delete", true}),
                          [](const auto &info) { return readOnlyCaseName(info.param); });
