@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -206,4 +207,61 @@ TEST(DatabaseError, AWriteOnARegisterThatMayOnlyBeReadIsToldInPlainWords)
         }
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+namespace {
+
+// A register left by a program killed in write-ahead mode: saved work only
+// in the -wal file beside it, no shared-memory file. Returns its path.
+QString killedInWriteAheadMode(const QTemporaryDir &dir, const QString &name)
+{
+    const QString path = dir.filePath(name);
+    const QString source = dir.filePath("source-" + name);
+    OwnConnection writer(source);
+    QSqlQuery q(writer.db());
+    EXPECT_EQ(writer.text("PRAGMA journal_mode = wal"), "wal");
+    EXPECT_TRUE(q.exec("PRAGMA wal_autocheckpoint = 0"));
+    EXPECT_TRUE(q.exec("CREATE TABLE t (a INTEGER)"));
+    EXPECT_TRUE(q.exec("INSERT INTO t VALUES (7)"));
+    // Copied while the writer still has it open: as a kill leaves it.
+    EXPECT_TRUE(QFile::copy(source, path));
+    EXPECT_TRUE(QFile::copy(source + "-wal", path + "-wal"));
+    EXPECT_GT(QFileInfo(path + "-wal").size(), 0);
+    return path;
+}
+
+} // namespace
+
+// Saved work lies only in the -wal file beside the register, and its
+// shared-memory file can neither be made nor read (here a link to nowhere in
+// its place, as in a folder the clerk may not write): the register is not opened, and the
+// clerk is told why in plain words, never the driver's. Where it can be, the
+// same files open with the work taken in.
+TEST(RegisterJournalUnfinished, ARegisterWhoseSavedWorkLiesOnlyInItsWalFileIsRefusedInPlainWords)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = killedInWriteAheadMode(dir, "register.db");
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere/shm"), path + "-shm"));
+    ProjectConnection project;
+    project.setDataSource("sqlite:" + path);
+    EXPECT_EQ(project.Connection(), QString());
+    EXPECT_EQ(project.OpenRefusal(), JournalMode::UnfinishedWriteAheadText());
+    EXPECT_EQ(project.LastError(), JournalMode::UnfinishedWriteAheadText());
+    EXPECT_FALSE(project.LastError().contains("unable to open", Qt::CaseInsensitive));
+    EXPECT_GT(QFileInfo(path + "-wal").size(), 0) << "the saved work is kept";
+
+    ASSERT_TRUE(QFile::remove(path + "-shm"));
+    const QString name = project.Connection();
+    ASSERT_FALSE(name.isEmpty()) << project.LastError().toStdString();
+    EXPECT_EQ(project.OpenRefusal(), QString());
+    {
+        QSqlQuery q(QSqlDatabase::database(name, false));
+        ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM t WHERE a = 7") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+    }
+    project.CloseConnection();
+    EXPECT_FALSE(JournalMode::FileIsWriteAhead(path));
+    EXPECT_FALSE(QFile::exists(path + "-wal"));
 }

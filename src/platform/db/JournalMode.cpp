@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QUrl>
@@ -25,11 +26,16 @@ QString firstValue(QSqlDatabase &db, const QString &statement, bool &ok)
     return ok ? query.value(0).toString().toLower() : QString();
 }
 
-bool canRead(QSqlDatabase &db)
+enum class Reading { Read, Busy, Failed };
+
+// Whether the connection reads the file; Busy when another program's lock
+// stopped it (it may read later).
+Reading readingOf(QSqlDatabase &db)
 {
-    bool ok = false;
-    firstValue(db, QStringLiteral("SELECT count(*) FROM sqlite_master"), ok);
-    return ok;
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        return Reading::Read;
+    return DatabaseError::IsBusy(query.lastError(), db.driver()) ? Reading::Busy : Reading::Failed;
 }
 
 // True when a write-ahead file beside path holds frames the main file may lack.
@@ -56,33 +62,48 @@ bool JournalMode::FileIsWriteAhead(const QString &path)
     return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2 && header[19] == 2;
 }
 
-void JournalMode::Apply(QSqlDatabase &db, const QString &path, const QString &forcedMode)
+QString JournalMode::Apply(QSqlDatabase &db, const QString &path, const QString &forcedMode)
 {
     setBusyTimeoutZero(db);
     bool ok = false;
     if (!forcedMode.isEmpty()) {
         firstValue(db, QStringLiteral("PRAGMA journal_mode = %1").arg(forcedMode), ok);
-        return;
+        return {};
     }
     if (!FileIsWriteAhead(path))
-        return;
+        return {};
     if (firstValue(db, QStringLiteral("PRAGMA journal_mode = delete"), ok) == QLatin1String("delete"))
-        return;
+        return {};
     // Another program has the file open, or the file or its folder may not
     // be written: it keeps its mode, and is read as it is where it can be.
-    if (canRead(db) || writeAheadFileHoldsMore(path))
-        return;
+    const Reading reading = readingOf(db);
+    if (reading != Reading::Failed)
+        return {};
+    // Saved work the file lacks lies in the write-ahead file beside it, which
+    // only a connection that may write there can take in.
+    if (writeAheadFileHoldsMore(path))
+        return UnfinishedWriteAheadText();
     const QString options = db.connectOptions();
     db.close();
     db.setDatabaseName(ImmutableUri(path));
     db.setConnectOptions(ReadOnlyUriOptions(options));
     if (db.open()) {
         setBusyTimeoutZero(db);
-        return;
+        return {};
     }
     db.setDatabaseName(path);
     db.setConnectOptions(options);
     db.open();
+    return {};
+}
+
+QString JournalMode::UnfinishedWriteAheadText()
+{
+    return QStringLiteral(
+        "The register cannot be read here. The file beside it whose name ends in -wal holds saved work "
+        "that the register file does not hold yet, and that work can only be taken in where the register's "
+        "folder may be written. Open the register once where its folder may be written (or copy the "
+        "register together with its -wal file to such a place); it can then be read here again.");
 }
 
 QString JournalMode::ReadOnlyUriOptions(const QString &options)

@@ -27,8 +27,14 @@ public:
     // may not be written, a read-only disk) is opened again read-only as a
     // file nothing changes, when no write-ahead file beside it holds more.
     // It leaves the connection's busy timeout at 0; the lock wait is set
-    // after it.
-    static void Apply(QSqlDatabase &db, const QString &path, const QString &forcedMode);
+    // after it. Returns UnfinishedWriteAheadText() when the file cannot be
+    // read here at all because a write-ahead file beside it holds saved
+    // work it lacks; empty otherwise.
+    static QString Apply(QSqlDatabase &db, const QString &path, const QString &forcedMode);
+
+    // Why a write-ahead file with saved work beside it cannot be opened where
+    // its folder may not be written, in plain words.
+    static QString UnfinishedWriteAheadText();
 
     // The connect options that open a file read-only by a URI, kept with
     // options already given (the lock wait).

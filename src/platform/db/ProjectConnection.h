@@ -45,6 +45,10 @@ public:
     // The name of the open connection, or empty; opens nothing.
     QString ConnectionName() const { return m_connectionName; }
     QString LastError() const { return m_lastError; }
+    // When the last Connection() found the register itself unable to be
+    // opened here, the reason in plain words for the clerk (also
+    // LastError()); empty otherwise.
+    QString OpenRefusal() const { return m_openRefusal; }
     // Closes and removes the connection. Every QSqlQuery on it must have been
     // destroyed before (QODBC needs it).
     void CloseConnection();
@@ -77,6 +81,7 @@ private:
     QString m_swap[5];
     QString m_connectionName;
     QString m_lastError;
+    QString m_openRefusal;
 
     double m_version = 0;
     int m_servicePack = 0;
