@@ -3,6 +3,7 @@
 // done; a write refused on a register that may only be read, told in plain
 // words.
 
+#include "TestDatabases.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/JournalMode.h"
 #include "platform/db/ProjectConnection.h"
@@ -264,4 +265,32 @@ TEST(RegisterJournalUnfinished, ARegisterWhoseSavedWorkLiesOnlyInItsWalFileIsRef
     project.CloseConnection();
     EXPECT_FALSE(JournalMode::FileIsWriteAhead(path));
     EXPECT_FALSE(QFile::exists(path + "-wal"));
+}
+
+// The same register reached through the SQLite3 ODBC driver, where a write
+// may not be made (the connection may only read): the driver's refusal is
+// told in the same plain words, and nothing is written.
+TEST(RegisterJournalOdbc, AWriteRefusedThroughOdbcIsToldInPlainWords)
+{
+    TestDatabases databases;
+    const auto project = databases.OdbcSqliteProject();
+    const QString name = project->Connection();
+    ASSERT_FALSE(name.isEmpty()) << project->LastError().toStdString();
+    {
+        QSqlQuery q(QSqlDatabase::database(name, false));
+        ASSERT_TRUE(q.exec("CREATE TABLE t (a INTEGER)"));
+        ASSERT_TRUE(q.exec("PRAGMA query_only = 1"));
+        const QString insert = "INSERT INTO t VALUES (8)";
+        ASSERT_FALSE(q.exec(insert));
+        const DatabaseError e = DatabaseError::OfQuery(q, insert);
+        EXPECT_EQ(e.Number(), ErrorNumber::RegisterReadOnly)
+            << q.lastError().nativeErrorCode().toStdString() << " " << e.Description().toStdString();
+        EXPECT_TRUE(e.HasPlainWords());
+        EXPECT_FALSE(e.Description().contains("readonly", Qt::CaseInsensitive))
+            << e.Description().toStdString();
+        ASSERT_TRUE(q.exec("PRAGMA query_only = 0"));
+        ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM t") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+    }
+    project->CloseConnection();
 }
