@@ -241,7 +241,7 @@ bool MainWindowStart::recordCurrentUser()
 
 QString MainWindowStart::ReadOnlyStartText()
 {
-    return "The register can only be read here: its file or its folder may not be written, so nothing "
+    return "This register may only be read here (its file or its folder may not be written), so nothing "
            "will be saved.";
 }
 
