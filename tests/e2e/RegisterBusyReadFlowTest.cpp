@@ -92,14 +92,17 @@ protected:
             useJournal(journal);
         Fixture::openWindowWithLinkedParcel(*m_state, Lot1);
     }
-    // The register file's journal, set before the program opens it, which
-    // keeps it (a register on a share keeps the rollback journal).
+    // The register file's journal as the program opens it: the program's
+    // own (the rollback journal), or write-ahead mode that another program
+    // holding the file keeps.
     void useJournal(Journal journal)
     {
         QSqlQuery q(Fixture::sample->Database());
         const QString mode = journal == Journal::Wal ? "wal" : "delete";
-        ProjectConnection::SetJournalModeForTests(mode);
-        ASSERT_TRUE(q.exec("PRAGMA journal_mode = " + mode) && q.next())
+        if (journal == Journal::Wal)
+            ProjectConnection::SetJournalModeForTests(mode);
+        ASSERT_TRUE(q.exec(journal == Journal::Wal ? "PRAGMA journal_mode = wal" : "PRAGMA journal_mode") &&
+                    q.next())
             << q.lastError().text().toStdString();
         ASSERT_EQ(q.value(0).toString(), mode);
     }

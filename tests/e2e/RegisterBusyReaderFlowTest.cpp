@@ -13,7 +13,6 @@
 #include "SamplePins.h"
 
 #include "base/sql/ProjectSql.h"
-#include "platform/db/ProjectConnection.h"
 #include "platform/db/BackgroundCount.h"
 #include "platform/db/LockWait.h"
 
@@ -30,7 +29,6 @@ class RegisterBusyReader : public MainWindowFixture<::testing::TestWithParam<Sam
 protected:
     void SetUp() override
     {
-        ProjectConnection::SetJournalModeForTests(QStringLiteral("delete"));
         createSample(GetParam());
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -45,7 +43,6 @@ protected:
         ProjectSql::SetStatementHook(nullptr);
         closeWindow();
         setting.reset();
-        ProjectConnection::SetJournalModeForTests({});
     }
     bool oneWriter() const { return GetParam() == SampleProject::Backend::SQLite; }
 

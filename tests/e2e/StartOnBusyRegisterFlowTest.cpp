@@ -35,11 +35,7 @@ const QString kNew = "newclerk";
 
 class StartOnBusyRegister : public MainWindowFixture<::testing::TestWithParam<std::tuple<StartHold, Clerk>>> {
 protected:
-    void TearDown() override
-    {
-        closeWindow();
-        ProjectConnection::SetJournalModeForTests({});
-    }
+    void TearDown() override { closeWindow(); }
     StartHold busy() const { return std::get<0>(GetParam()); }
     bool sqlite() const
     {
@@ -107,9 +103,7 @@ std::string caseName(StartHold busy, Clerk clerk)
 
 TEST_P(StartOnBusyRegister, OneBoxInTheStartsWordsWithinOneWaitThenTheStartWorks)
 {
-    // The rollback journal is what makes a writer's pages hold the readers.
-    if (busy() == StartHold::SqliteWritingPages)
-        ProjectConnection::SetJournalModeForTests("delete");
+    // The program's rollback journal is what makes a writer's pages hold the readers.
     createSample(sqlite() ? SampleBackend::SQLite : SampleBackend::PostgreSQL);
     if (IsSkipped())
         return;
@@ -160,30 +154,3 @@ INSTANTIATE_TEST_SUITE_P(
                                          StartHold::PgTasks),
                        ::testing::Values(Clerk::Known, Clerk::New)),
     [](const auto &info) { return caseName(std::get<0>(info.param), std::get<1>(info.param)); });
-
-// In write-ahead mode (what the program chooses on this machine's disks) a
-// folder's read is not held by another program writing its pages.
-class FolderReadInWriteAheadMode : public MainWindowFixture<> {};
-
-TEST_F(FolderReadInWriteAheadMode, AFolderClickReadsWhileAnotherProgramWritesItsPages)
-{
-    createSample();
-    ASSERT_FALSE(HasFatalFailure());
-    const LockWaitSetting wait(1);
-    openWindow();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(scalar("PRAGMA journal_mode").toString(), "wal");
-    {
-        QSqlDatabase db = QSqlDatabase::database(state.adoConnection);
-        LockWait::Apply(db);
-    }
-    prompter.clear();
-    OtherProgramHold hold(
-        state.adoConnection, false,
-        {"ROLLBACK", "BEGIN EXCLUSIVE", "UPDATE " + quotedTable("PARCELS") + " SET \"LEGAL\" = \"LEGAL\""});
-    ASSERT_TRUE(hold.Held()) << hold.error.toStdString();
-    selectInBlock({Lot1});
-    EXPECT_TRUE(hold.Held()) << "the read did not wait for the writer";
-    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n---\n").toStdString();
-    EXPECT_EQ(selectedPins(), QStringList{Lot1});
-}

@@ -228,8 +228,9 @@ RegisterStep ProjectSql::step(const QSqlQuery &query) const
 void ProjectSql::fail(const QSqlQuery &query, const QString &sql) const
 {
     const DatabaseError error = DatabaseError::OfQuery(query, sql);
-    // Meeting another clerk's transaction keeps its own number and words.
-    if (m_failureNumber && !error.MetAnotherTransaction())
+    // Meeting another clerk's transaction, or a register that may only be
+    // read, keeps its own number and words.
+    if (m_failureNumber && !error.HasPlainWords())
         throw DatabaseError(*m_failureNumber, DatabaseError::TextOf(query.lastError(), query.driver()), sql);
     throw error;
 }

@@ -41,7 +41,7 @@ int sqliteCode(const QSqlError &error, const QSqlDriver *driver)
     return ok ? code : -1;
 }
 
-constexpr int SqliteBusy = 5, SqliteLocked = 6, SqliteBusySnapshot = 517;
+constexpr int SqliteBusy = 5, SqliteLocked = 6, SqliteReadOnly = 8, SqliteBusySnapshot = 517;
 
 } // namespace
 
@@ -62,6 +62,12 @@ bool DatabaseError::IsBusy(const QSqlError &error, const QSqlDriver *driver, con
     return code >= 0 && code != SqliteBusySnapshot && (code & 0xff) == SqliteBusy;
 }
 
+bool DatabaseError::IsReadOnly(const QSqlError &error, const QSqlDriver *driver)
+{
+    const int code = sqliteCode(error, driver);
+    return code >= 0 && (code & 0xff) == SqliteReadOnly;
+}
+
 DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString &lastQuery,
                                           const QSqlDriver *driver, const QString &sqlState)
 {
@@ -75,12 +81,19 @@ DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString 
             !lastQuery.isEmpty() && !SqlTokenizer::Writes(lastQuery) && !TransactionGuard::IsOpenOn(driver);
         return Of(reading ? ErrorNumber::RegisterBusyReading : ErrorNumber::RegisterBusy, lastQuery);
     }
+    if (IsReadOnly(error, driver))
+        return Of(ErrorNumber::RegisterReadOnly, lastQuery);
     return DatabaseError(NumberOf(error), TextOf(error, driver), lastQuery);
 }
 
 bool DatabaseError::MetAnotherTransaction() const
 {
     return Number() == ErrorNumber::ChangedAtTheSameMoment || IsBusyNumber(Number());
+}
+
+bool DatabaseError::HasPlainWords() const
+{
+    return MetAnotherTransaction() || Number() == ErrorNumber::RegisterReadOnly;
 }
 
 bool DatabaseError::IsBusyNumber(long number)

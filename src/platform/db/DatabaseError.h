@@ -31,7 +31,9 @@ public:
     // is ErrorNumber::ChangedAtTheSameMoment, a lock held past the lock wait
     // (IsBusy) ErrorNumber::RegisterBusy, each in plain words; a busy
     // register met by a read outside the program's transactions is
-    // ErrorNumber::RegisterBusyReading (nothing was being saved).
+    // ErrorNumber::RegisterBusyReading (nothing was being saved). A write
+    // refused on a register that may only be read (IsReadOnly) is
+    // ErrorNumber::RegisterReadOnly.
     static DatabaseError FromSqlError(const QSqlError &error, const QString &lastQuery = QString(),
                                       const QSqlDriver *driver = nullptr,
                                       const QString &sqlState = QString());
@@ -55,8 +57,15 @@ public:
     // (55P03), SQLite's busy database (5 and its other extended codes).
     static bool IsBusy(const QSqlError &error, const QSqlDriver *driver = nullptr,
                        const QString &sqlState = QString());
+    // True when SQLite refused a write on a file it may only read (8 and its
+    // extended codes), directly or through ODBC to a SQLite file.
+    static bool IsReadOnly(const QSqlError &error, const QSqlDriver *driver = nullptr);
     // True for either: the command met another clerk's transaction.
     bool MetAnotherTransaction() const;
+    // True when the error says what happened in the program's own plain
+    // words (another transaction met, a register that may only be read),
+    // which a procedure's own number must not replace.
+    bool HasPlainWords() const;
     // True for the numbers that tell a register busy past the lock wait: a
     // write's, a read's, a map reply's that could not be recorded.
     static bool IsBusyNumber(long number);

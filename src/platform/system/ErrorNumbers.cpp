@@ -66,6 +66,9 @@ const QHash<long, QString> &texts()
         {StartRegisterBusy,
          QStringLiteral("The register was busy with another clerk's work for longer than the set lock wait, "
                         "so the program could not start. It can be started again once that work has ended.")},
+        {RegisterReadOnly,
+         QStringLiteral("The register can only be read here: its file or its folder may not be written. "
+                        "Nothing was saved.")},
     };
     return table;
 }

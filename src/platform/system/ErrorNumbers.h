@@ -95,6 +95,9 @@ inline constexpr long MapReplyNotRecorded = 10104;
 inline constexpr long RegisterBusyReading = 10105;
 // The start met such a lock: the window does not open.
 inline constexpr long StartRegisterBusy = 10106;
+// A write refused because the register may only be read (a read-only file,
+// a folder that may not be written, a read-only disk): nothing was saved.
+inline constexpr long RegisterReadOnly = 10107;
 
 // The table's text for number; a number the table does not hold reads
 // "Application-defined or object-defined error".
