@@ -830,12 +830,23 @@ TEST_P(JudgedAgainFlow, TheGridShowsTheRegisterAfterEveryCommandAndReply)
             lines << "panel " + panel(p);
         return lines + toolsOffered();
     };
-    // The grid's rows and values are those its statement gives now.
-    const auto holdsTheStatementsRows = [&] {
+    // The grid's rows and values are those its statement gives now, in the
+    // order the clerk sees: sorted by a heading click, by that column in the
+    // direction its heading shows, and rows of equal value (all rows,
+    // unsorted) in the folder's order, the PIN and then the id.
+    const auto holdsTheStatementsRows = [&](const QString &field, bool sorted) {
         const ParcelGridModel *model = &gridModel();
+        const QString source = model->SourceText();
+        const qsizetype order = source.lastIndexOf(" ORDER BY ");
+        QString by = "\"PIN\" ASC, \"ID\" ASC";
+        const QString picture = sorted ? model->HeadingPicture(columnOf(field)) : QString();
+        if (!picture.isEmpty())
+            by = "\"" + field + "\"" + (picture == "sortDown" ? " DESC, " : " ASC, ") + by;
         QStringList mine, theirs;
         QSqlQuery q(sample->Database());
-        EXPECT_TRUE(q.exec(model->SourceText())) << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.exec("SELECT * FROM (" + (order < 0 ? source : source.left(order)) +
+                           ") ShownRows ORDER BY " + by))
+            << q.lastError().text().toStdString();
         const SqlDialect &sql = *m_state->sqlDialect;
         for (int r = 0; q.next(); ++r) {
             QStringList a, b;
@@ -955,7 +966,7 @@ TEST_P(JudgedAgainFlow, TheGridShowsTheRegisterAfterEveryCommandAndReply)
                 ASSERT_TRUE(WindowSettled(*window));
                 EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
                     << everything().toStdString();
-                EXPECT_TRUE(holdsTheStatementsRows());
+                EXPECT_TRUE(holdsTheStatementsRows(command.field, shown == Shown::SortedByTheField));
                 const QStringList afterCommand = seen();
                 window->Services().parcels->RefreshGrids();
                 ASSERT_TRUE(WindowSettled(*window));
