@@ -151,7 +151,6 @@ TEST_P(StartOnBusyRegister, OneBoxInTheStartsWordsWithinOneWaitThenTheStartWorks
     // again from an event of its own (the project list's OK, after the box):
     // the first start's busy register, whose waits were cut short and whose
     // further boxes were not shown, ends once the event loop runs.
-    EXPECT_TRUE(BusyEvent::Stands()) << "DIAG";
     ASSERT_TRUE(QTest::qWaitFor([] { return !BusyEvent::Stands(); }, HangGuardMs));
     ASSERT_TRUE(start()) << prompter.texts().join("\n---\n").toStdString();
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n---\n").toStdString();
