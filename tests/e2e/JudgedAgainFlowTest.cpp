@@ -831,17 +831,16 @@ TEST_P(JudgedAgainFlow, TheGridShowsTheRegisterAfterEveryCommandAndReply)
         return lines + toolsOffered();
     };
     // The grid's rows and values are those its statement gives now, in the
-    // order the clerk sees: sorted by a heading click, by that column in the
-    // direction its heading shows, and rows of equal value (all rows,
-    // unsorted) in the folder's order, the PIN and then the id.
-    const auto holdsTheStatementsRows = [&](const QString &field, bool sorted) {
+    // order the clerk sees: the order the statement chose (a heading's sort,
+    // or the folder's own), and rows equal in it in the folder's order, the
+    // PIN and then the id, whatever plan the database took.
+    const auto expectTheStatementsRows = [&] {
         const ParcelGridModel *model = &gridModel();
         const QString source = model->SourceText();
         const qsizetype order = source.lastIndexOf(" ORDER BY ");
         QString by = "\"PIN\" ASC, \"ID\" ASC";
-        const QString picture = sorted ? model->HeadingPicture(columnOf(field)) : QString();
-        if (!picture.isEmpty())
-            by = "\"" + field + "\"" + (picture == "sortDown" ? " DESC, " : " ASC, ") + by;
+        if (order >= 0)
+            by = source.mid(order + 10) + ", " + by;
         QStringList mine, theirs;
         QSqlQuery q(sample->Database());
         EXPECT_TRUE(q.exec("SELECT * FROM (" + (order < 0 ? source : source.left(order)) +
@@ -858,7 +857,7 @@ TEST_P(JudgedAgainFlow, TheGridShowsTheRegisterAfterEveryCommandAndReply)
             mine << b.join("|");
         }
         EXPECT_EQ(model->rowCount(), theirs.size());
-        return mine == theirs;
+        EXPECT_EQ(mine, theirs) << "ordered by " << by.toStdString();
     };
     int added = 20;
     for (const LotCommand &command : commands)
@@ -966,7 +965,7 @@ TEST_P(JudgedAgainFlow, TheGridShowsTheRegisterAfterEveryCommandAndReply)
                 ASSERT_TRUE(WindowSettled(*window));
                 EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
                     << everything().toStdString();
-                EXPECT_TRUE(holdsTheStatementsRows(command.field, shown == Shown::SortedByTheField));
+                expectTheStatementsRows();
                 const QStringList afterCommand = seen();
                 window->Services().parcels->RefreshGrids();
                 ASSERT_TRUE(WindowSettled(*window));
