@@ -19,7 +19,6 @@
 
 #include <QDialog>
 
-
 namespace {
 
 const QString kLot5 = "0104001005000";

@@ -81,7 +81,8 @@ protected:
         if (postgres()) {
             QSqlQuery q(QSqlDatabase::database(m_state->adoConnection));
             for (const char *setting : {"enable_indexscan", "enable_bitmapscan", "enable_indexonlyscan"})
-                ASSERT_TRUE(q.exec(QString("SET %1 = off").arg(setting))) << q.lastError().text().toStdString();
+                ASSERT_TRUE(q.exec(QString("SET %1 = off").arg(setting)))
+                    << q.lastError().text().toStdString();
         }
     }
 };
@@ -122,7 +123,9 @@ TEST_P(SortedGridOrderFlow, RowsOfEqualValueKeepTheFoldersOrderOnEveryRead)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SortedGridOrderFlow, ::testing::Values(Backend::SQLite, Backend::PostgreSQL),
-                         [](const auto &info) { return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL"; });
+INSTANTIATE_TEST_SUITE_P(Backends, SortedGridOrderFlow,
+                         ::testing::Values(Backend::SQLite, Backend::PostgreSQL), [](const auto &info) {
+                             return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
 
 } // namespace sorted_grid
