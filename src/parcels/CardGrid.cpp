@@ -46,9 +46,10 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
     m_model = new ParcelGridModel(state, services, this);
     m_counter = new BackgroundCount(this);
     m_model->SetStyles(&GridStyles::Of(dgCards));
-    m_model->SetErrorReporter([this](const QString &procedure, const std::exception &error) {
-        ErrorBoundary::Report(m_state, error, procedure, {.flag = false});
-    });
+    m_model->SetErrorReporter(
+        [this](const QString &procedure, const std::exception &error, const QString &notShown) {
+            ErrorBoundary::Report(m_state, error, procedure, {.flag = false, .notShown = notShown});
+        });
     m_proxy = new GridFilterProxy(this);
     m_proxy->setSourceModel(m_model);
     m_header = new FilterHeader(&dgCards);

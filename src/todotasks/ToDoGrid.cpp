@@ -38,8 +38,10 @@ ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cm
         try {
             return m_rows.Read(first, count);
         } catch (const std::exception &e) {
-            ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                                  QStringLiteral("frmStart.RefreshToDoGrid"), m_rows.LastStatement());
+            ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.RefreshToDoGrid"),
+                                  {.kind = ErrorText::Kind::Sub,
+                                   .lastQuery = m_rows.LastStatement(),
+                                   .notShown = QStringLiteral("the to-do tasks")});
             return QVector<QVariant>();
         }
     });
@@ -89,8 +91,9 @@ void ToDoGrid::BuildToDoTaskGrid()
         layOutColumns();
     } catch (const std::exception &e) {
         m_model->Clear();
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.BuildToDoTaskGrid"),
-                              m_rows.LastStatement());
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmStart.BuildToDoTaskGrid"),
+            {.lastQuery = m_rows.LastStatement(), .notShown = QStringLiteral("the to-do tasks")});
     }
 }
 
@@ -144,8 +147,9 @@ void ToDoGrid::RefreshToDoGrid()
             selection->select(rowsOfTasks(selectedTasks), QItemSelectionModel::Select);
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.RefreshToDoGrid"),
-                              m_rows.LastStatement());
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmStart.RefreshToDoGrid"),
+            {.lastQuery = m_rows.LastStatement(), .notShown = QStringLiteral("the to-do tasks")});
     }
 }
 
@@ -243,8 +247,8 @@ void ToDoGrid::cmdToDoFilter_Click()
             buildGridsFilter();
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                              QStringLiteral("frmStart.ToggleGridFilterBar"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.ToggleGridFilterBar"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the to-do tasks")});
     }
 }
 
@@ -263,8 +267,8 @@ void ToDoGrid::grdToDo_FilterChange(int column)
             grdToDo_FilterChange(column);
             return;
         }
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                              QStringLiteral("frmStart.grdToDo_FilterChange"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.grdToDo_FilterChange"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the to-do tasks")});
     }
 }
 
@@ -340,7 +344,8 @@ void ToDoGrid::grdToDo_MouseUp(int button, const QPoint &globalPos)
         else if (chosen == refresh)
             RefreshToDoGrid();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.grdToDo_MouseUp"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.grdToDo_MouseUp"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the to-do tasks")});
     }
 }
 

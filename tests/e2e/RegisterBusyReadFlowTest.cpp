@@ -178,6 +178,15 @@ protected:
         QCoreApplication::processEvents();
         prompter.clear();
     }
+    // Another program locks these tables alone.
+    QStringList lockTables(const QStringList &tables)
+    {
+        QStringList quoted;
+        for (const QString &table : tables)
+            quoted << quotedTable(table);
+        return {"LOCK TABLE " + quoted.join(", ") + " IN ACCESS EXCLUSIVE MODE"};
+    }
+
     // The clerk's click.
     void act(Read read)
     {
@@ -251,6 +260,53 @@ TEST_P(RegisterBusyRead, AClickThatReadsGivesUpWithinOneWaitAndSaysOnceWhatItCou
         EXPECT_TRUE(told[0].contains(kBusyStart + ", so " + r.notShown + kNotShownEnd))
             << told[0].toStdString();
         EXPECT_FALSE(told[0].contains("saved")) << told[0].toStdString();
+        EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Dialog), QStringList{})
+            << "a dialog whose choices could not be read is not shown";
+    }
+}
+
+namespace {
+
+// PostgreSQL's tables held one by one (SQLite holds the whole file).
+class RegisterBusyTable : public RegisterBusyRead {};
+
+} // namespace
+
+// A click whose reads meet only some of the register's tables held: what the
+// box names is what the click could not show, the rest shown.
+TEST_P(RegisterBusyTable, ATableHeldAloneIsNamedByWhatItKeptFromTheClerk)
+{
+    const struct {
+        const char *table;
+        Read read;
+        const char *notShown;
+    } cases[] = {
+        {"Transactions", Read::Folder, "the folder's history marks"},
+        {"PARCELS", Read::Report, "the report's choices"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " held");
+        open(GetParam().backend, GetParam().journal);
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        prepare(c.read);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto hold = take(false, lockTables({c.table}));
+        ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
+        act(c.read);
+        hold->End();
+        QCoreApplication::processEvents();
+        const QStringList told = busyBoxes();
+        ASSERT_EQ(told.size(), 1) << everything().toStdString();
+        EXPECT_TRUE(told[0].contains(kBusyStart + ", so " + c.notShown + kNotShownEnd))
+            << told[0].toStdString();
+        if (c.read == Read::Folder) {
+            EXPECT_TRUE(pinsShown().contains(kLot5)) << "the folder's parcels are shown";
+        } else {
+            EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Dialog), QStringList{})
+                << "a dialog whose choices could not be read is not shown";
+        }
     }
 }
 
@@ -262,6 +318,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BusyCase{SampleProject::Backend::SQLite, Journal::Wal, BusyBy::WritingPages},
                       BusyCase{SampleProject::Backend::PostgreSQL, Journal::Rollback, BusyBy::LockedTables}),
     [](const auto &info) { return busyCaseName(info.param); });
+
+INSTANTIATE_TEST_SUITE_P(Registers, RegisterBusyTable,
+                         ::testing::Values(BusyCase{SampleProject::Backend::PostgreSQL, Journal::Rollback,
+                                                    BusyBy::LockedTables}),
+                         [](const auto &info) { return busyCaseName(info.param); });
 
 namespace {
 
