@@ -4,6 +4,9 @@
 // id) on the first read and on every re-read, also after another clerk's
 // change of columns the grid does not show and a new plan of the database
 // for the grid's statement (the table analysed, the PIN index not taken).
+// And every command and map reply that reads the grid again keeps the
+// clerk's chosen sort, as Refresh does: the rows stand in the order the
+// heading's picture shows.
 
 #include "ClerksPlaceFixture.h"
 
@@ -12,6 +15,7 @@
 #include <QHeaderView>
 
 #include <algorithm>
+#include <functional>
 
 namespace sorted_grid {
 
@@ -121,6 +125,115 @@ TEST_P(SortedGridOrderFlow, RowsOfEqualValueKeepTheFoldersOrderOnEveryRead)
         EXPECT_EQ(gridModel().HeadingPicture(columnOf(c.field)), descending ? "sortDown" : "sortUp");
         EXPECT_TRUE(prompter.texts().isEmpty()) << everything().toStdString();
     }
+}
+
+// Each command or reply on one lot of the block sorted on ACTIVE descending
+// (the retired lots, a second one under lot 9's number among them, last):
+// after the command's re-read the rows stand sorted as the heading shows,
+// equal rows in the folder's order.
+TEST_P(SortedGridOrderFlow, EveryCommandsReReadKeepsTheChosenSort)
+{
+    const QString lot3 = "0104001003000", lot4 = "0104001004000", lot5 = "0104001005000";
+    const QStringList commands{"Retire", "Unretire", "Force",      "Change Parcel Type",
+                               "Delete", "linked",   "idunlinked", "Refresh"};
+    for (const QString &command : commands) {
+        SCOPED_TRACE(command.toStdString());
+        startWith("SUBNAME|ACTIVE|STATUS|PARCELTYPE", [this] {
+            exec("INSERT INTO " + quotedTable("PARCELS") +
+                 " (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"SUBNAME\") VALUES ('" + kTwinPin +
+                 "', 'N', 3, 'ASPEN HEIGHTS')");
+        });
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        const QString lot = command == "Unretire" ? lot3 : command == "idunlinked" ? lot4 : lot5;
+        selectInBlock({lot});
+        ASSERT_FALSE(HasFatalFailure());
+        for (int click = 0; click < 2; ++click) {
+            clickHeading("ACTIVE");
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        ASSERT_EQ(gridModel().HeadingPicture(columnOf("ACTIVE")), "sortDown");
+        ASSERT_EQ(shown(), expected("ACTIVE", true)) << "sorted before the command";
+        const int row = shown().indexOf(QRegularExpression("^" + lot + "#.*"));
+        ASSERT_GE(row, 0);
+        clickRow(row);
+        prompter.clear();
+        std::function<bool()> written;
+        const QString id = QString::number(sample->ParcelId(lot));
+        const auto cardMenu = [&](const QString &item) {
+            chooseFromMenu(item);
+            rightClick(dgCards, dgCards->visualRect(dgCards->model()->index(row, 0)));
+        };
+        if (command == "Retire" || command == "Unretire") {
+            window->abrMain().Tool(command == "Retire" ? "btnRetire" : "btnUnRetire")->trigger();
+            written = [&] { return value(lot, "ACTIVE") == (command == "Retire" ? "N" : "Y"); };
+        } else if (command == "Force") {
+            prompter.planYesNo(true);
+            cardMenu("mnuForceParcel");
+            written = [&] { return value(lot, "STATUS") == "L"; };
+        } else if (command == "Change Parcel Type") {
+            cardMenu("mnuCondoCommon");
+            written = [&] { return value(lot, "PARCELTYPE") == "1"; };
+        } else if (command == "Delete") {
+            prompter.planYesNo(true);
+            window->abrMain().Tool("btnDelete")->trigger();
+            written = [&] {
+                return scalar("SELECT COUNT(*) FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + lot +
+                              "'")
+                           .toInt() == 0;
+            };
+        } else if (command == "linked" || command == "idunlinked") {
+            harness->SendRaw((command + "," + id + "\r\n").toLatin1());
+            written = [&] { return value(lot, "STATUS") == (command == "linked" ? "L" : ""); };
+        } else {
+            clerkB("UPDATE " + quotedTable("PARCELS") + " SET \"ACTIVE\" = 'N' WHERE \"PIN\"='" + lot + "'");
+            window->abrMain().Tool("btnRefresh")->trigger();
+            written = [] { return true; };
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(ListenerHarness::WaitFor(written)) << everything().toStdString();
+        ASSERT_TRUE(WindowSettled(*window));
+        EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+            << everything().toStdString();
+        EXPECT_EQ(gridModel().HeadingPicture(columnOf("ACTIVE")), "sortDown");
+        EXPECT_EQ(shown(), expected("ACTIVE", true)) << "after the command";
+    }
+}
+
+// The sorted block opened again from the tree stands in the folder's own
+// order, and no heading claims a sort; the next click on the same heading
+// goes on with the kept sort memory (descending after ascending).
+TEST_P(SortedGridOrderFlow, AFolderOpenedFromTheTreeShowsNoSortItsRowsDoNotHave)
+{
+    startWith("SUBNAME|ACTIVE");
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    selectInBlock({});
+    ASSERT_FALSE(HasFatalFailure());
+    clickHeading("ACTIVE");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(gridModel().HeadingPicture(columnOf("ACTIVE")), "sortUp");
+    ASSERT_NE(expected("ACTIVE", false), expected("PIN", false)) << "the sort shows";
+    ASSERT_EQ(shown(), expected("ACTIVE", false));
+
+    // The section folder, then the block again.
+    QTreeWidgetItem *section = node("B0104");
+    ASSERT_NE(section, nullptr);
+    trvCard->scrollToItem(section);
+    QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(section).center());
+    selectInBlock({});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WindowSettled(*window));
+    EXPECT_EQ(shown(), expected("PIN", false));
+    EXPECT_EQ(gridModel().HeadingPicture(columnOf("ACTIVE")), "");
+
+    clickHeading("ACTIVE");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(gridModel().HeadingPicture(columnOf("ACTIVE")), "sortDown");
+    EXPECT_EQ(shown(), expected("ACTIVE", true));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << everything().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SortedGridOrderFlow,
