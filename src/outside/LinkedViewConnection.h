@@ -58,7 +58,9 @@ public:
     QSet<QString> RelatedValues(const QStringList &values);
     // The number of rows of the join value.
     long Count(const QString &key);
-    // The rows of the join value, sorted by sortField when it is not empty.
+    // The rows of the join value, sorted by sortField when it is not empty
+    // (rows of equal value by the table's key: its primary key, else a
+    // unique index the driver reports).
     Rows ReadRows(const QString &key, const QString &sortField, bool descending);
     // The statement ReadRows runs, converted for the linked database (the
     // join value bound).
@@ -97,6 +99,8 @@ private:
     // hold a value in the row, else every column.
     QStringList rowKey(const QSqlRecord &fields, const QVector<QVariant> &row) const;
     static void requireOneRow(qint64 rows, const QString &sql);
+    // The table's primary key, else its first unique index; empty without one.
+    QStringList tableKey() const;
 
     ProgramState &m_state;
     QString m_connectionName;
@@ -108,6 +112,8 @@ private:
     // The table's columns as its definition gives them (whether they take
     // Null, which a statement's result may not tell).
     QSqlRecord m_tableFields;
+    // What orders rows of equal value in a sorted read.
+    QStringList m_orderKey;
     QString m_relatedSql;
     QString m_countSql;
 };

@@ -305,16 +305,34 @@ TEST_F(CountyListTest, ABoxClosedWhileTheProjectOpensDoesNotEndTheProgram)
     // the event loop as the start's waits do.
     writeList(projectLine("North") + projectLine("South"));
     ASSERT_TRUE(start());
-    duringStart = [] {
+    bool boxClosed = false;
+    duringStart = [&boxClosed] {
         QDialog box;
         box.setObjectName("ErrorReport");
         box.show();
         QCoreApplication::processEvents();
         box.accept();
         QCoreApplication::processEvents();
+        boxClosed = true;
     };
     QTimer::singleShot(0, [] { child<QPushButton>(dialog(), "cmdOK")->click(); });
-    QTimer::singleShot(300, [] { QCoreApplication::exit(42); });
+    // Once the start has run past the box, the loop turns twice more, so
+    // that a quit the closed box asked for is handled first, and ends.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!boxClosed || findWindow("frmStart") == nullptr)
+            return;
+        watch.stop();
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                QMetaObject::invokeMethod(
+                    qApp, [] { QCoreApplication::exit(42); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    });
+    watch.start(10);
+    QTimer::singleShot(HangGuardMs, [] { QCoreApplication::exit(43); });
     EXPECT_EQ(QApplication::exec(), 42);
     EXPECT_EQ(mainWindowStarts, 1);
     EXPECT_NE(findWindow("frmStart"), nullptr);

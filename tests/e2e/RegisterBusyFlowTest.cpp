@@ -7,9 +7,11 @@
 // while it still stands with nothing written and the clerk told that the
 // register was busy; the reply names the parcel by its number and what sets
 // it right (by the number the grid shows, also where the register would not
-// give it).
+// give it). No clock ends a hold: it ends once the command waits for it, or,
+// outlasting the wait, once the command has given up and tells the clerk.
 
 #include "CtGridView.h"
+#include "HoldEndsWhenTold.h"
 #include "LockWaitSetting.h"
 #include "MainWindowFlow.h"
 #include "OtherProgramHold.h"
@@ -238,15 +240,8 @@ protected:
             statements << "UPDATE " + quotedTable("PARCELS") + " SET \"LEGAL\"=\"LEGAL\" WHERE \"PIN\"='" +
                               (kind == BusyHold::OwnParcel ? ownParcel() : kBusyOtherLot) + "'";
         auto hold = std::make_unique<OtherProgramHold>(m_state->adoConnection, oneWriter(), statements);
-        if (!endsFirst) {
-            // Ended by itself well before a second lock wait would: a command
-            // that waited twice finds it gone.
-            const auto ends =
-                std::chrono::steady_clock::now() + std::chrono::milliseconds(kOutlastSeconds * 1700);
-            hold->EndOnceWaitedFor(
-                [ends](QSqlDatabase &) { return std::chrono::steady_clock::now() >= ends; });
-            return hold;
-        }
+        if (!endsFirst)
+            return hold; // it stands until the clerk is told (HoldEndsWhenTold)
         if (oneWriter()) {
             hold->EndOnceWaitedFor([this](QSqlDatabase &) {
                 if (!aboutToWrite)
@@ -302,8 +297,16 @@ TEST_P(RegisterBusyFlow, TheCommandGoesThroughOnceTheHoldEndsOrGivesUpWithinTheL
             watchTheCommand();
             const std::unique_ptr<OtherProgramHold> hold = take(kind, endsFirst);
             ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
+            // Outlasting the wait, the hold ends once the command has given
+            // up and tells the clerk: a command that went on after that
+            // would find the register free and write.
+            std::unique_ptr<HoldEndsWhenTold> ender;
+            if (!endsFirst)
+                ender = std::make_unique<HoldEndsWhenTold>(prompter, *hold, "The register was busy");
             bool holdStood = false;
             act(*hold, holdStood);
+            if (ender)
+                holdStood = ender->Stood(*hold);
             ProjectSql::SetStatementHook(nullptr);
             TransactionGuard::SetBeginHook(nullptr);
             ASSERT_FALSE(HasFatalFailure());

@@ -9,6 +9,7 @@
 // no box. PostgreSQL's two map commands whose own records and whose map
 // reply's records meet a held parcel wait once and tell it once.
 
+#include "HoldEndsWhenTold.h"
 #include "LockWaitSetting.h"
 #include "MainWindowFlow.h"
 #include "OtherProgramHold.h"
@@ -18,15 +19,11 @@
 
 #include <QDialog>
 
-#include <chrono>
-
 namespace {
 
 const QString kLot5 = "0104001005000";
-// The wait the tests set, and how long after the click the other program
-// ends its hold by itself: a click that waited twice finds it gone.
+// The wait the tests set.
 constexpr int kWaitSeconds = 2;
-constexpr auto kHoldEndsAfter = std::chrono::milliseconds(kWaitSeconds * 1700);
 
 const QString kBusyStart =
     "The register was busy with another clerk's work for longer than the set lock wait";
@@ -106,13 +103,11 @@ protected:
             << q.lastError().text().toStdString();
         ASSERT_EQ(q.value(0).toString(), mode);
     }
-    // The other program, ending its hold by itself a while after it was taken.
+    // The other program, holding until the clerk is told the register was
+    // busy (HoldEndsWhenTold) or the test ends it.
     std::unique_ptr<OtherProgramHold> take(bool oneWriter, const QStringList &statements)
     {
-        auto hold = std::make_unique<OtherProgramHold>(m_state->adoConnection, oneWriter, statements);
-        const auto ends = std::chrono::steady_clock::now() + kHoldEndsAfter;
-        hold->EndOnceWaitedFor([ends](QSqlDatabase &) { return std::chrono::steady_clock::now() >= ends; });
-        return hold;
+        return std::make_unique<OtherProgramHold>(m_state->adoConnection, oneWriter, statements);
     }
     QStringList busyBoxes() const { return Fixture::prompter.texts().filter(kBusyStart); }
     QString everything() const { return Fixture::prompter.texts().join("\n---\n"); }
@@ -248,8 +243,14 @@ TEST_P(RegisterBusyRead, AClickThatReadsGivesUpWithinOneWaitAndSaysOnceWhatItCou
         ASSERT_FALSE(HasFatalFailure());
         const auto hold = take(GetParam().backend != SampleProject::Backend::PostgreSQL, busyStatements());
         ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
-        act(r.read);
-        const bool stood = hold->Held();
+        bool stood = false;
+        {
+            // Ended as the click tells the clerk: a click that read on after
+            // that would show its rows beside the box.
+            HoldEndsWhenTold ender(prompter, *hold, kBusyStart);
+            act(r.read);
+            stood = ender.Stood(*hold);
+        }
         hold->End();
         QCoreApplication::processEvents();
         const QStringList told = busyBoxes();
@@ -257,7 +258,7 @@ TEST_P(RegisterBusyRead, AClickThatReadsGivesUpWithinOneWaitAndSaysOnceWhatItCou
             EXPECT_EQ(told, QStringList{}) << "in WAL mode a reader does not wait for a writer";
             continue;
         }
-        EXPECT_TRUE(stood) << "the click waited past the lock wait";
+        EXPECT_TRUE(stood) << "the click read on after the hold had ended";
         ASSERT_EQ(told.size(), 1) << everything().toStdString();
         EXPECT_TRUE(told[0].contains(kBusyStart + ", so " + r.notShown + kNotShownEnd))
             << told[0].toStdString();
@@ -350,17 +351,22 @@ TEST_P(RegisterBusyUnlink, AHeldParcelIsWaitedForOnceAndToldOnce)
     const auto hold = take(false, {"UPDATE " + quotedTable("PARCELS") +
                                    " SET \"LEGAL\"=\"LEGAL\" WHERE \"PIN\"='" + Lot1 + "'"});
     ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
-    if (GetParam() == Unlink::Tool) {
-        window->abrMain().Tool("btnRemoveLink")->trigger();
-    } else {
-        answerNextMenu("mnuUnlinkParcel");
-        rightClick(dgCards, dgCards->visualRect(dgCards->model()->index(int(pinsShown().indexOf(Lot1)), 0)));
+    bool stood = false;
+    {
+        HoldEndsWhenTold ender(prompter, *hold, kBusyStart);
+        if (GetParam() == Unlink::Tool) {
+            window->abrMain().Tool("btnRemoveLink")->trigger();
+        } else {
+            answerNextMenu("mnuUnlinkParcel");
+            rightClick(dgCards,
+                       dgCards->visualRect(dgCards->model()->index(int(pinsShown().indexOf(Lot1)), 0)));
+        }
+        stood = ender.Stood(*hold);
     }
-    const bool stood = hold->Held();
     hold->End();
     QCoreApplication::processEvents();
     EXPECT_TRUE(harness.Heard().filter("UNLINK|").size() == 1) << harness.Heard().join("|").toStdString();
-    EXPECT_TRUE(stood) << "the command waited past the lock wait";
+    EXPECT_TRUE(stood) << "the command was told after the hold had ended";
     const QStringList told = busyBoxes();
     ASSERT_EQ(told.size(), 1) << everything().toStdString();
     EXPECT_TRUE(told[0].contains(Lot1)) << told[0].toStdString();

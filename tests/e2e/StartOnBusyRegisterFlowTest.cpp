@@ -12,6 +12,7 @@
 #include "OtherProgramHold.h"
 #include "SamplePins.h"
 
+#include "platform/db/BusyEvent.h"
 #include "platform/db/LockWait.h"
 #include "platform/system/ErrorNumbers.h"
 
@@ -140,7 +141,11 @@ TEST_P(StartOnBusyRegister, OneBoxInTheStartsWordsWithinOneWaitThenTheStartWorks
                                                                            << told[0].toStdString();
         }
     }
-    // The other program has ended: the same start works.
+    // The other program has ended: the same start works. The clerk starts
+    // again from an event of its own (the project list's OK, after the box):
+    // the first start's busy register, whose waits were cut short and whose
+    // further boxes were not shown, ends once the event loop runs.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !BusyEvent::Stands(); }, HangGuardMs));
     ASSERT_TRUE(start()) << prompter.texts().join("\n---\n").toStdString();
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n---\n").toStdString();
     EXPECT_EQ(usersNamed(clerk()), 1);
