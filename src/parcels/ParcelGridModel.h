@@ -65,8 +65,12 @@ public:
     // Runs the grid's statement again and takes every row it gives. Where
     // it gives the same parcels in the same order, the rows are replaced in
     // place: only the rows whose values changed are told changed, and the
-    // selection and the place stay. Else the rows are loaded as Read loads
-    // them. Throws DatabaseError.
+    // selection and the place stay. Where parcels came, went or moved under
+    // the same fields, the rows are told moved by parcel id (a layout
+    // change), so that the view keeps its own selection, Shift anchor and
+    // current row on the parcels that stay. Else (other fields, or none of
+    // the parcels stays) the rows are loaded as Read loads them. Throws
+    // DatabaseError.
     void ReadAgain(const QString &statement);
     // The parcel-table fields a folder's statement needs: the id, PIN,
     // active, status and parcel type, the columns' own fields and the
@@ -133,6 +137,11 @@ private:
     bool sameFields(const QSqlRecord &record) const;
     bool sameParcels(const ParcelRowStore &store) const;
     void takeRowsInPlace(ParcelRowStore store);
+    // Rows came, went or moved under the same fields: the rows of the
+    // parcels that stay are told moved (a layout change), so that the view
+    // keeps its selection, anchor and current row on their parcels. False,
+    // with nothing taken, when none of the shown parcels stays.
+    bool takeRowsByParcel(ParcelRowStore &store);
     void takeRows(const QSqlRecord &record, ParcelRowStore store, const QString &statement, bool fromFields,
                   const QString &folderPrefix);
     int rows() const { return m_store.Rows(); }
