@@ -254,9 +254,15 @@ TEST_P(ClerksPlaceReaderFlow, EveryKeyAndClickKeepsTheClerksPlaceThroughAReRead)
         EXPECT_EQ(panel(2), QString::number(kept.size()));
         EXPECT_EQ(window->abrMain().Tool("btnDelete")->isEnabled(), !kept.isEmpty());
         // The pages stay on the parcel they showed where the grid still shows
-        // it, else follow the current row.
-        const QString pages = shown.contains(pagesPin) ? pagesPin : currentPin();
-        EXPECT_EQ(window->Services().parcels->CurrentParcelId(), sample->ParcelId(pages));
+        // it, else follow the current row where it is selected, else the
+        // parcel the clerk selected last, else none.
+        const QList<long> order = window->Services().parcels->SelectedParcelIds();
+        const long cursor = sample->ParcelId(currentPin());
+        const long pages = shown.contains(pagesPin) ? sample->ParcelId(pagesPin)
+                           : order.contains(cursor) ? cursor
+                           : order.isEmpty()        ? 0
+                                                    : order.last();
+        EXPECT_EQ(window->Services().parcels->CurrentParcelId(), pages);
     }
 }
 
@@ -355,15 +361,20 @@ enum class ReRead { Refresh, Command, MapReply };
 struct NextClickCase {
     const char *name;
     View view;
-    QList<Step> before;   // the clerk's keys and clicks before the re-read
-    QString adds;         // a parcel clerk B adds (empty: none)
-    int deletes;          // a lot clerk B deletes (0: none)
+    QList<Step> before; // the clerk's keys and clicks before the re-read
+    QString adds;       // a parcel clerk B adds (empty: none)
+    int deletes;        // a lot clerk B deletes (0: none)
     ReRead reRead;
     QList<Step> after;    // the clerk's next keys and clicks
     QStringList selected; // what they select: as the same clicks would with no re-read in between
 };
 
 const QString kBefore = "0104001004500", kInside = "0104001006500", kAfter = "0104001010500";
+// B's parcel's legal text sorts where its PIN does: "LOT 6A" after lot 6.
+QString legalOf(const QString &pin)
+{
+    return "LOT " + QString::number(pin.mid(7, 3).toInt()) + "A";
+}
 
 QStringList lots(const QList<int> &numbers, const QStringList &others = {})
 {
@@ -375,40 +386,96 @@ QStringList lots(const QList<int> &numbers, const QStringList &others = {})
 }
 
 const NextClickCase kNextClickCases[] = {
-    {"Shift-click shrinks the range, B adds before it", View::Plain,
-     {clickLot(5), clickLot(9, Qt::ShiftModifier)}, kBefore, 0, ReRead::Refresh,
-     {clickLot(7, Qt::ShiftModifier)}, lots({5, 6, 7})},
-    {"Shift+Up shrinks the range, B deletes a lot before it", View::Plain,
+    {"Shift-click shrinks the range, B adds before it",
+     View::Plain,
+     {clickLot(5), clickLot(9, Qt::ShiftModifier)},
+     kBefore,
+     0,
+     ReRead::Refresh,
+     {clickLot(7, Qt::ShiftModifier)},
+     lots({5, 6, 7})},
+    {"Shift+Up shrinks the range, B deletes a lot before it",
+     View::Plain,
      {clickLot(5), keyOn(Qt::Key_Down, Qt::ShiftModifier), keyOn(Qt::Key_Down, Qt::ShiftModifier),
       keyOn(Qt::Key_Down, Qt::ShiftModifier)},
-     {}, 2, ReRead::Command, {keyOn(Qt::Key_Up, Qt::ShiftModifier)}, lots({5, 6, 7})},
-    {"Shift+Down grows the range, B deletes a lot before it", View::Plain,
+     {},
+     2,
+     ReRead::Command,
+     {keyOn(Qt::Key_Up, Qt::ShiftModifier)},
+     lots({5, 6, 7})},
+    {"Shift+Down grows the range, B deletes a lot before it",
+     View::Plain,
      {clickLot(5), keyOn(Qt::Key_Down, Qt::ShiftModifier), keyOn(Qt::Key_Down, Qt::ShiftModifier),
       keyOn(Qt::Key_Down, Qt::ShiftModifier)},
-     {}, 2, ReRead::Refresh, {keyOn(Qt::Key_Down, Qt::ShiftModifier)}, lots({5, 6, 7, 8, 9})},
-    {"a Ctrl-clicked lot stays through a Shift range, no other clerk", View::Plain,
-     {clickLot(5), clickLot(9, Qt::ControlModifier)}, {}, 0, ReRead::Refresh,
-     {clickLot(12, Qt::ShiftModifier)}, lots({5, 9, 10, 11, 12})},
-    {"a Ctrl-clicked lot stays through a Shift range, B adds after", View::Filtered,
-     {clickLot(5), clickLot(9, Qt::ControlModifier)}, kAfter, 0, ReRead::Command,
-     {clickLot(12, Qt::ShiftModifier)}, lots({5, 9, 10, 11, 12}, {kAfter})},
-    {"B's parcel inside the range joins the range that spans it, sorted", View::Sorted,
-     {clickLot(5), clickLot(9, Qt::ShiftModifier)}, kInside, 0, ReRead::Refresh,
-     {clickLot(7, Qt::ShiftModifier)}, lots({5, 6, 7}, {kInside})},
-    {"B's parcel inside the range stays out of it", View::Filtered,
-     {clickLot(5), clickLot(8, Qt::ShiftModifier)}, kInside, 0, ReRead::Command, {}, lots({5, 6, 7, 8})},
-    {"Ctrl+Space takes the current lot out, the next Shift range takes it back", View::Plain,
-     {clickLot(5), clickLot(7, Qt::ShiftModifier), keyOn(Qt::Key_Space, Qt::ControlModifier)}, {}, 2,
-     ReRead::Refresh, {clickLot(9, Qt::ShiftModifier)}, lots({5, 6, 7, 8, 9})},
-    {"Shift+Home from the clerk's anchor, B adds before", View::Sorted,
-     {clickLot(5), clickLot(3, Qt::ShiftModifier)}, kBefore, 0, ReRead::Refresh,
-     {keyOn(Qt::Key_Home, Qt::ShiftModifier)}, {}},
-    {"Shift+End from the clerk's anchor, B deletes a lot inside", View::Plain,
-     {clickLot(10), clickLot(8, Qt::ShiftModifier)}, {}, 9, ReRead::Command,
-     {keyOn(Qt::Key_End, Qt::ShiftModifier)}, {}},
-    {"Shift-click after a map reply, B adds before", View::Plain,
-     {clickLot(5), clickLot(9, Qt::ControlModifier), clickLot(11, Qt::ShiftModifier)}, kBefore, 0,
-     ReRead::MapReply, {clickLot(10, Qt::ShiftModifier)}, lots({5, 9, 10})},
+     {},
+     2,
+     ReRead::Refresh,
+     {keyOn(Qt::Key_Down, Qt::ShiftModifier)},
+     lots({5, 6, 7, 8, 9})},
+    {"a Ctrl-clicked lot stays through a Shift range, no other clerk",
+     View::Plain,
+     {clickLot(5), clickLot(9, Qt::ControlModifier)},
+     {},
+     0,
+     ReRead::Refresh,
+     {clickLot(12, Qt::ShiftModifier)},
+     lots({5, 9, 10, 11, 12})},
+    {"a Ctrl-clicked lot stays through a Shift range, B adds after",
+     View::Filtered,
+     {clickLot(5), clickLot(9, Qt::ControlModifier)},
+     kAfter,
+     0,
+     ReRead::Command,
+     {clickLot(12, Qt::ShiftModifier)},
+     lots({5, 9, 10, 11, 12}, {kAfter})},
+    {"B's parcel inside the range joins the range that spans it, sorted",
+     View::Sorted,
+     {clickLot(5), clickLot(9, Qt::ShiftModifier)},
+     kInside,
+     0,
+     ReRead::Refresh,
+     {clickLot(7, Qt::ShiftModifier)},
+     lots({5, 6, 7}, {kInside})},
+    {"B's parcel inside the range stays out of it",
+     View::Filtered,
+     {clickLot(5), clickLot(8, Qt::ShiftModifier)},
+     kInside,
+     0,
+     ReRead::Command,
+     {},
+     lots({5, 6, 7, 8})},
+    {"Ctrl+Space takes the current lot out, the next Shift range takes it back",
+     View::Plain,
+     {clickLot(5), clickLot(7, Qt::ShiftModifier), keyOn(Qt::Key_Space, Qt::ControlModifier)},
+     {},
+     2,
+     ReRead::Refresh,
+     {clickLot(9, Qt::ShiftModifier)},
+     lots({5, 6, 7, 8, 9})},
+    {"Shift+Home from the clerk's anchor, B adds before",
+     View::Sorted,
+     {clickLot(5), clickLot(3, Qt::ShiftModifier)},
+     kBefore,
+     0,
+     ReRead::Refresh,
+     {keyOn(Qt::Key_Home, Qt::ShiftModifier)},
+     {}},
+    {"Shift+End from the clerk's anchor, B deletes a lot inside",
+     View::Plain,
+     {clickLot(10), clickLot(8, Qt::ShiftModifier)},
+     {},
+     9,
+     ReRead::Command,
+     {keyOn(Qt::Key_End, Qt::ShiftModifier)},
+     {}},
+    {"Shift-click after a map reply, B adds before",
+     View::Plain,
+     {clickLot(5), clickLot(9, Qt::ControlModifier), clickLot(11, Qt::ShiftModifier)},
+     kBefore,
+     0,
+     ReRead::MapReply,
+     {clickLot(10, Qt::ShiftModifier)},
+     lots({5, 9, 10})},
 };
 
 } // namespace clerks_place_reader
@@ -426,9 +493,8 @@ TEST_P(ClerksPlaceReaderFlow, TheNextShiftClickOrShiftArrowActsAsWithoutTheReRea
             return;
         ASSERT_FALSE(HasFatalFailure());
         if (c.view == View::Sorted) {
-            // The PIN heading twice: the folder from its last lot up.
-            take(headingOf("PIN"));
-            take(headingOf("PIN"));
+            // By the legal text: lot 10 to 19 before lot 2.
+            take(headingOf("LEGAL"));
         } else if (c.view == View::Filtered) {
             filterOn("ACTIVE", "Y");
         }
@@ -440,12 +506,12 @@ TEST_P(ClerksPlaceReaderFlow, TheNextShiftClickOrShiftArrowActsAsWithoutTheReRea
         if (!c.adds.isEmpty())
             clerkB("INSERT INTO " + quotedTable("PARCELS") +
                    " (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"STATUS\", \"LEGAL\") VALUES ('" + c.adds +
-                   "', 'Y', 3, NULL, 'ADDED BY B')");
+                   "', 'Y', 3, NULL, '" + legalOf(c.adds) + "')");
         if (c.deletes != 0)
             clerkBDeletes({c.deletes});
         ASSERT_FALSE(HasFatalFailure());
         if (c.reRead == ReRead::MapReply) {
-            const QString third = lot(3);
+            const QString third = lot(6);
             harness->SendRaw(("linked," + QString::number(sample->ParcelId(third)) + "\r\n").toLatin1());
             ASSERT_TRUE(ListenerHarness::WaitFor([&] { return value(third, "STATUS") == "L"; }));
             ASSERT_TRUE(WindowSettled(*window));
@@ -474,6 +540,10 @@ TEST_P(ClerksPlaceReaderFlow, TheNextShiftClickOrShiftArrowActsAsWithoutTheReRea
         for (const QString &pin : pinsShown())
             if (value(pin, "ACTIVE") == "Y")
                 activeBefore << pin;
+        // The map holds linked what the register holds linked.
+        for (const QString &pin : expected)
+            if (!value(pin, "STATUS").isEmpty())
+                harness->Map().Link(sample->ParcelId(pin));
         prompter.clear();
         window->abrMain().Tool("btnRetire")->trigger();
         ASSERT_TRUE(WindowSettled(*window));
@@ -482,7 +552,11 @@ TEST_P(ClerksPlaceReaderFlow, TheNextShiftClickOrShiftArrowActsAsWithoutTheReRea
             if (value(pin, "ACTIVE") == "N")
                 retired << pin;
         retired.sort();
-        EXPECT_EQ(retired, expected) << everything().toStdString();
+        QStringList expectedRetired;
+        for (const QString &pin : expected)
+            if (activeBefore.contains(pin))
+                expectedRetired << pin;
+        EXPECT_EQ(retired, expectedRetired) << everything().toStdString();
     }
 }
 
@@ -500,7 +574,9 @@ TEST_P(ClerksPlaceReaderFlow, WhereTheCurrentParcelIsGoneThePagesFollowTheClerks
     } cases[] = {
         {"the current lot gone, another selected", {clickLot(5), clickLot(9, Qt::ControlModifier)}, {9}, 5},
         {"the current lot gone, two others selected",
-         {clickLot(5), clickLot(3, Qt::ControlModifier), clickLot(9, Qt::ControlModifier)}, {9}, 3},
+         {clickLot(5), clickLot(3, Qt::ControlModifier), clickLot(9, Qt::ControlModifier)},
+         {9},
+         3},
         {"every selected lot gone", {clickLot(5), clickLot(9, Qt::ControlModifier)}, {5, 9}, 0},
     };
     for (const auto &c : cases) {
@@ -539,8 +615,9 @@ TEST_P(ClerksPlaceReaderFlow, WhereTheCurrentParcelIsGoneThePagesFollowTheClerks
             ASSERT_TRUE(WindowSettled(*window));
             EXPECT_EQ(value(lot(c.pages), "LEGAL"), "SAVED HERE") << everything().toStdString();
         }
-        if (cursorPin != lot(c.pages))
+        if (cursorPin != lot(c.pages)) {
             EXPECT_EQ(value(cursorPin, "LEGAL"), cursorLegal);
+        }
         // The genealogy page starts from the selected parcels alone.
         for (const QString &pin : selectedPins())
             EXPECT_FALSE(c.deleted.contains(pin.mid(7, 3).toInt()));

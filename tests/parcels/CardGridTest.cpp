@@ -925,6 +925,9 @@ TEST_P(CardGridTest, TheGridsStatementReadAgainTakesItsRowsInPlaceWhereItsParcel
     // A parcel deleted before the current one: the rows are told moved, not
     // loaded anew, and the view keeps the selection and the current row on
     // their parcels.
+    f->grid->SelectParcels(selected);
+    f->dgCards->selectionModel()->setCurrentIndex(f->dgCards->model()->index(3, 0),
+                                                  QItemSelectionModel::NoUpdate);
     ASSERT_TRUE(f->Exec("DELETE FROM " + f->Table() + " WHERE \"PIN\" = '" + pins.at(2) + "'"));
     int moves = 0;
     QObject::connect(&model, &QAbstractItemModel::layoutChanged, [&] { ++moves; });
@@ -964,31 +967,60 @@ TEST_P(CardGridTest, AReReadKeepsQtsOwnAnchorRangeAndCurrentRowOnTheParcels)
     const struct {
         const char *name;
         QList<Step> before, after;
-        QString adds;  // a parcel another writer adds
-        int deletes;   // a lot another writer deletes (0: none)
+        QString adds; // a parcel another writer adds
+        int deletes;  // a lot another writer deletes (0: none)
         QStringList selected;
         QString current;
     } cases[] = {
         {"Shift-click shrinks the range after a parcel added above",
-         {click(5), click(9, Qt::ShiftModifier)}, {click(7, Qt::ShiftModifier)}, added, 0,
-         {lot(5), lot(6), lot(7)}, lot(7)},
+         {click(5), click(9, Qt::ShiftModifier)},
+         {click(7, Qt::ShiftModifier)},
+         added,
+         0,
+         {lot(5), lot(6), lot(7)},
+         lot(7)},
         {"Shift-click shrinks the range after a lot deleted above",
-         {click(5), click(9, Qt::ShiftModifier)}, {click(7, Qt::ShiftModifier)}, {}, 2,
-         {lot(5), lot(6), lot(7)}, lot(7)},
+         {click(5), click(9, Qt::ShiftModifier)},
+         {click(7, Qt::ShiftModifier)},
+         {},
+         2,
+         {lot(5), lot(6), lot(7)},
+         lot(7)},
         {"Shift+Up after a lot deleted above",
-         {click(5), shift(Qt::Key_Down), shift(Qt::Key_Down), shift(Qt::Key_Down)}, {shift(Qt::Key_Up)}, {}, 3,
-         {lot(5), lot(6), lot(7)}, lot(7)},
+         {click(5), shift(Qt::Key_Down), shift(Qt::Key_Down), shift(Qt::Key_Down)},
+         {shift(Qt::Key_Up)},
+         {},
+         3,
+         {lot(5), lot(6), lot(7)},
+         lot(7)},
         {"Shift+Down after a parcel added above",
-         {click(5), shift(Qt::Key_Down), shift(Qt::Key_Down), shift(Qt::Key_Down)}, {shift(Qt::Key_Down)}, added,
-         0, {lot(5), lot(6), lot(7), lot(8), lot(9)}, lot(9)},
+         {click(5), shift(Qt::Key_Down), shift(Qt::Key_Down), shift(Qt::Key_Down)},
+         {shift(Qt::Key_Down)},
+         added,
+         0,
+         {lot(5), lot(6), lot(7), lot(8), lot(9)},
+         lot(9)},
         {"a Ctrl-clicked lot stays through a later Shift range",
-         {click(5), click(9, Qt::ControlModifier)}, {click(12, Qt::ShiftModifier)}, added, 0,
-         {lot(5), lot(9), lot(10), lot(11), lot(12)}, lot(12)},
+         {click(5), click(9, Qt::ControlModifier)},
+         {click(12, Qt::ShiftModifier)},
+         added,
+         0,
+         {lot(5), lot(9), lot(10), lot(11), lot(12)},
+         lot(12)},
         {"a parcel added inside the range stays out of it",
-         {click(5), click(8, Qt::ShiftModifier)}, {}, inside, 0, {lot(5), lot(6), lot(7), lot(8)}, lot(8)},
+         {click(5), click(8, Qt::ShiftModifier)},
+         {},
+         inside,
+         0,
+         {lot(5), lot(6), lot(7), lot(8)},
+         lot(8)},
         {"a parcel added inside joins a range that spans it",
-         {click(5), click(9, Qt::ShiftModifier)}, {click(7, Qt::ShiftModifier)}, inside, 0,
-         {lot(5), lot(6), inside, lot(7)}, lot(7)},
+         {click(5), click(9, Qt::ShiftModifier)},
+         {click(7, Qt::ShiftModifier)},
+         inside,
+         0,
+         {lot(5), lot(6), inside, lot(7)},
+         lot(7)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1001,17 +1033,20 @@ TEST_P(CardGridTest, AReReadKeepsQtsOwnAnchorRangeAndCurrentRowOnTheParcels)
             const int r = row(lot(s.lot));
             ASSERT_GE(r, 0) << lot(s.lot).toStdString();
             f->dgCards->scrollTo(f->dgCards->model()->index(r, 0));
-            QTest::mouseClick(f->dgCards->viewport(), Qt::LeftButton, s.modifiers, rectOf(lot(s.lot)).center());
+            QTest::mouseClick(f->dgCards->viewport(), Qt::LeftButton, s.modifiers,
+                              rectOf(lot(s.lot)).center());
         };
         for (const Step &s : c.before)
             take(s);
         ASSERT_FALSE(HasFatalFailure());
-        if (!c.adds.isEmpty())
+        if (!c.adds.isEmpty()) {
             ASSERT_TRUE(f->Exec("INSERT INTO " + f->Table() +
                                 " (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"STATUS\") VALUES ('" + c.adds +
                                 "', 'Y', 3, NULL)"));
-        if (c.deletes != 0)
+        }
+        if (c.deletes != 0) {
             ASSERT_TRUE(f->Exec("DELETE FROM " + f->Table() + " WHERE \"PIN\" = '" + lot(c.deletes) + "'"));
+        }
         int resets = 0;
         const QMetaObject::Connection counted =
             QObject::connect(&f->grid->Model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
