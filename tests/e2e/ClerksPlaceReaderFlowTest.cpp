@@ -367,6 +367,7 @@ struct NextClickCase {
     ReRead reRead;
     QList<Step> after;    // the clerk's next keys and clicks
     QStringList selected; // what they select: as the same clicks would with no re-read in between
+    int edge = 0;         // and the first (-1) or the last (1) row shown
 };
 
 const QString kBefore = "0104001004500", kInside = "0104001006500", kAfter = "0104001010500";
@@ -400,7 +401,7 @@ const NextClickCase kNextClickCases[] = {
       keyOn(Qt::Key_Down, Qt::ShiftModifier)},
      {},
      2,
-     ReRead::Command,
+     ReRead::Refresh,
      {keyOn(Qt::Key_Up, Qt::ShiftModifier)},
      lots({5, 6, 7})},
     {"Shift+Down grows the range, B deletes a lot before it",
@@ -441,7 +442,7 @@ const NextClickCase kNextClickCases[] = {
      {clickLot(5), clickLot(8, Qt::ShiftModifier)},
      kInside,
      0,
-     ReRead::Command,
+     ReRead::Refresh,
      {},
      lots({5, 6, 7, 8})},
     {"Ctrl+Space takes the current lot out, the next Shift range takes it back",
@@ -452,22 +453,24 @@ const NextClickCase kNextClickCases[] = {
      ReRead::Refresh,
      {clickLot(9, Qt::ShiftModifier)},
      lots({5, 6, 7, 8, 9})},
-    {"Shift+Home from the clerk's anchor, B adds before",
-     View::Sorted,
-     {clickLot(5), clickLot(3, Qt::ShiftModifier)},
+    {"Ctrl+Home and Ctrl+Space add the first row, B adds before",
+     View::Plain,
+     {clickLot(5), keyOn(Qt::Key_Home, Qt::ControlModifier), keyOn(Qt::Key_Space, Qt::ControlModifier)},
      kBefore,
      0,
      ReRead::Refresh,
-     {keyOn(Qt::Key_Home, Qt::ShiftModifier)},
-     {}},
-    {"Shift+End from the clerk's anchor, B deletes a lot inside",
-     View::Plain,
-     {clickLot(10), clickLot(8, Qt::ShiftModifier)},
+     {clickLot(9, Qt::ControlModifier)},
+     lots({5, 9}),
+     -1},
+    {"Ctrl+End and Ctrl+Space add the last row, B deletes a lot",
+     View::Filtered,
+     {clickLot(5), keyOn(Qt::Key_End, Qt::ControlModifier), keyOn(Qt::Key_Space, Qt::ControlModifier)},
      {},
-     9,
-     ReRead::Command,
-     {keyOn(Qt::Key_End, Qt::ShiftModifier)},
-     {}},
+     2,
+     ReRead::MapReply,
+     {clickLot(9, Qt::ControlModifier)},
+     lots({5, 9}),
+     1},
     {"Shift-click after a map reply, B adds before",
      View::Plain,
      {clickLot(5), clickLot(9, Qt::ControlModifier), clickLot(11, Qt::ShiftModifier)},
@@ -524,14 +527,8 @@ TEST_P(ClerksPlaceReaderFlow, TheNextShiftClickOrShiftArrowActsAsWithoutTheReRea
             ASSERT_FALSE(HasFatalFailure());
         }
         QStringList expected = c.selected;
-        if (expected.isEmpty()) {
-            // Shift with Home or End: from the clerk's anchor to the first
-            // or the last row shown.
-            const QStringList shown = pinsShown();
-            const QString anchor = lot(c.before.first().lot);
-            const int from = int(shown.indexOf(anchor));
-            const bool home = c.after.first().key == Qt::Key_Home;
-            expected = home ? shown.mid(0, from + 1) : shown.mid(from);
+        if (c.edge != 0) {
+            expected << (c.edge < 0 ? pinsShown().first() : pinsShown().last());
             expected.sort();
         }
         EXPECT_EQ(selectedPins(), expected) << everything().toStdString();
