@@ -162,11 +162,14 @@ TEST_F(GridRefreshTest, AnEmptyGridIsReadAgainAndNoRowsLeftRefreshTheFolder)
     calls.clear();
     rows = {};
     rowsAfter = {};
+    current = -1;
+    selection = {};
     refresh().RefreshGrids();
     EXPECT_EQ(calls, (QStringList{"reload SELECT * FROM PARCELS", "hub"}));
 
     calls.clear();
     rows = {10};
+    current = 0;
     refresh().RefreshGrids();
     EXPECT_EQ(calls, (QStringList{"reload SELECT * FROM PARCELS", "tree", "hub"}));
 }
