@@ -647,7 +647,7 @@ void CardGrid::ReloadRows(const QString &statement)
 {
     const bool was = m_selecting;
     m_selecting = true;
-    m_model->ReadAgain(statement);
+    m_model->ReadAgain(statement, !m_proxy->RowFilter().IsEmpty());
     m_selecting = was;
     m_selectedIds.clear();
 }

@@ -219,7 +219,7 @@ void ParcelGridModel::Load(QSqlQuery &query, const QString &statement, bool from
     takeRows(record, std::move(store), statement, fromFields, folderPrefix);
 }
 
-void ParcelGridModel::ReadAgain(const QString &statement)
+void ParcelGridModel::ReadAgain(const QString &statement, bool rowsFiltered)
 {
     if (statement != m_sourceText) {
         Read(statement);
@@ -234,7 +234,7 @@ void ParcelGridModel::ReadAgain(const QString &statement)
             ParcelRowStore store;
             store.Read(query, rows());
             if (sameFields(record) && sameParcels(store))
-                takeRowsInPlace(std::move(store));
+                takeRowsInPlace(std::move(store), rowsFiltered);
             else if (!sameFields(record) || !takeRowsByParcel(store))
                 takeRows(record, std::move(store), statement, false, folderPrefix);
         });
@@ -264,12 +264,24 @@ bool ParcelGridModel::sameParcels(const ParcelRowStore &store) const
     return true;
 }
 
-void ParcelGridModel::takeRowsInPlace(ParcelRowStore store)
+void ParcelGridModel::takeRowsInPlace(ParcelRowStore store, bool rowsFiltered)
 {
     QList<int> changed;
     for (int r = 0; r < rows(); ++r)
         if (!m_store.SameRow(r, store))
             changed << r;
+    if (rowsFiltered && !changed.isEmpty()) {
+        // A changed row may leave or join the filter: as a layout change the
+        // filter sorts its rows out again, and the view keeps the clerk's
+        // open Shift range open. Every row stays where it was, and so does
+        // every persistent index.
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        m_store = std::move(store);
+        m_errorReported = false;
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        readIndicators();
+        return;
+    }
     m_store = std::move(store);
     m_errorReported = false;
     readIndicators();

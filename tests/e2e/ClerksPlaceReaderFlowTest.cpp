@@ -368,6 +368,7 @@ struct NextClickCase {
     QList<Step> after;    // the clerk's next keys and clicks
     QStringList selected; // what they select: as the same clicks would with no re-read in between
     int edge = 0;         // and the first (-1) or the last (1) row shown
+    int retires = 0;      // a lot clerk B retires (0: none)
 };
 
 const QString kBefore = "0104001004500", kInside = "0104001006500", kAfter = "0104001010500";
@@ -479,6 +480,34 @@ const NextClickCase kNextClickCases[] = {
      ReRead::MapReply,
      {clickLot(10, Qt::ShiftModifier)},
      lots({5, 9, 10})},
+    {"filtered, a row of the range leaves the filter",
+     View::Filtered,
+     {clickLot(9), clickLot(13, Qt::ShiftModifier)},
+     {},
+     0,
+     ReRead::Refresh,
+     {clickLot(12, Qt::ShiftModifier)},
+     lots({9, 10, 12}),
+     0,
+     11},
+    {"filtered, the anchor leaves the filter",
+     View::Filtered,
+     {clickLot(9), clickLot(13, Qt::ShiftModifier)},
+     {},
+     0,
+     ReRead::Refresh,
+     {clickLot(12, Qt::ShiftModifier)},
+     lots({12, 13}),
+     0,
+     9},
+    {"B deletes the anchor: the current row anchors the next Shift range",
+     View::Plain,
+     {clickLot(9), clickLot(13, Qt::ShiftModifier)},
+     {},
+     9,
+     ReRead::Refresh,
+     {clickLot(12, Qt::ShiftModifier)},
+     lots({12, 13})},
 };
 
 } // namespace clerks_place_reader
@@ -512,6 +541,9 @@ TEST_P(ClerksPlaceReaderFlow, TheNextShiftClickOrShiftArrowActsAsWithoutTheReRea
                    "', 'Y', 3, NULL, '" + legalOf(c.adds) + "')");
         if (c.deletes != 0)
             clerkBDeletes({c.deletes});
+        if (c.retires != 0)
+            clerkB("UPDATE " + quotedTable("PARCELS") + " SET \"ACTIVE\"='N' WHERE \"PIN\"='" +
+                   lot(c.retires) + "'");
         ASSERT_FALSE(HasFatalFailure());
         if (c.reRead == ReRead::MapReply) {
             const QString third = lot(6);
