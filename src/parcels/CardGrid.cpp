@@ -654,7 +654,7 @@ void CardGrid::ReloadRows(const QString &statement)
 {
     const bool was = m_selecting;
     m_selecting = true;
-    m_model->ReadAgain(statement);
+    m_model->ReadAgain(statement, !m_proxy->RowFilter().IsEmpty());
     m_selecting = was;
     m_selectedIds.clear();
 }
@@ -671,6 +671,26 @@ void CardGrid::SelectRows(const QList<int> &rows, int current)
         const bool was = m_selecting;
         m_selecting = true;
         m_view.selectionModel()->setCurrentIndex(m_proxy->index(current, 0), QItemSelectionModel::NoUpdate);
+        m_selecting = was;
+    }
+}
+
+void CardGrid::KeepRows(const QList<int> &rows, int current)
+{
+    QList<long> ids;
+    ids.reserve(rows.size());
+    for (int row : rows)
+        if (row >= 0 && row < m_proxy->rowCount())
+            ids << m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
+    const QList<long> kept = SelectedParcelIds();
+    if (QSet<long>(kept.begin(), kept.end()) != QSet<long>(ids.begin(), ids.end()))
+        SelectParcels(ids);
+    m_selectedIds = SelectedParcelIds();
+    const QModelIndex index = m_proxy->index(current, 0);
+    if (index.isValid() && m_view.currentIndex().row() != current) {
+        const bool was = m_selecting;
+        m_selecting = true;
+        m_view.selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
         m_selecting = was;
     }
 }

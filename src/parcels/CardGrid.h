@@ -87,6 +87,13 @@ public:
     // Selects rows of the view (in its filtered order); `current` becomes
     // the current row. The selection hub is not run.
     void SelectRows(const QList<int> &rows, int current);
+    // After a re-read: exactly these rows stay selected and `current` is the
+    // current row (-1: none), not selected by this. Where the view kept the
+    // selection itself (the model told it which rows moved) it is left as it
+    // is, with its Shift anchor and the range a next Shift-click replaces;
+    // else (rows loaded anew, or Qt's whole-table selection taking rows that
+    // came) the rows are selected anew in the order given.
+    void KeepRows(const QList<int> &rows, int current);
     // Counts the folder last opened again into the status bar, after parcels
     // were added to it or taken from it. Throws DatabaseError.
     void RecountOpenedFolder();

@@ -52,6 +52,7 @@ GridRefresh::Place GridRefresh::Remember() const
     place.currentRow = m_view.currentRow();
     place.currentId = place.currentRow >= 0 ? m_view.parcelIdAt(place.currentRow) : 0;
     place.firstVisibleRow = m_view.firstVisibleRow();
+    place.readRows = m_view.readRowCount();
     return place;
 }
 
@@ -62,7 +63,7 @@ void GridRefresh::Restore(const Place &before)
         const Rows after = RowsAfter(before, rows, m_view.rowOfParcel);
         m_view.setSelection(after.selected, after.current);
         m_view.setFirstVisibleRow(after.firstVisible);
-    } else if (m_view.readRowCount() <= 0) {
+    } else if (m_view.readRowCount() <= 0 && before.readRows > 0) {
         m_view.refreshTreeNode();
     }
     m_view.updateGridSelection();
@@ -71,12 +72,12 @@ void GridRefresh::Restore(const Place &before)
 void GridRefresh::RefreshGrids()
 {
     try {
-        // A filter that hides every row still leaves rows to read again:
-        // another clerk's parcel may match it now.
-        if (m_view.readRowCount() <= 0)
+        // A filter that hides every row, or a folder that read none, still
+        // has rows to read: another clerk's parcel may be there now.
+        const QString sql = m_view.sourceText();
+        if (sql.isEmpty())
             return;
         const Place before = Remember();
-        const QString sql = m_view.sourceText();
         // The grid's rows come again from its statement, which the report of
         // any failure shows.
         ProjectSql::WhileReading(sql, [&] {

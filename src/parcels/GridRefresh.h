@@ -2,14 +2,15 @@
 
 // Re-reads the parcel grid (RefreshGrids) after parcels changed elsewhere,
 // by running again the statement that filled it (a folder, a search or the
-// map selection), and keeps the clerk's place by parcel id, not by row
-// number: rows before the clerk's parcel may have come, gone or moved (another
-// clerk's writes, a sort or a filter on a changed column). The selection is
-// the parcels the clerk had selected that are still shown, each once, and no
-// other; the current row stays on its parcel, selected only if it was. When
-// the current parcel is gone the cursor rests, unselected, on the row at its
-// old number. The first visible row keeps the current parcel where it was
-// on the screen.
+// map selection). The grid's model tells the view which rows came, went or
+// moved (by parcel id), so the view keeps its own selection, Shift anchor
+// and current row on the clerk's parcels, as Qt keeps them for any model.
+// What is left here is what Qt cannot know: the first visible row (the
+// current parcel stays where it stood on the screen), the cursor's row when
+// the current parcel is gone (it rests, unselected, on the row at its old
+// number, and nothing takes its place in the selection), the selection put
+// back by parcel where the rows had to be loaded anew (other fields), and
+// the selection hub's run. Nothing the clerk did not choose is selected.
 
 #include <QList>
 #include <QString>
@@ -34,10 +35,13 @@ public:
         std::function<long(int row)> parcelIdAt;
         std::function<int(long parcelId)> rowOfParcel; // -1 when not shown
         std::function<void(int row)> setFirstVisibleRow;
-        // Selects exactly these rows, in that order, and makes `current` the
-        // current row (-1: none) without selecting it.
+        // Leaves exactly these rows selected (in that order where they have
+        // to be selected anew) and `current` the current row (-1: none)
+        // without selecting it; a selection the view kept as it is stays
+        // untouched, with its anchor and its uncommitted Shift range.
         std::function<void(const QList<int> &rows, int current)> setSelection;
-        // Reloads the selected tree folder (after a re-read without rows).
+        // Reloads the selected tree folder (after a re-read that left no
+        // rows where there were some).
         std::function<void()> refreshTreeNode;
         std::function<void()> updateGridSelection;
     };
@@ -48,6 +52,7 @@ public:
         long currentId = 0;      // 0: no current row
         int currentRow = -1;
         int firstVisibleRow = -1;
+        int readRows = 0; // the rows the statement gave
     };
     // That place among the rows read again.
     struct Rows {

@@ -17,6 +17,7 @@
 #include "parcels/SelectionHub.h"
 #include "parcels/frmCustomIncrement.h"
 #include "parcels/frmSQLSelect.h"
+#include "parcels/FolderStatements.h"
 #include "parcels/frmSelectParcels.h"
 
 #include "parcels/ParcelTypeChange.h"
@@ -126,10 +127,24 @@ void ParcelBrowser::UpdateGridSelection(long shownParcel)
 
 void ParcelBrowser::followGridAfterReading()
 {
-    // The pages follow the grid's current row, which a re-read keeps on its
-    // parcel; where the cursor alone had moved off the parcel they show,
-    // and the grid still shows it, they stay on it, as before the re-read.
-    UpdateGridSelection(viewRowOfParcel(m_shownParcel) >= 0 ? m_shownParcel : m_grid->CurrentParcelId());
+    // The pages stay on the parcel they show where the grid still shows it
+    // (the re-read kept the current row on it, or the cursor alone had moved
+    // off it). Where it is gone they follow a parcel the clerk chose: the
+    // current row's where it is selected, else the one the clerk selected
+    // last that is still shown, else none; never the unselected row the
+    // cursor rests on.
+    long follow = 0;
+    if (viewRowOfParcel(m_shownParcel) >= 0) {
+        follow = m_shownParcel;
+    } else {
+        const QList<long> selected = m_grid->SelectedParcelIds();
+        const long current = m_grid->CurrentParcelId();
+        if (selected.contains(current))
+            follow = current;
+        else if (!selected.isEmpty())
+            follow = selected.last();
+    }
+    UpdateGridSelection(follow);
 }
 
 void ParcelBrowser::RefreshGrids()
@@ -254,7 +269,11 @@ void ParcelBrowser::ShowSearch()
 
 QString ParcelBrowser::CurrentPin()
 {
-    const long id = m_grid->CurrentParcelId();
+    return pinOf(CurrentParcelId());
+}
+
+QString ParcelBrowser::pinOf(long id) const
+{
     const int row = m_grid->Model().RowOfParcel(id);
     if (row < 0)
         return QString();
@@ -458,14 +477,18 @@ GridRefresh ParcelBrowser::refresh()
     v.selectedIds = [this] { return m_grid->SelectedParcelIds(); };
     v.currentRow = [view] { return view->currentIndex().row(); };
     v.firstVisibleRow = [view] { return view->rowAt(0); };
-    v.sourceText = [this] { return m_grid->Model().SourceText(); };
+    v.sourceText = [this] {
+        // The statement of no rows (the root's) gives none whoever writes.
+        const QString sql = m_grid->Model().SourceText();
+        return sql == FolderStatements(m_state).NoRows() ? QString() : sql;
+    };
     v.reload = [this](const QString &sql) { m_grid->ReloadRows(sql); };
     v.parcelIdAt = [this](int row) { return parcelIdAtViewRow(row); };
     v.rowOfParcel = [this](long id) { return viewRowOfParcel(id); };
     v.setFirstVisibleRow = [this, view](int row) {
         view->scrollTo(m_grid->Proxy().index(row, 0), QAbstractItemView::PositionAtTop);
     };
-    v.setSelection = [this](const QList<int> &rows, int current) { m_grid->SelectRows(rows, current); };
+    v.setSelection = [this](const QList<int> &rows, int current) { m_grid->KeepRows(rows, current); };
     v.refreshTreeNode = [this] {
         // The folder's refresh may run the hub: still a re-read, which
         // never builds the create-task page anew.
@@ -492,7 +515,7 @@ GridRefresh ParcelBrowser::refresh()
 ParcelIncrement ParcelBrowser::increment()
 {
     ParcelIncrement::View v;
-    v.currentPin = [this] { return CurrentPin(); };
+    v.currentPin = [this] { return pinOf(m_grid->CurrentParcelId()); };
     v.gridHasRows = [this] { return m_grid->Model().rowCount() > 0; };
     v.selectedTreePin = [this] { return GetSelectedTreePin(); };
     v.showNewParcel = [this](const QString &pin, bool gridWasEmpty) { showNewParcel(pin, gridWasEmpty); };

@@ -110,6 +110,8 @@ private:
     ParcelIncrement increment();
     int viewRowOfParcel(long parcelId) const;
     long parcelIdAtViewRow(int row) const;
+    // The PIN of a parcel the grid holds; empty for another.
+    QString pinOf(long parcelId) const;
     QString rowText(int sourceRow, const QString &column) const;
     void showNewParcel(const QString &pin, bool gridWasEmpty);
     void showSearchRows(QSqlQuery &rows, const QString &sql);

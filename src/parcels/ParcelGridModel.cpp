@@ -222,7 +222,7 @@ void ParcelGridModel::Load(QSqlQuery &query, const QString &statement, bool from
     takeRows(record, std::move(store), statement, fromFields, folderPrefix);
 }
 
-void ParcelGridModel::ReadAgain(const QString &statement)
+void ParcelGridModel::ReadAgain(const QString &statement, bool rowsFiltered)
 {
     if (statement != m_sourceText) {
         Read(statement);
@@ -237,8 +237,8 @@ void ParcelGridModel::ReadAgain(const QString &statement)
             ParcelRowStore store;
             store.Read(query, rows());
             if (sameFields(record) && sameParcels(store))
-                takeRowsInPlace(std::move(store));
-            else
+                takeRowsInPlace(std::move(store), rowsFiltered);
+            else if (!sameFields(record) || !takeRowsByParcel(store))
                 takeRows(record, std::move(store), statement, false, folderPrefix);
         });
     } catch (...) {
@@ -267,12 +267,24 @@ bool ParcelGridModel::sameParcels(const ParcelRowStore &store) const
     return true;
 }
 
-void ParcelGridModel::takeRowsInPlace(ParcelRowStore store)
+void ParcelGridModel::takeRowsInPlace(ParcelRowStore store, bool rowsFiltered)
 {
     QList<int> changed;
     for (int r = 0; r < rows(); ++r)
         if (!m_store.SameRow(r, store))
             changed << r;
+    if (rowsFiltered && !changed.isEmpty()) {
+        // A changed row may leave or join the filter: as a layout change the
+        // filter sorts its rows out again, and the view keeps the clerk's
+        // open Shift range open. Every row stays where it was, and so does
+        // every persistent index.
+        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        m_store = std::move(store);
+        m_errorReported = false;
+        emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+        readIndicators();
+        return;
+    }
     m_store = std::move(store);
     m_errorReported = false;
     readIndicators();
@@ -286,6 +298,46 @@ void ParcelGridModel::takeRowsInPlace(ParcelRowStore store)
         emit dataChanged(index(changed[i], 0), index(changed[j], lastColumn));
         i = j + 1;
     }
+}
+
+bool ParcelGridModel::takeRowsByParcel(ParcelRowStore &store)
+{
+    if (m_idField < 0 || m_idField >= store.Fields())
+        return false;
+    // One hash lookup a row: where each shown parcel's row now is.
+    QHash<long, int> rowsById;
+    rowsById.reserve(store.Rows());
+    for (int r = 0; r < store.Rows(); ++r)
+        rowsById.insert(static_cast<long>(store.Value(r, m_idField).toLongLong()), r);
+    QVector<int> rowAfter(rows(), -1);
+    bool survives = false;
+    for (int r = 0; r < rows(); ++r) {
+        rowAfter[r] = rowsById.value(ParcelId(r), -1);
+        survives = survives || rowAfter[r] >= 0;
+    }
+    if (!survives)
+        return false;
+    // The columns stay: the view and the selection keep their own place,
+    // anchor and current row on the parcels that stay; a gone parcel's
+    // indexes become invalid, a new parcel's row is not selected.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before) {
+        const int row = rowAfter.value(index.row(), -1);
+        after << (row >= 0 ? createIndex(row, index.column()) : QModelIndex());
+    }
+    if (store.Rows() > 0)
+        m_expectedRows = store.Rows();
+    m_store = std::move(store);
+    m_errorReported = false;
+    m_rowsById = std::move(rowsById);
+    m_rowsIndexed = true;
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    readIndicators();
+    return true;
 }
 
 void ParcelGridModel::takeRows(const QSqlRecord &record, ParcelRowStore store, const QString &statement,

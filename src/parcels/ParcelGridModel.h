@@ -68,9 +68,17 @@ public:
     // Runs the grid's statement again and takes every row it gives. Where
     // it gives the same parcels in the same order, the rows are replaced in
     // place: only the rows whose values changed are told changed, and the
-    // selection and the place stay. Else the rows are loaded as Read loads
-    // them. Throws DatabaseError.
-    void ReadAgain(const QString &statement);
+    // selection and the place stay. Where parcels came, went or moved under
+    // the same fields, the rows are told moved by parcel id (a layout
+    // change), so that the view keeps its own selection, Shift anchor and
+    // current row on the parcels that stay. Else (other fields, or none of
+    // the parcels stays) the rows are loaded as Read loads them. Throws
+    // DatabaseError. `rowsFiltered`: a filter between the model and the
+    // view shows only some rows, so that a row changed in place may leave or
+    // join it; the changed rows are then told as one layout change (the view
+    // keeps its Shift range open, as where rows move) rather than changed
+    // (which the filter passes on as rows removed or inserted).
+    void ReadAgain(const QString &statement, bool rowsFiltered = false);
     // The parcel-table fields a folder's statement needs: the id, PIN,
     // active, status and parcel type, the columns' own fields and the
     // linked views' join fields, as the table spells them. Empty when every
@@ -135,7 +143,12 @@ private:
     // the same order), or with a reset.
     bool sameFields(const QSqlRecord &record) const;
     bool sameParcels(const ParcelRowStore &store) const;
-    void takeRowsInPlace(ParcelRowStore store);
+    void takeRowsInPlace(ParcelRowStore store, bool rowsFiltered);
+    // Rows came, went or moved under the same fields: the rows of the
+    // parcels that stay are told moved (a layout change), so that the view
+    // keeps its selection, anchor and current row on their parcels. False,
+    // with nothing taken, when none of the shown parcels stays.
+    bool takeRowsByParcel(ParcelRowStore &store);
     void takeRows(const QSqlRecord &record, ParcelRowStore store, const QString &statement, bool fromFields,
                   const QString &folderPrefix);
     int rows() const { return m_store.Rows(); }

@@ -305,8 +305,21 @@ TEST_P(ClerksPlaceFlow, EveryReReadKeepsTheClerksParcelsAndSelectsNoOther)
             anyActive = anyActive || value(pin, "ACTIVE") == "Y";
         EXPECT_EQ(window->abrMain().Tool("btnDelete")->isEnabled(), !kept.isEmpty());
         EXPECT_EQ(window->abrMain().Tool("btnRetire")->isEnabled(), anyActive);
-        EXPECT_EQ(window->Services().parcels->CurrentParcelId(), sample->ParcelId(currentPin()));
-        EXPECT_EQ(maintenanceShows("LEGAL"), value(currentPin(), "LEGAL"));
+        // The pages follow a parcel the clerk chose: the current row's where it
+        // is selected or still the clerk's current parcel, else the one
+        // selected last, else none.
+        const QList<long> order = window->Services().parcels->SelectedParcelIds();
+        const long cursor = sample->ParcelId(currentPin());
+        const long pages = currentPin() == current || order.contains(cursor) ? cursor
+                           : order.isEmpty()                                 ? 0
+                                                                             : order.last();
+        EXPECT_EQ(window->Services().parcels->CurrentParcelId(), pages);
+        if (pages != 0) {
+            for (const QString &pin : shown)
+                if (sample->ParcelId(pin) == pages) {
+                    EXPECT_EQ(maintenanceShows("LEGAL"), value(pin, "LEGAL"));
+                }
+        }
 
         // The clerk's next Retire writes the clerk's parcels alone.
         if (!anyActive)

@@ -254,9 +254,15 @@ TEST_P(ClerksPlaceReaderFlow, EveryKeyAndClickKeepsTheClerksPlaceThroughAReRead)
         EXPECT_EQ(panel(2), QString::number(kept.size()));
         EXPECT_EQ(window->abrMain().Tool("btnDelete")->isEnabled(), !kept.isEmpty());
         // The pages stay on the parcel they showed where the grid still shows
-        // it, else follow the current row.
-        const QString pages = shown.contains(pagesPin) ? pagesPin : currentPin();
-        EXPECT_EQ(window->Services().parcels->CurrentParcelId(), sample->ParcelId(pages));
+        // it, else follow the current row where it is selected, else the
+        // parcel the clerk selected last, else none.
+        const QList<long> order = window->Services().parcels->SelectedParcelIds();
+        const long cursor = sample->ParcelId(currentPin());
+        const long pages = shown.contains(pagesPin) ? sample->ParcelId(pagesPin)
+                           : order.contains(cursor) ? cursor
+                           : order.isEmpty()        ? 0
+                                                    : order.last();
+        EXPECT_EQ(window->Services().parcels->CurrentParcelId(), pages);
     }
 }
 
@@ -343,6 +349,337 @@ TEST_P(ClerksPlaceReaderFlow, AMaintenanceSavesSelectionIsTheOneASortOrAFilterKe
             EXPECT_EQ(value(lot(n), "ACTIVE"), c.selected.contains(n) ? "N" : "Y")
                 << n << everything().toStdString();
     }
+}
+
+namespace clerks_place_reader {
+
+// The grid as the clerk sees it before the clicks.
+enum class View { Plain, Sorted, Filtered };
+// What reads the grid again: the Refresh tool, a command, a map reply.
+enum class ReRead { Refresh, Command, MapReply };
+
+struct NextClickCase {
+    const char *name;
+    View view;
+    QList<Step> before; // the clerk's keys and clicks before the re-read
+    QString adds;       // a parcel clerk B adds (empty: none)
+    int deletes;        // a lot clerk B deletes (0: none)
+    ReRead reRead;
+    QList<Step> after;    // the clerk's next keys and clicks
+    QStringList selected; // what they select: as the same clicks would with no re-read in between
+    int edge = 0;         // and the first (-1) or the last (1) row shown
+    int retires = 0;      // a lot clerk B retires (0: none)
+};
+
+const QString kBefore = "0104001004500", kInside = "0104001006500", kAfter = "0104001010500";
+// B's parcel's legal text sorts where its PIN does: "LOT 6A" after lot 6.
+QString legalOf(const QString &pin)
+{
+    return "LOT " + QString::number(pin.mid(7, 3).toInt()) + "A";
+}
+
+QStringList lots(const QList<int> &numbers, const QStringList &others = {})
+{
+    QStringList pins = others;
+    for (int n : numbers)
+        pins << lot(n);
+    pins.sort();
+    return pins;
+}
+
+const NextClickCase kNextClickCases[] = {
+    {"Shift-click shrinks the range, B adds before it",
+     View::Plain,
+     {clickLot(5), clickLot(9, Qt::ShiftModifier)},
+     kBefore,
+     0,
+     ReRead::Refresh,
+     {clickLot(7, Qt::ShiftModifier)},
+     lots({5, 6, 7})},
+    {"Shift+Up shrinks the range, B deletes a lot before it",
+     View::Plain,
+     {clickLot(5), keyOn(Qt::Key_Down, Qt::ShiftModifier), keyOn(Qt::Key_Down, Qt::ShiftModifier),
+      keyOn(Qt::Key_Down, Qt::ShiftModifier)},
+     {},
+     2,
+     ReRead::Refresh,
+     {keyOn(Qt::Key_Up, Qt::ShiftModifier)},
+     lots({5, 6, 7})},
+    {"Shift+Down grows the range, B deletes a lot before it",
+     View::Plain,
+     {clickLot(5), keyOn(Qt::Key_Down, Qt::ShiftModifier), keyOn(Qt::Key_Down, Qt::ShiftModifier),
+      keyOn(Qt::Key_Down, Qt::ShiftModifier)},
+     {},
+     2,
+     ReRead::Refresh,
+     {keyOn(Qt::Key_Down, Qt::ShiftModifier)},
+     lots({5, 6, 7, 8, 9})},
+    {"a Ctrl-clicked lot stays through a Shift range, no other clerk",
+     View::Plain,
+     {clickLot(5), clickLot(9, Qt::ControlModifier)},
+     {},
+     0,
+     ReRead::Refresh,
+     {clickLot(12, Qt::ShiftModifier)},
+     lots({5, 9, 10, 11, 12})},
+    {"a Ctrl-clicked lot stays through a Shift range, B adds after",
+     View::Filtered,
+     {clickLot(5), clickLot(9, Qt::ControlModifier)},
+     kAfter,
+     0,
+     ReRead::Command,
+     {clickLot(12, Qt::ShiftModifier)},
+     lots({5, 9, 10, 11, 12}, {kAfter})},
+    {"B's parcel inside the range joins the range that spans it, sorted",
+     View::Sorted,
+     {clickLot(5), clickLot(9, Qt::ShiftModifier)},
+     kInside,
+     0,
+     ReRead::Refresh,
+     {clickLot(7, Qt::ShiftModifier)},
+     lots({5, 6, 7}, {kInside})},
+    {"B's parcel inside the range stays out of it",
+     View::Filtered,
+     {clickLot(5), clickLot(8, Qt::ShiftModifier)},
+     kInside,
+     0,
+     ReRead::Refresh,
+     {},
+     lots({5, 6, 7, 8})},
+    {"Ctrl+Space takes the current lot out, the next Shift range takes it back",
+     View::Plain,
+     {clickLot(5), clickLot(7, Qt::ShiftModifier), keyOn(Qt::Key_Space, Qt::ControlModifier)},
+     {},
+     2,
+     ReRead::Refresh,
+     {clickLot(9, Qt::ShiftModifier)},
+     lots({5, 6, 7, 8, 9})},
+    {"Ctrl+Home and Ctrl+Space add the first row, B adds before",
+     View::Plain,
+     {clickLot(5), keyOn(Qt::Key_Home, Qt::ControlModifier), keyOn(Qt::Key_Space, Qt::ControlModifier)},
+     kBefore,
+     0,
+     ReRead::Refresh,
+     {clickLot(9, Qt::ControlModifier)},
+     lots({5, 9}),
+     -1},
+    {"Ctrl+End and Ctrl+Space add the last row, B deletes a lot",
+     View::Filtered,
+     {clickLot(5), keyOn(Qt::Key_End, Qt::ControlModifier), keyOn(Qt::Key_Space, Qt::ControlModifier)},
+     {},
+     2,
+     ReRead::MapReply,
+     {clickLot(9, Qt::ControlModifier)},
+     lots({5, 9}),
+     1},
+    {"Shift-click after a map reply, B adds before",
+     View::Plain,
+     {clickLot(5), clickLot(9, Qt::ControlModifier), clickLot(11, Qt::ShiftModifier)},
+     kBefore,
+     0,
+     ReRead::MapReply,
+     {clickLot(10, Qt::ShiftModifier)},
+     lots({5, 9, 10})},
+    {"filtered, a row of the range leaves the filter",
+     View::Filtered,
+     {clickLot(9), clickLot(13, Qt::ShiftModifier)},
+     {},
+     0,
+     ReRead::Refresh,
+     {clickLot(12, Qt::ShiftModifier)},
+     lots({9, 10, 12}),
+     0,
+     11},
+    {"filtered, the anchor leaves the filter",
+     View::Filtered,
+     {clickLot(9), clickLot(13, Qt::ShiftModifier)},
+     {},
+     0,
+     ReRead::Refresh,
+     {clickLot(12, Qt::ShiftModifier)},
+     lots({12, 13}),
+     0,
+     9},
+    {"B deletes the anchor: the current row anchors the next Shift range",
+     View::Plain,
+     {clickLot(9), clickLot(13, Qt::ShiftModifier)},
+     {},
+     9,
+     ReRead::Refresh,
+     {clickLot(12, Qt::ShiftModifier)},
+     lots({12, 13})},
+};
+
+} // namespace clerks_place_reader
+
+// After every kind of re-read, whatever another clerk added or deleted and
+// however the grid is shown, the clerk's next Shift-click or Shift+arrow
+// selects what the same clicks select with no re-read in between, on the
+// rows as they now stand, and the next Retire writes exactly that.
+TEST_P(ClerksPlaceReaderFlow, TheNextShiftClickOrShiftArrowActsAsWithoutTheReRead)
+{
+    for (const NextClickCase &c : kNextClickCases) {
+        SCOPED_TRACE(c.name);
+        start();
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        if (c.view == View::Sorted) {
+            // By the legal text: lot 10 to 19 before lot 2.
+            take(headingOf("LEGAL"));
+        } else if (c.view == View::Filtered) {
+            filterOn("ACTIVE", "Y");
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        for (const Step &s : c.before) {
+            take(s);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        if (!c.adds.isEmpty())
+            clerkB("INSERT INTO " + quotedTable("PARCELS") +
+                   " (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"STATUS\", \"LEGAL\") VALUES ('" + c.adds +
+                   "', 'Y', 3, NULL, '" + legalOf(c.adds) + "')");
+        if (c.deletes != 0)
+            clerkBDeletes({c.deletes});
+        if (c.retires != 0)
+            clerkB("UPDATE " + quotedTable("PARCELS") + " SET \"ACTIVE\"='N' WHERE \"PIN\"='" +
+                   lot(c.retires) + "'");
+        ASSERT_FALSE(HasFatalFailure());
+        if (c.reRead == ReRead::MapReply) {
+            const QString third = lot(6);
+            harness->SendRaw(("linked," + QString::number(sample->ParcelId(third)) + "\r\n").toLatin1());
+            ASSERT_TRUE(ListenerHarness::WaitFor([&] { return value(third, "STATUS") == "L"; }));
+            ASSERT_TRUE(WindowSettled(*window));
+        } else {
+            run(c.reRead == ReRead::Refresh ? "Refresh" : "Change Parcel Type");
+        }
+        ASSERT_FALSE(HasFatalFailure());
+        for (const Step &s : c.after) {
+            take(s);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        QStringList expected = c.selected;
+        if (c.edge != 0) {
+            expected << (c.edge < 0 ? pinsShown().first() : pinsShown().last());
+            expected.sort();
+        }
+        EXPECT_EQ(selectedPins(), expected) << everything().toStdString();
+        EXPECT_EQ(panel(2), QString::number(expected.size()));
+        QStringList activeBefore;
+        for (const QString &pin : pinsShown())
+            if (value(pin, "ACTIVE") == "Y")
+                activeBefore << pin;
+        // The map holds linked what the register holds linked.
+        for (const QString &pin : expected)
+            if (!value(pin, "STATUS").isEmpty())
+                harness->Map().Link(sample->ParcelId(pin));
+        prompter.clear();
+        window->abrMain().Tool("btnRetire")->trigger();
+        ASSERT_TRUE(WindowSettled(*window));
+        QStringList retired;
+        for (const QString &pin : activeBefore)
+            if (value(pin, "ACTIVE") == "N")
+                retired << pin;
+        retired.sort();
+        QStringList expectedRetired;
+        for (const QString &pin : expected)
+            if (activeBefore.contains(pin))
+                expectedRetired << pin;
+        EXPECT_EQ(retired, expectedRetired) << everything().toStdString();
+    }
+}
+
+// Where the clerk's current parcel is gone, the pages and the genealogy
+// report follow a parcel the clerk still has selected, or none; never the
+// unselected row the cursor rests on, and a maintenance save writes no
+// parcel the clerk did not choose.
+TEST_P(ClerksPlaceReaderFlow, WhereTheCurrentParcelIsGoneThePagesFollowTheClerksSelection)
+{
+    const struct {
+        const char *name;
+        QList<Step> steps;
+        QList<int> deleted;
+        int pages; // the lot the pages show afterwards (0: none)
+    } cases[] = {
+        {"the current lot gone, another selected", {clickLot(5), clickLot(9, Qt::ControlModifier)}, {9}, 5},
+        {"the current lot gone, two others selected",
+         {clickLot(5), clickLot(3, Qt::ControlModifier), clickLot(9, Qt::ControlModifier)},
+         {9},
+         3},
+        {"every selected lot gone", {clickLot(5), clickLot(9, Qt::ControlModifier)}, {5, 9}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        for (const Step &s : c.steps) {
+            take(s);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        clerkBDeletes(c.deleted);
+        run("Refresh");
+        ASSERT_FALSE(HasFatalFailure());
+        ParcelServices &parcels = *window->Services().parcels;
+        EXPECT_EQ(parcels.CurrentParcelId(), c.pages == 0 ? 0 : sample->ParcelId(lot(c.pages)));
+        // The genealogy report of the tool bar names the pages' parcel.
+        EXPECT_EQ(parcels.CurrentPin(), c.pages == 0 ? QString() : lot(c.pages));
+        QLineEdit *legal = nullptr;
+        for (QLineEdit *edit : window->findChildren<QLineEdit *>())
+            if (edit->property("DataField").toString() == "LEGAL" && edit->isVisible())
+                legal = edit;
+        const QString cursorPin = currentPin();
+        const QString cursorLegal = value(cursorPin, "LEGAL");
+        if (c.pages == 0) {
+            EXPECT_TRUE(legal == nullptr || legal->text().isEmpty() || !legal->isEnabled());
+        } else {
+            ASSERT_NE(legal, nullptr);
+            EXPECT_EQ(legal->text(), value(lot(c.pages), "LEGAL"));
+            legal->setFocus();
+            legal->selectAll();
+            QTest::keyClick(legal, Qt::Key_Delete);
+            QTest::keyClicks(legal, "SAVED HERE");
+            QTest::mouseClick(window->findChild<QPushButton *>("cmdMaintSave1"), Qt::LeftButton);
+            ASSERT_TRUE(WindowSettled(*window));
+            EXPECT_EQ(value(lot(c.pages), "LEGAL"), "SAVED HERE") << everything().toStdString();
+        }
+        if (cursorPin != lot(c.pages)) {
+            EXPECT_EQ(value(cursorPin, "LEGAL"), cursorLegal);
+        }
+        // The genealogy page starts from the selected parcels alone.
+        for (const QString &pin : selectedPins())
+            EXPECT_FALSE(c.deleted.contains(pin.mid(7, 3).toInt()));
+    }
+}
+
+// A folder whose read gave no rows: Refresh shows the parcel another clerk
+// has since added there, selecting none.
+TEST_P(ClerksPlaceReaderFlow, RefreshOnAFolderThatReadNoRowsShowsAnotherClerksNewParcel)
+{
+    start();
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    // B empties block 0104002 while the tree shows it; the clerk opens it:
+    // its read gives no rows.
+    clerkB("DELETE FROM " + quotedTable("PARCELS") + " WHERE \"PIN\" LIKE '0104002%'");
+    QTreeWidgetItem *block = node("C0104002");
+    ASSERT_NE(block, nullptr);
+    trvCard->scrollToItem(block);
+    QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
+    ASSERT_TRUE(WindowSettled(*window));
+    ASSERT_EQ(trvCard->currentItem(), block);
+    ASSERT_TRUE(pinsShown().isEmpty());
+    const QString added = "0104002999000";
+    clerkB("INSERT INTO " + quotedTable("PARCELS") +
+           " (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"STATUS\", \"LEGAL\") VALUES ('" + added +
+           "', 'Y', 3, NULL, 'ADDED BY B')");
+    run("Refresh");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(pinsShown(), QStringList{added}) << everything().toStdString();
+    EXPECT_TRUE(selectedPins().isEmpty());
+    EXPECT_EQ(panel(2), "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ClerksPlaceReaderFlow,

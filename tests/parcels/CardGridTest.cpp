@@ -922,13 +922,150 @@ TEST_P(CardGridTest, TheGridsStatementReadAgainTakesItsRowsInPlaceWhereItsParcel
     typeFilter("SUBNAME", "");
     EXPECT_EQ(f->Column("SUBNAME").at(3), "FILTERED OUT");
     EXPECT_EQ(f->Column("STATUS").at(3), statusOf3);
-    // A parcel added to the folder, one deleted: the rows are loaded anew.
-    ASSERT_TRUE(f->Exec("DELETE FROM " + f->Table() + " WHERE \"PIN\" = '" + pins.at(4) + "'"));
+    // A parcel deleted before the current one: the rows are told moved, not
+    // loaded anew, and the view keeps the selection and the current row on
+    // their parcels.
+    f->grid->SelectParcels(selected);
+    f->dgCards->selectionModel()->setCurrentIndex(f->dgCards->model()->index(3, 0),
+                                                  QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(f->Exec("DELETE FROM " + f->Table() + " WHERE \"PIN\" = '" + pins.at(2) + "'"));
+    int moves = 0;
+    QObject::connect(&model, &QAbstractItemModel::layoutChanged, [&] { ++moves; });
     readAgain();
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(moves, 1);
+    EXPECT_EQ(statements.count(source), 1) << statements.join("\n").toStdString();
     QStringList left = pins;
-    left.removeAt(4);
+    left.removeAt(2);
     EXPECT_EQ(f->Column("PIN"), left);
+    EXPECT_EQ(f->grid->SelectedParcelIds(), selected);
+    EXPECT_EQ(f->dgCards->currentIndex().row(), 2);
+    // Another statement's fields: the rows are loaded anew.
+    f->grid->ReloadRows(FolderStatements(f->state).NoRows());
+    EXPECT_EQ(resets, 1);
+}
+
+// A re-read whose rows came, went or moved tells the view which rows moved,
+// so Qt keeps its own place on the clerk's parcels: the Shift anchor (a
+// Shift-click or Shift+arrow after the re-read runs from where the clerk
+// began the range), the uncommitted Shift range (the next Shift-click
+// replaces it), the Ctrl-clicked parcels outside it, and the current row. A
+// parcel another writer added is selected only where the clerk's next range
+// spans it. Checked on a plain QTableView over the grid's own model and
+// filter.
+TEST_P(CardGridTest, AReReadKeepsQtsOwnAnchorRangeAndCurrentRowOnTheParcels)
+{
+    const auto lot = [](int n) { return "0104001" + QString("%1").arg(n, 3, 10, QChar('0')) + "000"; };
+    struct Step {
+        int lot = 0; // a click on the lot's row, else a key
+        Qt::KeyboardModifiers modifiers = {};
+        Qt::Key key = Qt::Key_unknown;
+    };
+    const auto click = [](int n, Qt::KeyboardModifiers m = {}) { return Step{n, m}; };
+    const auto shift = [](Qt::Key k) { return Step{0, Qt::ShiftModifier, k}; };
+    const QString added = "0104001002500", inside = "0104001006500";
+    const struct {
+        const char *name;
+        QList<Step> before, after;
+        QString adds; // a parcel another writer adds
+        int deletes;  // a lot another writer deletes (0: none)
+        QStringList selected;
+        QString current;
+    } cases[] = {
+        {"Shift-click shrinks the range after a parcel added above",
+         {click(5), click(9, Qt::ShiftModifier)},
+         {click(7, Qt::ShiftModifier)},
+         added,
+         0,
+         {lot(5), lot(6), lot(7)},
+         lot(7)},
+        {"Shift-click shrinks the range after a lot deleted above",
+         {click(5), click(9, Qt::ShiftModifier)},
+         {click(7, Qt::ShiftModifier)},
+         {},
+         2,
+         {lot(5), lot(6), lot(7)},
+         lot(7)},
+        {"Shift+Up after a lot deleted above",
+         {click(5), shift(Qt::Key_Down), shift(Qt::Key_Down), shift(Qt::Key_Down)},
+         {shift(Qt::Key_Up)},
+         {},
+         3,
+         {lot(5), lot(6), lot(7)},
+         lot(7)},
+        {"Shift+Down after a parcel added above",
+         {click(5), shift(Qt::Key_Down), shift(Qt::Key_Down), shift(Qt::Key_Down)},
+         {shift(Qt::Key_Down)},
+         added,
+         0,
+         {lot(5), lot(6), lot(7), lot(8), lot(9)},
+         lot(9)},
+        {"a Ctrl-clicked lot stays through a later Shift range",
+         {click(5), click(9, Qt::ControlModifier)},
+         {click(12, Qt::ShiftModifier)},
+         added,
+         0,
+         {lot(5), lot(9), lot(10), lot(11), lot(12)},
+         lot(12)},
+        {"a parcel added inside the range stays out of it",
+         {click(5), click(8, Qt::ShiftModifier)},
+         {},
+         inside,
+         0,
+         {lot(5), lot(6), lot(7), lot(8)},
+         lot(8)},
+        {"a parcel added inside joins a range that spans it",
+         {click(5), click(9, Qt::ShiftModifier)},
+         {click(7, Qt::ShiftModifier)},
+         inside,
+         0,
+         {lot(5), lot(6), inside, lot(7)},
+         lot(7)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        f->Open({"A01", "B0104", "C0104001"});
+        const auto take = [&](const Step &s) {
+            if (s.lot == 0) {
+                QTest::keyClick(f->dgCards, s.key, s.modifiers);
+                return;
+            }
+            const int r = row(lot(s.lot));
+            ASSERT_GE(r, 0) << lot(s.lot).toStdString();
+            f->dgCards->scrollTo(f->dgCards->model()->index(r, 0));
+            QTest::mouseClick(f->dgCards->viewport(), Qt::LeftButton, s.modifiers,
+                              rectOf(lot(s.lot)).center());
+        };
+        for (const Step &s : c.before)
+            take(s);
+        ASSERT_FALSE(HasFatalFailure());
+        if (!c.adds.isEmpty()) {
+            ASSERT_TRUE(f->Exec("INSERT INTO " + f->Table() +
+                                " (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"STATUS\") VALUES ('" + c.adds +
+                                "', 'Y', 3, NULL)"));
+        }
+        if (c.deletes != 0) {
+            ASSERT_TRUE(f->Exec("DELETE FROM " + f->Table() + " WHERE \"PIN\" = '" + lot(c.deletes) + "'"));
+        }
+        int resets = 0;
+        const QMetaObject::Connection counted =
+            QObject::connect(&f->grid->Model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+        f->grid->ReloadRows(f->grid->Model().SourceText());
+        QObject::disconnect(counted);
+        EXPECT_EQ(resets, 0);
+        for (const Step &s : c.after)
+            take(s);
+        ASSERT_FALSE(HasFatalFailure());
+        QStringList selected;
+        for (long parcel : f->grid->SelectedParcelIds())
+            for (const QString &pin : f->Column("PIN"))
+                if (id(pin) == parcel)
+                    selected << pin;
+        selected.sort();
+        EXPECT_EQ(selected, c.selected);
+        EXPECT_EQ(f->Column("PIN").value(f->dgCards->currentIndex().row()), c.current);
+        f->Exec("DELETE FROM " + f->Table() + " WHERE \"PIN\" IN ('" + added + "', '" + inside + "')");
+    }
 }
 
 // Parcels selected by id make one range of each run of neighbouring rows, and

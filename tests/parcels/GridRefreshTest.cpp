@@ -30,7 +30,7 @@ protected:
         };
         v.currentRow = [this] { return current; };
         v.firstVisibleRow = [this] { return first; };
-        v.sourceText = [] { return QString("SELECT * FROM PARCELS"); };
+        v.sourceText = [this] { return source; };
         v.reload = [this](const QString &sql) {
             calls << "reload " + sql;
             if (failReload)
@@ -51,6 +51,7 @@ protected:
         return GridRefresh(state, v);
     }
 
+    QString source = "SELECT * FROM PARCELS";
     QList<long> rows, rowsAfter;
     QList<int> selection;
     int current = 0, first = 0;
@@ -141,13 +142,34 @@ TEST_F(GridRefreshTest, EachParcelIsSelectedOnceInTheClerksOrder)
               (GridRefresh::Rows{{}, 0, 0}));
 }
 
-TEST_F(GridRefreshTest, EmptyGridIsLeftAloneAndNoRowsRefreshTheFolder)
+// A grid without a statement is left alone. A folder that read no rows is
+// read again (another clerk may have added a parcel there), selecting none;
+// a re-read that leaves no rows where there were some refreshes the folder.
+TEST_F(GridRefreshTest, AnEmptyGridIsReadAgainAndNoRowsLeftRefreshTheFolder)
 {
+    source.clear();
     refresh().RefreshGrids();
     EXPECT_TRUE(calls.isEmpty());
 
-    rows = {10};
+    source = "SELECT * FROM PARCELS";
+    current = -1;
+    rowsAfter = {12};
+    refresh().RefreshGrids();
+    EXPECT_EQ(calls, (QStringList{"reload SELECT * FROM PARCELS", "hub"}));
+    EXPECT_EQ(rows, (QList<long>{12}));
+    EXPECT_TRUE(selection.isEmpty());
+
+    calls.clear();
+    rows = {};
     rowsAfter = {};
+    current = -1;
+    selection = {};
+    refresh().RefreshGrids();
+    EXPECT_EQ(calls, (QStringList{"reload SELECT * FROM PARCELS", "hub"}));
+
+    calls.clear();
+    rows = {10};
+    current = 0;
     refresh().RefreshGrids();
     EXPECT_EQ(calls, (QStringList{"reload SELECT * FROM PARCELS", "tree", "hub"}));
 }

@@ -52,7 +52,8 @@ public:
     virtual void DoParcelIncrement() = 0;
     // The parcel search dialog.
     virtual void ShowSearch() = 0;
-    // The PIN of the grid's current row; empty for an empty grid.
+    // The PIN of the parcel the right-hand pages show (CurrentParcelId);
+    // empty when they show none.
     virtual QString CurrentPin() = 0;
     // The grid's selected rows, in the order of the selection.
     virtual QList<SelectedParcel> SelectedParcels() = 0;
