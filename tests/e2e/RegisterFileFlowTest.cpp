@@ -14,6 +14,7 @@
 // clerk who is not the superuser (who may write anything) or sees a
 // read-only filesystem of its own.
 
+#include "FileConnection.h"
 #include "LockWaitSetting.h"
 #include "MainWindowFlow.h"
 #include "SamplePins.h"
@@ -45,69 +46,6 @@ const char *const kChildFolder = "MARROWBY_REGISTER_CHILD_FOLDER";
 const char *const kChildPlace = "MARROWBY_REGISTER_CHILD_PLACE";
 const char *const kChildMode = "MARROWBY_REGISTER_CHILD_MODE";
 const char *const kChildNewClerk = "MARROWBY_REGISTER_CHILD_NEW_CLERK";
-
-QByteArray digestOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly)
-               ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
-               : QByteArray();
-}
-
-QStringList besides(const QString &path)
-{
-    QStringList found;
-    for (const char *suffix : {"-journal", "-wal", "-shm"})
-        if (QFile::exists(path + suffix))
-            found << suffix;
-    return found;
-}
-
-// A connection of the test's own (another program's) on a file.
-class FileConnection {
-public:
-    explicit FileConnection(const QString &path) : m_name(QUuid::createUuid().toString())
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", m_name);
-        db.setDatabaseName(path);
-        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-    }
-    ~FileConnection()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    FileConnection(const FileConnection &) = delete;
-    FileConnection &operator=(const FileConnection &) = delete;
-    bool exec(const QString &sql) const
-    {
-        QSqlQuery q(QSqlDatabase::database(m_name, false));
-        const bool done = q.exec(sql);
-        EXPECT_TRUE(done) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        while (done && q.next()) {
-        }
-        return done;
-    }
-    QString text(const QString &sql) const
-    {
-        QSqlQuery q(QSqlDatabase::database(m_name, false));
-        return q.exec(sql) && q.next() ? q.value(0).toString() : "error: " + q.lastError().text();
-    }
-    // The PINs of these parcels that are retired.
-    QStringList retired(const QStringList &pins) const
-    {
-        QStringList out;
-        for (const QString &pin : pins)
-            if (text("SELECT \"ACTIVE\" FROM \"PARCELS\" WHERE \"PIN\" = '" + pin + "'") == "N")
-                out << pin;
-        return out;
-    }
-    int tasks() const { return text("SELECT COUNT(*) FROM \"Tasks\"").toInt(); }
-
-private:
-    QString m_name;
-};
 
 class RegisterFileWindow : public MainWindowFixture<> {
 protected:

@@ -8,6 +8,7 @@
 // that file. A register that may only be read (its folder, its file, the
 // disk) opens and shows the register in either journal mode it was left in,
 // writing nothing.
+#include "FileConnection.h"
 #include "ListenerHarness.h"
 
 #include <QCryptographicHash>
@@ -34,75 +35,9 @@
 
 namespace {
 
-// A connection of the test's own (another program's) on a file.
-class FileConnection {
-public:
-    explicit FileConnection(const QString &path) : m_name(QUuid::createUuid().toString())
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", m_name);
-        db.setDatabaseName(path);
-        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
-        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
-    }
-    ~FileConnection()
-    {
-        QSqlDatabase::database(m_name, false).close();
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    FileConnection(const FileConnection &) = delete;
-    FileConnection &operator=(const FileConnection &) = delete;
-    QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
-    bool exec(const QString &sql) const
-    {
-        QSqlQuery q(db());
-        const bool done = q.exec(sql);
-        EXPECT_TRUE(done) << sql.toStdString() << ": " << q.lastError().text().toStdString();
-        while (done && q.next()) {
-        }
-        return done;
-    }
-    QString text(const QString &sql) const
-    {
-        QSqlQuery q(db());
-        return q.exec(sql) && q.next() ? q.value(0).toString() : "error: " + q.lastError().text();
-    }
-    // Every row of every table, as text.
-    QStringList rows() const
-    {
-        QStringList out;
-        QStringList tables = db().tables();
-        tables.sort();
-        for (const QString &table : tables) {
-            QSqlQuery q(db());
-            EXPECT_TRUE(q.exec("SELECT * FROM \"" + table + "\"")) << q.lastError().text().toStdString();
-            QStringList lines;
-            while (q.next()) {
-                QStringList values;
-                for (int c = 0; c < q.record().count(); ++c)
-                    values << q.value(c).toString();
-                lines << table + "|" + values.join('|');
-            }
-            lines.sort();
-            out << lines;
-        }
-        return out;
-    }
-
-private:
-    QString m_name;
-};
-
 QStringList rowsOf(const QString &path)
 {
     return FileConnection(path).rows();
-}
-
-QByteArray digestOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly)
-               ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
-               : QByteArray();
 }
 
 const QString kNewClerk = "newclerk";
@@ -162,16 +97,6 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(list.toLocal8Bit());
     }
-    // What lies beside the register file in its folder.
-    static QStringList besides(const QString &path)
-    {
-        QStringList found;
-        for (const char *suffix : {"-journal", "-wal", "-shm"})
-            if (QFile::exists(path + suffix))
-                found << suffix;
-        return found;
-    }
-
     void startListener()
     {
         listener.setProcessEnvironment(env);
