@@ -176,7 +176,6 @@ protected:
                           QString::number(sample->ParcelId(SplitChildren[1])) + ")")
                        .toLongLong() == 0;
         }));
-        QTest::qWait(50);
     }
 
     QString quoted(const QString &name) const
@@ -230,6 +229,8 @@ TEST_P(VendorPlugInFlow, ACommittedSplitReachesThePlugInAsOneDocument)
 
     // A plug-in that answers on creation hears nothing of the completion.
     linkChildren();
+    // A pause that only gives a fault the chance to send the completion.
+    QTest::qWait(50);
     EXPECT_EQ(swapRows().size(), 1);
     EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
         << prompter.texts().join("\n").toStdString();
@@ -243,7 +244,8 @@ TEST_P(VendorPlugInFlow, CompletingTheTaskByLinkingSendsItToAPlugInThatAnswersOn
     const long taskId = commitSplit();
     EXPECT_TRUE(swapRows().isEmpty());
     linkChildren();
-    const QList<QStringList> rows = swapRows();
+    QList<QStringList> rows;
+    ListenerHarness::WaitFor([&] { return !(rows = swapRows()).isEmpty(); });
     ASSERT_EQ(rows.size(), 1) << prompter.texts().join("\n").toStdString();
     const Document d = parse(rows[0][3]);
     EXPECT_EQ(d.taskId, QString::number(taskId));

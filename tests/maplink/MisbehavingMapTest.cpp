@@ -116,7 +116,16 @@ TEST_F(MisbehavingMap, AMapThatNeverReadsHoldsTheClerkOneLimitAndIsToldOnce)
     for (const char *message : {"RETIRE|5", "RETIRE|10"}) {
         SCOPED_TRACE(message);
         prompter.clear();
-        QTimer::singleShot(50, [&] { clock.RunOutNextWait(); });
+        // Once the question's wait runs, its clock runs it out.
+        QTimer waiting;
+        waiting.setInterval(0);
+        QObject::connect(&waiting, &QTimer::timeout, [&] {
+            if (!link->WaitRunning())
+                return;
+            waiting.stop();
+            clock.RunOutNextWait();
+        });
+        waiting.start();
         EXPECT_EQ(ask(message), 0);
         clock.Stop();
         EXPECT_LE(clock.Seconds().last(), 12);
@@ -428,6 +437,8 @@ TEST_F(GivenUpStep, AnswersNoLaterQuestion)
     QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
         if (logged == "RETIRE|99")
             link->AdvanceClock(11); // the map holds its "failed"
+        if (logged == "RETIRE|10")
+            harness->SendRaw("success\r\n");
         if (ListenerHarness::MarkOf(logged) == 0)
             return;
         marks << ListenerHarness::MarkOf(logged);
@@ -442,11 +453,10 @@ TEST_F(GivenUpStep, AnswersNoLaterQuestion)
         // One worker, slowly: the retire's "failed", the first CONNECT's
         // acknowledgement, the second getting in step's "located"; then the
         // third CONNECT's acknowledgement and the third "located"; then
-        // RETIRE|10's answer.
+        // RETIRE|10's answer once the map has it.
         const QByteArray second = QByteArray::number(marks[1]), third = QByteArray::number(marks[2]);
         harness->SendRaw("failed\r\nfailed\r\nlocated," + second + "\r\n");
         QTimer::singleShot(100, [&, third] { harness->SendRaw("failed\r\nlocated," + third + "\r\n"); });
-        QTimer::singleShot(200, [&] { harness->SendRaw("success\r\n"); });
     });
     link->SendToMRLWait("RETIRE|99", 10, QString(), "Retire");
     link->SendToMRLWait("RETIRE|5", 10, QString(), "Retire");
