@@ -13,6 +13,7 @@
 #include "platform/db/BusyEvent.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
+#include "platform/db/LostConnection.h"
 #include "platform/db/QueryRows.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlTokenizer.h"
@@ -227,9 +228,14 @@ RegisterStep ProjectSql::step(const QSqlQuery &query) const
 
 void ProjectSql::fail(const QSqlQuery &query, const QString &sql) const
 {
-    const DatabaseError error = DatabaseError::OfQuery(query, sql);
-    // Meeting another clerk's transaction keeps its own number and words.
-    if (m_failureNumber && !error.MetAnotherTransaction())
+    fail(query, sql, DatabaseError::OfQuery(query, sql));
+}
+
+void ProjectSql::fail(const QSqlQuery &query, const QString &sql, const DatabaseError &error) const
+{
+    // Meeting another clerk's transaction, or a lost connection, keeps its
+    // own number and words.
+    if (m_failureNumber && !error.MetAnotherTransaction() && !LostConnection::IsLostNumber(error.Number()))
         throw DatabaseError(*m_failureNumber, DatabaseError::TextOf(query.lastError(), query.driver()), sql);
     throw error;
 }
@@ -311,34 +317,72 @@ bool ProjectSql::changesSchema(const QString &sql)
     return false;
 }
 
+bool ProjectSql::onTheRegister(const QSqlQuery &query) const
+{
+    const QSqlDatabase db = Database();
+    return db.isValid() && query.driver() == db.driver();
+}
+
+bool ProjectSql::reopenIfLost(QSqlQuery &query, const QString &sql) const
+{
+    QSqlDatabase db = Database();
+    if (!LostConnection::ReopenIfLost(db, sql))
+        return false;
+    // What was prepared on the lost connection is gone with it.
+    ForgetKept();
+    const bool forwardOnly = query.isForwardOnly();
+    query = QSqlQuery(db);
+    query.setForwardOnly(forwardOnly);
+    return true;
+}
+
+bool ProjectSql::readAgain(QSqlQuery &query, const QString &sql, const DatabaseError &error) const
+{
+    // A read outside a transaction changed nothing: it is read once more on
+    // a new connection. A write is told (the command is given again).
+    return error.Number() == ErrorNumber::ConnectionLost && !Writes(sql) && reopenIfLost(query, sql);
+}
+
+bool ProjectSql::run(QSqlQuery &query, const QString &convertedSql, const QVariantList &values)
+{
+    // The PostgreSQL driver prepares a statement on the server, runs it and
+    // frees it again: three round trips where a statement without values
+    // needs one, which a busy server makes felt at each step of the start.
+    if (values.isEmpty() && query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL)
+        return query.exec(convertedSql);
+    if (!query.prepare(convertedSql))
+        return false;
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return query.exec();
+}
+
 void ProjectSql::Execute(QSqlQuery &query, const QString &convertedSql, const QVariantList &values) const
 {
     refuseWhileHeld(query, convertedSql);
     // A kept statement may stand on what the schema change alters.
     if (changesSchema(convertedSql))
         ForgetKept();
+    const bool theRegister = onTheRegister(query);
+    if (theRegister)
+        reopenIfLost(query, convertedSql);
     // The hook sees the statement as it runs: its wait set, the cursor shown.
     const RegisterStep step = this->step(query);
     beforeStatement(convertedSql, values);
-    // The PostgreSQL driver prepares a statement on the server, runs it and
-    // frees it again: three round trips where a statement without values
-    // needs one, which a busy server makes felt at each step of the start.
-    if (values.isEmpty() && query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL) {
-        if (!query.exec(convertedSql))
-            fail(query, convertedSql);
+    if (run(query, convertedSql, values))
         return;
+    const DatabaseError error = DatabaseError::OfQuery(query, convertedSql);
+    if (theRegister && readAgain(query, convertedSql, error)) {
+        if (run(query, convertedSql, values))
+            return;
+        fail(query, convertedSql);
     }
-    if (!query.prepare(convertedSql))
-        fail(query, convertedSql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        fail(query, convertedSql);
+    fail(query, convertedSql, error);
 }
 
 QSqlQuery ProjectSql::Select(const QString &convertedSql, const QVariantList &values) const
 {
-    if (m_whileOpen && !Database().isOpen())
+    if (m_whileOpen && !Database().isOpen() && !LostConnection::IsLost(Database()))
         throw DatabaseError(ErrorNumber::DatabaseFailure,
                             QStringLiteral("The database connection is not open."), convertedSql);
     QSqlQuery query(Database());
@@ -356,6 +400,8 @@ int ProjectSql::Change(const QString &convertedSql, const QVariantList &values) 
 
 void ProjectSql::Prepare(QSqlQuery &query, const QString &convertedSql) const
 {
+    if (onTheRegister(query))
+        reopenIfLost(query, convertedSql);
     if (!query.prepare(convertedSql))
         fail(query, convertedSql);
 }
@@ -364,12 +410,26 @@ void ProjectSql::Rerun(QSqlQuery &query, const QVariantList &values) const
 {
     const QString sql = query.lastQuery();
     refuseWhileHeld(query, sql);
+    const bool theRegister = onTheRegister(query);
+    if (theRegister && reopenIfLost(query, sql))
+        Prepare(query, sql);
     const RegisterStep step = this->step(query);
     beforeStatement(sql, values);
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!query.exec())
+    const auto rerun = [&] {
+        for (int i = 0; i < values.size(); ++i)
+            query.bindValue(i, values.at(i));
+        return query.exec();
+    };
+    if (rerun())
+        return;
+    const DatabaseError error = DatabaseError::OfQuery(query, sql);
+    if (theRegister && readAgain(query, sql, error)) {
+        Prepare(query, sql);
+        if (rerun())
+            return;
         fail(query, sql);
+    }
+    fail(query, sql, error);
 }
 
 KeptQuery ProjectSql::Kept(const QString &convertedSql, const QVariantList &values) const

@@ -31,7 +31,11 @@ public:
     // is ErrorNumber::ChangedAtTheSameMoment, a lock held past the lock wait
     // (IsBusy) ErrorNumber::RegisterBusy, each in plain words; a busy
     // register met by a read outside the program's transactions is
-    // ErrorNumber::RegisterBusyReading (nothing was being saved).
+    // ErrorNumber::RegisterBusyReading (nothing was being saved). A lost
+    // connection (IsLost) marks the connection to be opened again at its
+    // next use (LostConnection) and is ErrorNumber::ConnectionLostNothingSaved
+    // inside a guard's transaction (the server rolled it back), else
+    // ErrorNumber::ConnectionLost, each in plain words.
     static DatabaseError FromSqlError(const QSqlError &error, const QString &lastQuery = QString(),
                                       const QSqlDriver *driver = nullptr,
                                       const QString &sqlState = QString());
@@ -54,6 +58,13 @@ public:
     // until the lock wait ran out (LockWait): PostgreSQL's lock_not_available
     // (55P03), SQLite's busy database (5 and its other extended codes).
     static bool IsBusy(const QSqlError &error, const QSqlDriver *driver = nullptr,
+                       const QString &sqlState = QString());
+    // True when the connection to the server was lost: the server ended the
+    // session (PostgreSQL's 57P01-57P03: shut down, restarted, a backend
+    // terminated) or the link broke (SQLSTATE class 08, ODBC's 08S01 among
+    // them), or PostgreSQL's driver found its connection bad; as the error's
+    // code, through ODBC as its sqlState.
+    static bool IsLost(const QSqlError &error, const QSqlDriver *driver = nullptr,
                        const QString &sqlState = QString());
     // True for either: the command met another clerk's transaction.
     bool MetAnotherTransaction() const;

@@ -1,0 +1,160 @@
+#include "platform/db/LostConnection.h"
+
+#include "platform/db/DatabaseError.h"
+#include "platform/db/LockWait.h"
+#include "platform/db/SerialPlans.h"
+#include "platform/db/TransactionGuard.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QThread>
+#include <QTimer>
+#include <QVariant>
+
+namespace {
+
+constexpr const char *LostMark = "marrowbyConnectionLost";
+constexpr const char *GenerationMark = "marrowbyConnectionGeneration";
+
+struct EventMark {
+    bool unreachable = false;
+    bool reported = false;
+    int level = 0;
+};
+
+EventMark &mark()
+{
+    static EventMark m;
+    return m;
+}
+
+bool onMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+int loopLevel()
+{
+    return QThread::currentThread()->loopLevel();
+}
+
+void check();
+
+// Looks again once the event loop runs: the mark ends when the loop the
+// event began in runs again (a box's own loop is deeper).
+void checkLater(int ms)
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app)
+        return;
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(app);
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, check);
+    }
+    timer->start(ms);
+}
+
+void check()
+{
+    const EventMark &m = mark();
+    if (!m.unreachable && !m.reported)
+        return;
+    if (loopLevel() > m.level)
+        checkLater(50);
+    else
+        LostConnection::EndEvent();
+}
+
+void markEvent(bool unreachable)
+{
+    EventMark &m = mark();
+    if (!onMainThread())
+        return;
+    if (!m.unreachable && !m.reported)
+        m.level = loopLevel();
+    m.unreachable = m.unreachable || unreachable;
+    checkLater(0);
+}
+
+bool serverConnection(const QSqlDatabase &db)
+{
+    const QString driver = db.driverName();
+    return driver == QLatin1String("QPSQL") || driver == QLatin1String("QODBC");
+}
+
+} // namespace
+
+void LostConnection::Mark(const QSqlDriver *driver)
+{
+    if (driver)
+        const_cast<QSqlDriver *>(driver)->setProperty(LostMark, true);
+}
+
+bool LostConnection::IsLost(const QSqlDatabase &db)
+{
+    if (!db.isValid() || !serverConnection(db))
+        return false;
+    return !db.isOpen() || db.driver()->property(LostMark).toBool();
+}
+
+bool LostConnection::ReopenIfLost(QSqlDatabase &db, const QString &statement)
+{
+    if (!IsLost(db))
+        return false;
+    // The command's transaction went with the connection: its work is not
+    // carried on without it on a new one.
+    if (TransactionGuard::IsOpenOn(db.driver()))
+        throw DatabaseError::Of(ErrorNumber::ConnectionLostNothingSaved, statement);
+    if (UnreachableStands())
+        throw DatabaseError::Of(ErrorNumber::RegisterUnreachable, statement);
+    QSqlDriver *driver = db.driver();
+    driver->setProperty(GenerationMark, Generation(db) + 1);
+    db.close();
+    if (!db.open()) {
+        markEvent(true);
+        throw DatabaseError::Of(ErrorNumber::RegisterUnreachable, statement);
+    }
+    driver->setProperty(LostMark, false);
+    SerialPlans::Apply(db);
+    LockWait::Apply(db);
+    return true;
+}
+
+int LostConnection::Generation(const QSqlDatabase &db)
+{
+    return db.isValid() ? db.driver()->property(GenerationMark).toInt() : 0;
+}
+
+bool LostConnection::UnreachableStands()
+{
+    return onMainThread() && mark().unreachable;
+}
+
+bool LostConnection::FirstReport()
+{
+    if (!onMainThread())
+        return true;
+    markEvent(false);
+    EventMark &m = mark();
+    const bool first = !m.reported;
+    m.reported = true;
+    return first;
+}
+
+bool LostConnection::IsLostNumber(long number)
+{
+    return number == ErrorNumber::ConnectionLost || number == ErrorNumber::RegisterUnreachable ||
+           number == ErrorNumber::ConnectionLostNothingSaved || number == ErrorNumber::ConnectionLostAtCommit;
+}
+
+void LostConnection::EndEvent()
+{
+    if (!onMainThread())
+        return;
+    mark() = {};
+}
