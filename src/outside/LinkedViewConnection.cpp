@@ -9,6 +9,7 @@
 #include "base/sql/ProjectSql.h"
 #include "base/state/modGlobals.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/LostConnection.h"
 #include "platform/db/OdbcDriverManager.h"
 #include "platform/db/QueryRows.h"
 #include "platform/db/SchemaReader.h"
@@ -98,6 +99,8 @@ LinkedViewConnection::Opened LinkedViewConnection::Open(const QString &source, c
         }
     }
     m_connectionName = name;
+    // A server's restart under the open view: its connection opens again.
+    LostConnection::Remember(QSqlDatabase::database(name, false));
     try {
         if (!modGlobals::TableExists(m_state, viewName, m_connectionName)) {
             Close();

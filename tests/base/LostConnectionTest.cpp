@@ -136,7 +136,8 @@ protected:
         state.databaseType = state.sqlDialect->GetDatabaseType(state.adoConnection, error);
         QSqlQuery q(QSqlDatabase::database(state.adoConnection, false));
         return q.exec("CREATE TABLE IF NOT EXISTS \"Parcels\" (\"PIN\" VARCHAR(20))") &&
-               q.exec("DELETE FROM \"Parcels\"") && q.exec("INSERT INTO \"Parcels\" VALUES ('1'), ('2'), ('3')");
+               q.exec("DELETE FROM \"Parcels\"") &&
+               q.exec("INSERT INTO \"Parcels\" VALUES ('1'), ('2'), ('3')");
     }
     qlonglong backend()
     {
@@ -151,7 +152,8 @@ protected:
         ProjectConnection admin;
         admin.setDataSource("pgsql:" + qEnvironmentVariable("MARROWBY_TEST_PG"));
         QSqlQuery q(QSqlDatabase::database(admin.Connection(), false));
-        ASSERT_TRUE(q.exec(QString("SELECT pg_terminate_backend(%1)").arg(pid))) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec(QString("SELECT pg_terminate_backend(%1)").arg(pid)))
+            << q.lastError().text().toStdString();
         q = QSqlQuery();
         // The session has gone once the server no longer lists it.
         for (bool gone = false; !gone;) {
@@ -192,7 +194,8 @@ TEST_P(LostConnection_, AReadOrABeginThatMeetsAnEndedSessionRunsAgainOnANewConne
     EXPECT_EQ(count(), 3) << "the read is read again, unseen";
     EXPECT_NE(backend(), before);
     // A kept statement, and the begin of a command's transaction, alike.
-    const KeptQuery kept = sql.Kept(sql.Convert("SELECT [PIN] FROM [Parcels] WHERE [PIN] = ?"), {QString("2")});
+    const KeptQuery kept =
+        sql.Kept(sql.Convert("SELECT [PIN] FROM [Parcels] WHERE [PIN] = ?"), {QString("2")});
     EXPECT_TRUE(QueryRows::Next(*kept));
     endSession();
     {
@@ -224,7 +227,7 @@ TEST_P(LostConnection_, AWriteWhoseSessionEndedSaysNothingWasSavedAndTheSameComm
         EXPECT_EQ(count(), 3) << "nothing was saved";
     }
     EXPECT_TRUE(ErrorNumber::Text(ErrorNumber::ConnectionLostNothingSaved)
-                    .contains("Nothing was saved; the same command can be given again now."));
+                    .contains("Nothing was saved. The same command can be given again now."));
     TransactionGuard guard(state.adoConnection, state.databaseType);
     sql.Change(insert);
     guard.Commit();
@@ -251,9 +254,10 @@ TEST_P(LostConnection_, AServerOutOfReachIsToldOnceAClickAndTheNextClickWorksOnc
     EXPECT_TRUE(LostConnection::UnreachableStands());
     EXPECT_TRUE(LostConnection::FirstReport());
     EXPECT_FALSE(LostConnection::FirstReport()) << "one box a click";
-    EXPECT_EQ(ErrorNumber::Text(ErrorNumber::RegisterUnreachable),
-              "The register's server cannot be reached, so nothing was read or saved. Please try again when it "
-              "is back.");
+    EXPECT_EQ(
+        ErrorNumber::Text(ErrorNumber::RegisterUnreachable),
+        "The register's server cannot be reached, so nothing was read or saved. Please try again when it "
+        "is back.");
     // The next click, the server back.
     LostConnection::EndEvent();
     db.setPort(port);

@@ -220,7 +220,7 @@ void TestDatabases::AddOdbcDataSource(const QString &dsn, const QString &databas
                        .arg(dsn, databaseFile));
 }
 
-void TestDatabases::AddPostgresDataSource(const QString &dsn, const QString &schema)
+void TestDatabases::AddPostgresDataSource(const QString &dsn, const QString &schema, int port)
 {
     QString section =
         QStringLiteral("[%1]\nDescription=Marrowby test database\nDriver=PostgreSQL Unicode\n").arg(dsn);
@@ -230,7 +230,7 @@ void TestDatabases::AddPostgresDataSource(const QString &dsn, const QString &sch
         if (key == QLatin1String("host"))
             section += QStringLiteral("Servername=%1\n").arg(value);
         else if (key == QLatin1String("port"))
-            section += QStringLiteral("Port=%1\n").arg(value);
+            section += QStringLiteral("Port=%1\n").arg(port ? QString::number(port) : value);
         else if (key == QLatin1String("dbname"))
             section += QStringLiteral("Database=%1\n").arg(value);
         else if (key == QLatin1String("user"))

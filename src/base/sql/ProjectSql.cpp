@@ -317,30 +317,45 @@ bool ProjectSql::changesSchema(const QString &sql)
     return false;
 }
 
-bool ProjectSql::onTheRegister(const QSqlQuery &query) const
+QSqlDatabase ProjectSql::connectionOf(const QSqlQuery &query) const
 {
     const QSqlDatabase db = Database();
-    return db.isValid() && query.driver() == db.driver();
+    if (db.isValid() && query.driver() == db.driver())
+        return db;
+    // A linked view's connection, or none the program opens again.
+    return LostConnection::Kept(query.driver());
 }
 
-bool ProjectSql::reopenIfLost(QSqlQuery &query, const QString &sql) const
+bool ProjectSql::reopenIfLost(QSqlDatabase db, QSqlQuery &query, const QString &sql) const
 {
-    QSqlDatabase db = Database();
-    if (!LostConnection::ReopenIfLost(db, sql))
+    if (!db.isValid() || !LostConnection::ReopenIfLost(db, sql))
         return false;
     // What was prepared on the lost connection is gone with it.
-    ForgetKept();
+    if (db.driver() == Database().driver())
+        ForgetKept();
     const bool forwardOnly = query.isForwardOnly();
     query = QSqlQuery(db);
     query.setForwardOnly(forwardOnly);
     return true;
 }
 
-bool ProjectSql::readAgain(QSqlQuery &query, const QString &sql, const DatabaseError &error) const
+bool ProjectSql::readAgain(QSqlDatabase db, QSqlQuery &query, const QString &sql,
+                           const DatabaseError &error) const
 {
+    // A transaction that met the loss at its first statement had done
+    // nothing: it begins again on a new connection.
+    if (error.Number() == ErrorNumber::ConnectionLostNothingSaved && db.isValid() &&
+        TransactionGuard::BeginAgain(db)) {
+        if (db.driver() == Database().driver())
+            ForgetKept();
+        const bool forwardOnly = query.isForwardOnly();
+        query = QSqlQuery(db);
+        query.setForwardOnly(forwardOnly);
+        return true;
+    }
     // A read outside a transaction changed nothing: it is read once more on
     // a new connection. A write is told (the command is given again).
-    return error.Number() == ErrorNumber::ConnectionLost && !Writes(sql) && reopenIfLost(query, sql);
+    return error.Number() == ErrorNumber::ConnectionLost && !Writes(sql) && reopenIfLost(db, query, sql);
 }
 
 bool ProjectSql::run(QSqlQuery &query, const QString &convertedSql, const QVariantList &values)
@@ -363,18 +378,17 @@ void ProjectSql::Execute(QSqlQuery &query, const QString &convertedSql, const QV
     // A kept statement may stand on what the schema change alters.
     if (changesSchema(convertedSql))
         ForgetKept();
-    const bool theRegister = onTheRegister(query);
-    if (theRegister)
-        reopenIfLost(query, convertedSql);
+    const QSqlDatabase kept = connectionOf(query);
+    reopenIfLost(kept, query, convertedSql);
     // The hook sees the statement as it runs: its wait set, the cursor shown.
     const RegisterStep step = this->step(query);
     beforeStatement(convertedSql, values);
     if (run(query, convertedSql, values))
-        return;
+        return TransactionGuard::Ran(query.driver());
     const DatabaseError error = DatabaseError::OfQuery(query, convertedSql);
-    if (theRegister && readAgain(query, convertedSql, error)) {
+    if (readAgain(kept, query, convertedSql, error)) {
         if (run(query, convertedSql, values))
-            return;
+            return TransactionGuard::Ran(query.driver());
         fail(query, convertedSql);
     }
     fail(query, convertedSql, error);
@@ -400,8 +414,7 @@ int ProjectSql::Change(const QString &convertedSql, const QVariantList &values) 
 
 void ProjectSql::Prepare(QSqlQuery &query, const QString &convertedSql) const
 {
-    if (onTheRegister(query))
-        reopenIfLost(query, convertedSql);
+    reopenIfLost(connectionOf(query), query, convertedSql);
     if (!query.prepare(convertedSql))
         fail(query, convertedSql);
 }
@@ -410,8 +423,8 @@ void ProjectSql::Rerun(QSqlQuery &query, const QVariantList &values) const
 {
     const QString sql = query.lastQuery();
     refuseWhileHeld(query, sql);
-    const bool theRegister = onTheRegister(query);
-    if (theRegister && reopenIfLost(query, sql))
+    const QSqlDatabase kept = connectionOf(query);
+    if (reopenIfLost(kept, query, sql))
         Prepare(query, sql);
     const RegisterStep step = this->step(query);
     beforeStatement(sql, values);
@@ -421,12 +434,12 @@ void ProjectSql::Rerun(QSqlQuery &query, const QVariantList &values) const
         return query.exec();
     };
     if (rerun())
-        return;
+        return TransactionGuard::Ran(query.driver());
     const DatabaseError error = DatabaseError::OfQuery(query, sql);
-    if (theRegister && readAgain(query, sql, error)) {
+    if (readAgain(kept, query, sql, error)) {
         Prepare(query, sql);
         if (rerun())
-            return;
+            return TransactionGuard::Ran(query.driver());
         fail(query, sql);
     }
     fail(query, sql, error);

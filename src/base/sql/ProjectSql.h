@@ -188,15 +188,16 @@ public:
 private:
     [[noreturn]] void fail(const QSqlQuery &query, const QString &sql) const;
     [[noreturn]] void fail(const QSqlQuery &query, const QString &sql, const DatabaseError &error) const;
-    // True for a query on the open connection (not a linked view's or an
-    // outside source's).
-    bool onTheRegister(const QSqlQuery &query) const;
-    // Opens the open connection again when it was lost (LostConnection) and
-    // makes query afresh on it; true when it did.
-    bool reopenIfLost(QSqlQuery &query, const QString &sql) const;
-    // True when the statement, a read that met a lost connection outside a
-    // transaction, can be run again: the connection was opened again.
-    bool readAgain(QSqlQuery &query, const QString &sql, const DatabaseError &error) const;
+    // The connection the query runs on when the program opens it again once
+    // lost: the open connection, a linked view's; else an invalid one.
+    QSqlDatabase connectionOf(const QSqlQuery &query) const;
+    // Opens db again when it was lost (LostConnection) and makes query
+    // afresh on it; true when it did.
+    bool reopenIfLost(QSqlDatabase db, QSqlQuery &query, const QString &sql) const;
+    // True when the statement can be run again on a new connection: a read
+    // that met a lost connection outside a transaction, or the first
+    // statement of a transaction (begun again on the new one).
+    bool readAgain(QSqlDatabase db, QSqlQuery &query, const QString &sql, const DatabaseError &error) const;
     // Runs the statement on the query; false when it failed.
     static bool run(QSqlQuery &query, const QString &convertedSql, const QVariantList &values);
     // The statement on query as a step that may wait for the register.

@@ -72,9 +72,12 @@ bool DatabaseError::IsLost(const QSqlError &error, const QSqlDriver *driver, con
             state == QLatin1String("57P02") || state == QLatin1String("57P03"))
             return true;
     }
-    // PostgreSQL's driver gives a broken link no state: its connection is bad.
-    return driver && driver->dbmsType() == QSqlDriver::PostgreSQL && !driver->isOpen() &&
-           error.type() != QSqlError::NoError;
+    if (!driver || error.type() == QSqlError::NoError)
+        return false;
+    // PostgreSQL's driver gives a broken link no state: its connection is
+    // bad. An ODBC driver may give it a general one: its connection is dead.
+    return (driver->dbmsType() == QSqlDriver::PostgreSQL && !driver->isOpen()) ||
+           OdbcDriverManager::ConnectionDead(driver);
 }
 
 DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString &lastQuery,

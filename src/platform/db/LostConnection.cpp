@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char *LostMark = "marrowbyConnectionLost";
 constexpr const char *GenerationMark = "marrowbyConnectionGeneration";
+constexpr const char *KeptMark = "marrowbyConnectionKept";
 
 struct EventMark {
     bool unreachable = false;
@@ -88,6 +89,21 @@ bool serverConnection(const QSqlDatabase &db)
 }
 
 } // namespace
+
+void LostConnection::Remember(const QSqlDatabase &db)
+{
+    if (db.isValid())
+        db.driver()->setProperty(KeptMark, db.connectionName());
+}
+
+QSqlDatabase LostConnection::Kept(const QSqlDriver *driver)
+{
+    const QString name = driver ? driver->property(KeptMark).toString() : QString();
+    if (name.isEmpty() || !QSqlDatabase::contains(name))
+        return {};
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    return db.driver() == driver ? db : QSqlDatabase();
+}
 
 void LostConnection::Mark(const QSqlDriver *driver)
 {

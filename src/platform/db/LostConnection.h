@@ -22,6 +22,11 @@ class QSqlDriver;
 
 class LostConnection {
 public:
+    // The program keeps this connection and opens it again once lost, when
+    // met through its driver (Kept): a linked view's.
+    static void Remember(const QSqlDatabase &db);
+    // The remembered connection of the driver; an invalid one for any other.
+    static QSqlDatabase Kept(const QSqlDriver *driver);
     // The driver's connection met a lost connection.
     static void Mark(const QSqlDriver *driver);
     // True when the connection is a server's that was lost: marked, or no

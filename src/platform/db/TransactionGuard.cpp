@@ -26,6 +26,8 @@ constexpr const char *LoopLevelMark = "marrowbyTransactionLoopLevel";
 // Marks a transaction begun, and so ended, by statements of the guard's own
 // rather than the driver's calls (SQLite behind ODBC).
 constexpr const char *OwnStatementsMark = "marrowbyTransactionOwnStatements";
+// Marks a transaction none of whose statements has run yet.
+constexpr const char *FreshMark = "marrowbyTransactionFresh";
 
 bool sqliteBehindOdbc(const QSqlDatabase &db)
 {
@@ -131,6 +133,7 @@ TransactionGuard::TransactionGuard(const QString &connectionName, long databaseT
             QStringLiteral("Another command is writing to the database; try again when it ends."));
     begin(db);
     m_active = true;
+    db.driver()->setProperty(FreshMark, true);
     db.driver()->setProperty(OpenMark, true);
     db.driver()->setProperty(LoopLevelMark, QThread::currentThread()->loopLevel());
 }
@@ -169,6 +172,25 @@ void TransactionGuard::begin(QSqlDatabase &db)
                                           OdbcDriverManager::ConnectionState(db.driver()));
 }
 
+void TransactionGuard::Ran(const QSqlDriver *driver)
+{
+    if (driver && driver->property(FreshMark).toBool())
+        const_cast<QSqlDriver *>(driver)->setProperty(FreshMark, false);
+}
+
+bool TransactionGuard::BeginAgain(QSqlDatabase &db)
+{
+    QSqlDriver *driver = db.driver();
+    if (!IsOpenOn(driver) || !driver->property(FreshMark).toBool() ||
+        driver->property(OwnStatementsMark).toBool())
+        return false;
+    driver->setProperty(OpenMark, false);
+    LostConnection::ReopenIfLost(db);
+    begin(db);
+    driver->setProperty(OpenMark, true);
+    return true;
+}
+
 TransactionGuard::~TransactionGuard()
 {
     Rollback();
@@ -182,6 +204,7 @@ void TransactionGuard::release()
         db.driver()->setProperty(OpenMark, false);
         db.driver()->setProperty(LoopLevelMark, QVariant());
         db.driver()->setProperty(OwnStatementsMark, QVariant());
+        db.driver()->setProperty(FreshMark, QVariant());
     }
 }
 
@@ -200,11 +223,16 @@ void TransactionGuard::Commit()
         return;
     }
     // A commit whose connection is lost on the way may have been kept or
-    // not: the transaction's number lets a new connection ask which.
+    // not: the transaction's number lets a new connection ask which. It is
+    // one more round trip a command; a transaction that wrote nothing has
+    // none (and none is given it), and nothing of it can be lost.
     std::optional<qlonglong> transactionId;
-    if (postgres(db)) {
+    const bool askable = postgres(db);
+    if (askable) {
         try {
-            transactionId = readOne(db, QStringLiteral("SELECT txid_current()")).toLongLong();
+            const QVariant id = readOne(db, QStringLiteral("SELECT txid_current_if_assigned()"));
+            if (!id.isNull())
+                transactionId = id.toLongLong();
         } catch (const DatabaseError &) {
             Rollback();
             throw;
@@ -214,9 +242,10 @@ void TransactionGuard::Commit()
         // Read before the rollback, which clears what an ODBC driver said.
         const DatabaseError error = DatabaseError::FromSqlError(
             db.lastError(), QString(), db.driver(), OdbcDriverManager::ConnectionState(db.driver()));
-        if (transactionId && LostConnection::IsLostNumber(error.Number())) {
+        if (askable && LostConnection::IsLostNumber(error.Number())) {
             release();
-            settleLostCommit(db, *transactionId);
+            if (transactionId)
+                settleLostCommit(db, *transactionId);
             return;
         }
         Rollback();

@@ -73,9 +73,10 @@ const QHash<long, QString> &texts()
          QStringLiteral("The register's server cannot be reached, so nothing was read or saved. Please try "
                         "again when it is back.")},
         {ConnectionLostNothingSaved,
-         QStringLiteral("The connection to the register was lost while the command was saving its work. The "
-                        "register did not keep any of it: nothing was saved; the same command can be given "
-                        "again now.")},
+         QStringLiteral(
+             "The connection to the register was lost while the command was saving its work, and "
+             "the register did not keep any of it. Nothing was saved. The same command can be given "
+             "again now.")},
         {ConnectionLostAtCommit,
          QStringLiteral("The connection to the register was lost just as the command's work was being saved, "
                         "and the register could not be asked whether it kept it. Please look at the "
