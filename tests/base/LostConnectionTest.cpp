@@ -12,6 +12,7 @@
 #include "base/sql/ProjectSql.h"
 #include "base/state/ProgramState.h"
 
+#include "platform/db/BusyEvent.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/LostConnection.h"
 #include "platform/db/ProjectConnection.h"
@@ -19,6 +20,7 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TransactionGuard.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -253,13 +255,22 @@ TEST_P(LostConnection_, AServerOutOfReachIsToldOnceAClickAndTheNextClickWorksOnc
     }
     EXPECT_TRUE(LostConnection::UnreachableStands());
     EXPECT_TRUE(LostConnection::FirstReport());
+    // The command waits for the map's answer between its steps: the events
+    // handled meanwhile are its own, and its next step is still this click's.
+    {
+        const BusyEvent::SameEvent waiting;
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(LostConnection::UnreachableStands());
+    }
     EXPECT_FALSE(LostConnection::FirstReport()) << "one box a click";
     EXPECT_EQ(
         ErrorNumber::Text(ErrorNumber::RegisterUnreachable),
         "The register's server cannot be reached, so nothing was read or saved. Please try again when it "
         "is back.");
-    // The next click, the server back.
-    LostConnection::EndEvent();
+    // The click ends once the loop runs; the next click, the server back.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(LostConnection::UnreachableStands());
     db.setPort(port);
     db.setDatabaseName(name);
     EXPECT_EQ(count(), 3);

@@ -1,16 +1,15 @@
 #include "platform/db/LostConnection.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/HandledEvent.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/SerialPlans.h"
 #include "platform/db/TransactionGuard.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QThread>
-#include <QTimer>
 #include <QVariant>
 
 namespace {
@@ -22,7 +21,6 @@ constexpr const char *KeptMark = "marrowbyConnectionKept";
 struct EventMark {
     bool unreachable = false;
     bool reported = false;
-    int level = 0;
 };
 
 EventMark &mark()
@@ -37,49 +35,18 @@ bool onMainThread()
     return !app || QThread::currentThread() == app->thread();
 }
 
-int loopLevel()
+void endLost()
 {
-    return QThread::currentThread()->loopLevel();
+    mark() = {};
 }
 
-void check();
-
-// Looks again once the event loop runs: the mark ends when the loop the
-// event began in runs again (a box's own loop is deeper).
-void checkLater(int ms)
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return;
-    static QPointer<QTimer> timer;
-    if (!timer) {
-        timer = new QTimer(app);
-        timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, check);
-    }
-    timer->start(ms);
-}
-
-void check()
-{
-    const EventMark &m = mark();
-    if (!m.unreachable && !m.reported)
-        return;
-    if (loopLevel() > m.level)
-        checkLater(50);
-    else
-        LostConnection::EndEvent();
-}
-
+// The mark holds until the event ends (HandledEvent), a command's SameEvent
+// included.
 void markEvent(bool unreachable)
 {
-    EventMark &m = mark();
-    if (!onMainThread())
+    if (!HandledEvent::Mark(endLost))
         return;
-    if (!m.unreachable && !m.reported)
-        m.level = loopLevel();
-    m.unreachable = m.unreachable || unreachable;
-    checkLater(0);
+    mark().unreachable = mark().unreachable || unreachable;
 }
 
 bool serverConnection(const QSqlDatabase &db)
@@ -170,7 +137,5 @@ bool LostConnection::IsLostNumber(long number)
 
 void LostConnection::EndEvent()
 {
-    if (!onMainThread())
-        return;
-    mark() = {};
+    HandledEvent::End();
 }

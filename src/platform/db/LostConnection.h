@@ -11,7 +11,8 @@
 // A failure DatabaseError::IsLost names marks the connection's driver as
 // lost (PostgreSQL's driver also says so itself: it is no longer open; an
 // ODBC driver keeps saying it is open). A connection that cannot be opened
-// again leaves the event being handled (a click) marked: its further steps
+// again leaves the event being handled (a click) marked (HandledEvent, the
+// same event a busy register marks, ended the same way): its further steps
 // fail at once as unreachable, without another try, and the clerk is told
 // once (FirstReport).
 
@@ -48,6 +49,6 @@ public:
     static bool FirstReport();
     // True for the numbers of a lost connection or an unreachable server.
     static bool IsLostNumber(long number);
-    // Ends the event's mark now.
+    // Ends the event's mark now (HandledEvent::End).
     static void EndEvent();
 };
