@@ -110,7 +110,12 @@ bool LostConnection::ReopenIfLost(QSqlDatabase &db, const QString &statement)
 
 int LostConnection::Generation(const QSqlDatabase &db)
 {
-    return db.isValid() ? db.driver()->property(GenerationMark).toInt() : 0;
+    return db.isValid() ? Generation(db.driver()) : 0;
+}
+
+int LostConnection::Generation(const QSqlDriver *driver)
+{
+    return driver ? driver->property(GenerationMark).toInt() : 0;
 }
 
 bool LostConnection::UnreachableStands()

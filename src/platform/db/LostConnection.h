@@ -42,6 +42,7 @@ public:
     // How many times the connection was opened again: what was prepared on
     // it before is gone.
     static int Generation(const QSqlDatabase &db);
+    static int Generation(const QSqlDriver *driver);
     // True while the event being handled found the server unreachable.
     static bool UnreachableStands();
     // True for the first report of a lost connection or an unreachable

@@ -249,6 +249,9 @@ void TransactionGuard::Commit()
             return;
         }
         Rollback();
+        // A server that cannot be asked may have kept it before the link went.
+        if (LostConnection::IsLostNumber(error.Number()))
+            throw DatabaseError::Of(ErrorNumber::ConnectionLostAtCommit, QStringLiteral("COMMIT"));
         throw error;
     }
     release();
