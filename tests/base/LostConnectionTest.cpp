@@ -36,7 +36,7 @@
 
 namespace {
 
-enum class Kind { Postgres, OdbcPostgres };
+enum class Kind { Postgres, OdbcPostgres, OdbcPostgresPooled };
 
 class LostConnection_ : public ::testing::TestWithParam<Kind> {
 protected:
@@ -52,7 +52,7 @@ protected:
         } else {
             static int added = 0;
             const QString dsn = QString("MarrowbyLostConnection%1").arg(++added);
-            TestDatabases::AddPostgresDataSource(dsn, schema);
+            TestDatabases::AddPostgresDataSource(dsn, schema, 0, GetParam() == Kind::OdbcPostgresPooled);
             project.setDataSource("odbc:" + dsn);
         }
         ASSERT_TRUE(openState());
@@ -207,9 +207,12 @@ TEST_P(LostConnection_, AServerOutOfReachIsToldOnceAClickAndTheNextClickWorksOnc
     EXPECT_EQ(count(), 3);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, LostConnection_, ::testing::Values(Kind::Postgres, Kind::OdbcPostgres),
+INSTANTIATE_TEST_SUITE_P(Kinds, LostConnection_,
+                         ::testing::Values(Kind::Postgres, Kind::OdbcPostgres, Kind::OdbcPostgresPooled),
                          [](const auto &info) {
-                             return std::string(info.param == Kind::Postgres ? "Postgres" : "OdbcPostgres");
+                             return std::string(info.param == Kind::Postgres       ? "Postgres"
+                                                : info.param == Kind::OdbcPostgres ? "OdbcPostgres"
+                                                                                   : "OdbcPostgresPooled");
                          });
 
 TEST(LostConnectionAtCommit, TheClerkIsToldWhatTheRegisterHolds)

@@ -385,11 +385,15 @@ void ProjectSql::Execute(QSqlQuery &query, const QString &convertedSql, const QV
     beforeStatement(convertedSql, values);
     if (run(query, convertedSql, values))
         return TransactionGuard::Ran(query.driver());
-    const DatabaseError error = DatabaseError::OfQuery(query, convertedSql);
-    if (readAgain(kept, query, convertedSql, error)) {
+    DatabaseError error = DatabaseError::OfQuery(query, convertedSql);
+    // An ODBC driver manager that pools connections may hand the new
+    // connection an idle one the same server restart ended: it is opened
+    // once more.
+    const int tries = kept.isValid() && kept.driverName() == QLatin1String("QODBC") ? 2 : 1;
+    for (int i = 0; i < tries && readAgain(kept, query, convertedSql, error); ++i) {
         if (run(query, convertedSql, values))
             return TransactionGuard::Ran(query.driver());
-        fail(query, convertedSql);
+        error = DatabaseError::OfQuery(query, convertedSql);
     }
     fail(query, convertedSql, error);
 }
