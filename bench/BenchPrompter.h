@@ -14,31 +14,38 @@ class BenchPrompter : public Prompter {
 public:
     int shown = 0;
 
-    void showMessage(MessageIcon, const QString &caption, const QString &text) override
+protected:
+    void doShowMessage(MessageIcon, const QString &caption, const QString &text) override
     {
         say(caption, text);
     }
-    bool askYesNo(const QString &caption, const QString &text, bool) override
+    bool doAskYesNo(const QString &caption, const QString &text, bool) override
     {
         say(caption, text);
         return false;
     }
-    DialogResult askYesNoCancel(const QString &caption, const QString &text) override
+    DialogResult doAskYesNoCancel(const QString &caption, const QString &text) override
     {
         say(caption, text);
         return DialogResult::Cancel;
     }
-    void showErrorReport(const QString &caption, const QString &text) override { say(caption, text); }
-    QString askText(const QString &caption, const QString &label, const QString &, bool *ok) override
+    void doShowErrorReport(const QString &caption, const QString &text) override { say(caption, text); }
+    QString doAskText(const QString &caption, const QString &label, const QString &, bool *ok) override
     {
         say(caption, label);
         if (ok)
             *ok = false;
         return QString();
     }
-    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    int execDialog(QDialog *) override { return QDialog::Rejected; }
+    QString doOpenFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    QString doSaveFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    int doExecDialog(QDialog *) override { return QDialog::Rejected; }
 
 private:
     // BENCH_VERBOSE set: each text on the error output.

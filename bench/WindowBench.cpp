@@ -93,15 +93,17 @@ public:
     QString file;
     // Questions answered Yes while set (the commands that ask before they write).
     bool yes = false;
-    bool askYesNo(const QString &caption, const QString &text, bool defaultYes) override
+
+protected:
+    bool doAskYesNo(const QString &caption, const QString &text, bool defaultYes) override
     {
-        return BenchPrompter::askYesNo(caption, text, defaultYes) || yes;
+        return BenchPrompter::doAskYesNo(caption, text, defaultYes) || yes;
     }
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
+    QString doSaveFileName(QWidget *, const QString &, const QString &, const QString &) override
     {
         return file;
     }
-    int execDialog(QDialog *d) override
+    int doExecDialog(QDialog *d) override
     {
         auto handler = std::move(dialog);
         dialog = nullptr;

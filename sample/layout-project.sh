@@ -15,7 +15,10 @@
 # section and keeps every other data source of the file.
 #
 # An existing database is kept as long as the sample SQL it was built from is
-# unchanged; a changed sample, or FORCE=1, builds it anew.
+# unchanged; a changed sample, or FORCE=1, builds it anew. A database built
+# anew replaces the old file alone: any journal a killed program left beside
+# the old one ("-journal", "-wal", "-shm") is removed first, so SQLite never
+# rolls it into the new file.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 folder=${XDG_DATA_HOME:-$HOME/.local/share}/Brenvik/MRA
@@ -24,6 +27,11 @@ stamp=$db.source
 map=$folder/SampleCounty.map
 list=$folder/Setup.cfg
 name="Sample County"
+
+# Removes what SQLite may have left beside the database file $1.
+remove_leftovers() {
+  rm -f "$1-journal" "$1-wal" "$1-shm"
+}
 
 command -v sqlite3 >/dev/null || { echo "layout-project.sh: sqlite3 is missing (scripts/install-deps.sh installs it)" >&2; exit 1; }
 mkdir -p "$folder"
@@ -38,6 +46,7 @@ if [ "${FORCE:-0}" = 1 ] || [ ! -f "$db" ] || [ "$(cat "$stamp" 2>/dev/null)" !=
     cat "${sources[@]}" | sed -e 's/{{ID}}/INTEGER PRIMARY KEY AUTOINCREMENT/g' -e 's/{{SCHEMA\.}}//g' -e 's/{{LIKEOPS}}/COLLATE NOCASE/g' -e 's/{{PINOPS}}//g'
     echo "COMMIT;"
   } | sqlite3 -bail "$tmp"
+  remove_leftovers "$db"
   mv -f "$tmp" "$db"
   trap - EXIT
   echo "$checksum" >"$stamp"
@@ -63,6 +72,7 @@ if [ "${FORCE:-0}" = 1 ] || [ ! -f "$linked" ] || [ "$(cat "$linked_stamp" 2>/de
     sed -e 's/{{BLOB}}/BLOB/g' -e "s/{{BLOB:\([0-9A-F]*\)}}/X'\1'/g" "$here/linked.sql"
     echo "COMMIT;"
   } | sqlite3 -bail "$tmp"
+  remove_leftovers "$linked"
   mv -f "$tmp" "$linked"
   trap - EXIT
   echo "$linked_sum" >"$linked_stamp"

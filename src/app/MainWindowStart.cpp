@@ -219,7 +219,17 @@ void MainWindowStart::setParcelCountTools()
 
 bool MainWindowStart::recordCurrentUser()
 {
-    m_state.currentUserID = m_window.GetUserID();
+    try {
+        m_state.currentUserID = m_window.GetUserID();
+    } catch (const std::exception &e) {
+        if (ErrorBoundary::NumberOf(e) != ErrorNumber::RegisterReadOnly)
+            throw;
+        // A new clerk on a register that may only be read: it is shown, and
+        // every write is refused in its own words.
+        m_state.currentUserID = 0;
+        modMessaging::ShowInfo(m_state, ReadOnlyStartText());
+        return true;
+    }
     if (m_state.currentUserID != 0)
         return true;
     // Tasks recorded for user 0 would name no one: the start stops here.
@@ -227,6 +237,12 @@ bool MainWindowStart::recordCurrentUser()
                                         ", because the current user could not be found or added in the " +
                                         m_state.tblUsers + " table.");
     return false;
+}
+
+QString MainWindowStart::ReadOnlyStartText()
+{
+    return "This register may only be read here (its file or its folder may not be written), so nothing "
+           "will be saved.";
 }
 
 void MainWindowStart::fillTaskFilter()

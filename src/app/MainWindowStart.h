@@ -26,6 +26,10 @@ public:
     };
     Refusal CheckDatabase() const;
 
+    // Told once as a new clerk starts on a register that may only be read
+    // (their user row cannot be added); the window opens all the same.
+    static QString ReadOnlyStartText();
+
 private:
     bool runSteps();
     void prepareWindow();

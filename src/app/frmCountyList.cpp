@@ -301,6 +301,11 @@ bool frmCountyList::OpenSelectedProject()
     ProjectConnection &project = *m_state.currentProject;
 
     const QString connection = project.Connection();
+    if (connection.isEmpty() && !project.OpenRefusal().isEmpty()) {
+        // Nothing in the connection to check: the register's own files.
+        modMessaging::ShowWarning(m_state, project.OpenRefusal());
+        return false;
+    }
     if (connection.isEmpty())
         return AskCheckConnection(project.Name());
 

@@ -4,20 +4,24 @@
 // captions given, as text, read-only; a role column shows each role code as
 // its picture, the code in its tip; a date column shows its stored dates in
 // the one regional form of the clerk's locale, as the page shows every date.
-// ReBind re-reads the array.
+// ReBind re-reads the array: the rows of the same owner read again keep the
+// grid's selection, current row and Shift anchor on their rows by their ids.
 
 #include "base/grid/TransactionRolePicture.h"
 #include "platform/grid/GridArray.h"
+#include "platform/grid/KeyedTableModel.h"
 #include "platform/system/RegionalDate.h"
 
-#include <QAbstractTableModel>
 #include <QSet>
 #include <QStringList>
 
-class GenealogyGridModel : public QAbstractTableModel {
+class GenealogyGridModel : public KeyedTableModel {
 public:
-    GenealogyGridModel(GridArray &rows, QStringList captions, QObject *parent = nullptr)
-        : QAbstractTableModel(parent), m_rows(rows), m_captions(std::move(captions))
+    // `keyColumns` hold the ids that tell the rows apart.
+    GenealogyGridModel(GridArray &rows, QStringList captions, QList<int> keyColumns,
+                       QObject *parent = nullptr)
+        : KeyedTableModel(parent), m_rows(rows), m_captions(std::move(captions)),
+          m_keyColumns(std::move(keyColumns))
     {
     }
 
@@ -70,13 +74,50 @@ public:
         m_captions[column] = caption;
         emit headerDataChanged(Qt::Horizontal, column, column);
     }
-    // Call around a change of the array's rows.
-    void BeginReBind() { beginResetModel(); }
-    void ReBind() { endResetModel(); }
+    // Call around a change of the array's rows. The rows of `owner` (the
+    // node whose rows they are) after another's start afresh; without an
+    // owner they are the same owner's.
+    void BeginReBind(const QString &owner)
+    {
+        // Rows into an empty grid start afresh too: the clerk had no place.
+        m_afresh = owner != m_owner || m_rows.Count() == 0;
+        m_owner = owner;
+        if (m_afresh)
+            beginResetModel();
+        else
+            BeginKeyedChange(keys());
+    }
+    void BeginReBind() { BeginReBind(m_owner); }
+    // True where the rows started afresh (another owner's, or rows into an
+    // empty grid).
+    bool ReBind()
+    {
+        if (m_afresh)
+            endResetModel();
+        else
+            EndKeyedChange(keys());
+        return m_afresh;
+    }
 
 private:
+    QList<QString> keys() const
+    {
+        QList<QString> keys;
+        keys.reserve(m_rows.Count());
+        for (int row = 0; row < m_rows.Count(); ++row) {
+            QString key;
+            for (const int column : m_keyColumns)
+                key += m_rows.Value(row, column).toString() + QChar(0x1f);
+            keys << key;
+        }
+        return keys;
+    }
+
     GridArray &m_rows;
     QStringList m_captions;
+    QList<int> m_keyColumns;
+    QString m_owner;
+    bool m_afresh = false;
     int m_roleColumn = -1;
     QSet<int> m_dateColumns;
 };

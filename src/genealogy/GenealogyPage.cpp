@@ -82,9 +82,12 @@ GenealogyPage::GenealogyPage(ProgramState &state, const GenealogyView &view, Mai
         // What the page shows is read again at its next showing.
         connect(m_copy, &RegisterCopy::Touched, this, [this] { m_state.genealogyTabNeedsBind = true; });
     }
-    m_parcelsModel = new GenealogyGridModel(m_gnParcels, kParcelCaptions, this);
-    m_docsModel = new GenealogyGridModel(m_gnDocs, kDocCaptions, this);
-    m_tasksModel = new GenealogyGridModel(m_gnTasks, kTaskCaptions, this);
+    // A relative is one parcel's part in one transaction.
+    m_parcelsModel = new GenealogyGridModel(
+        m_gnParcels, kParcelCaptions,
+        {int(kParcelCaptions.indexOf("MasterID")), int(kParcelCaptions.indexOf("MasterTransID"))}, this);
+    m_docsModel = new GenealogyGridModel(m_gnDocs, kDocCaptions, {int(kDocCaptions.indexOf("ID"))}, this);
+    m_tasksModel = new GenealogyGridModel(m_gnTasks, kTaskCaptions, {int(kTaskCaptions.indexOf("ID"))}, this);
     m_view.dgGnParcels->setModel(m_parcelsModel);
     m_view.dgGnDocs->setModel(m_docsModel);
     m_view.dgGnTask->setModel(m_tasksModel);
@@ -556,7 +559,7 @@ void GenealogyPage::gnUpdateParcelGrid(const QString &id, const QString &role, c
         const QList<RelativeRow> rows = parentKind != "PCL"
                                             ? GenealogyQueries::GetTransRelatives(m_state, owner, role)
                                             : GenealogyQueries::GetParcelRelatives(m_state, owner, role);
-        m_parcelsModel->BeginReBind();
+        m_parcelsModel->BeginReBind(parentKind + ':' + id + ':' + role);
         m_parcelsModel->SetDateColumn(kParcelCaptions.indexOf("Date"), activeDateIsDate(m_state));
         m_gnParcels.ReDim(m_gnParcels.ColumnCount());
         int parents = 0, children = 0, others = 0;
@@ -581,7 +584,9 @@ void GenealogyPage::gnUpdateParcelGrid(const QString &id, const QString &role, c
             else if (r.role != TransactionRole::Link)
                 ++others;
         }
-        m_parcelsModel->ReBind();
+        // The same rows read again keep the clerk's place; another's start on
+        // their first row.
+        const bool afresh = m_parcelsModel->ReBind();
         if (role == TransactionRole::Child) {
             m_parcelsModel->SetCaption(0, "Children");
             m_view.lblGnRelDate->setText("Children Count: " + QString::number(children));
@@ -599,7 +604,7 @@ void GenealogyPage::gnUpdateParcelGrid(const QString &id, const QString &role, c
             m_view.lblGnRelDate->setText("Parcel Count: " + QString::number(parents + children + others));
         }
         m_view.cmdGnRemove->setEnabled(m_gnParcels.Count() > 0);
-        if (m_gnParcels.Count() > 0)
+        if (afresh && m_gnParcels.Count() > 0)
             m_view.dgGnParcels->setCurrentIndex(m_parcelsModel->index(0, 0));
     } catch (const std::exception &e) {
         reportStandard(e, "frmStart.gnUpdateParcelGrid");
@@ -611,7 +616,7 @@ void GenealogyPage::gnUpdateTransGrid(const QString &parcelId)
     try {
         const QList<ParcelTaskRow> rows =
             GenealogyQueries::GetTasks(m_state, GenealogyWrites::WholeNumber(parcelId));
-        m_tasksModel->BeginReBind();
+        m_tasksModel->BeginReBind(parcelId);
         m_tasksRead.clear();
         m_gnTasks.ReDim(m_gnTasks.ColumnCount());
         for (const ParcelTaskRow &r : rows) {
@@ -622,14 +627,14 @@ void GenealogyPage::gnUpdateTransGrid(const QString &parcelId)
             m_gnTasks.SetValue(at, 2, text(m_state, r.taskType));
             m_gnTasks.SetValue(at, 3, text(m_state, r.userName));
         }
-        m_tasksModel->ReBind();
+        const bool afresh = m_tasksModel->ReBind();
         QList<qint64> taskIds;
         for (const ParcelTaskRow &r : rows)
             taskIds << qint64(r.id);
         m_tasksRead = TaskAsRead::Of(m_state, taskIds);
         m_view.cmdGnRemove->setEnabled(!rows.isEmpty());
         m_view.lblGnRelDate->setText("Task Count: " + QString::number(rows.size()));
-        if (!rows.isEmpty())
+        if (afresh && !rows.isEmpty())
             m_view.dgGnTask->setCurrentIndex(m_tasksModel->index(0, 0));
     } catch (const std::exception &e) {
         reportModule(e, "modUtilities:gnUpdateTransGrid", false);
@@ -641,7 +646,7 @@ void GenealogyPage::gnUpdateAttachmentGrid(const QString &id, const QString &par
     try {
         const QList<AttachmentRow> rows =
             GenealogyReads::Attachments(m_state, parentKind != "PCL", GenealogyWrites::WholeNumber(id));
-        m_docsModel->BeginReBind();
+        m_docsModel->BeginReBind(parentKind + ':' + id);
         m_gnDocs.ReDim(m_gnDocs.ColumnCount());
         for (const AttachmentRow &r : rows) {
             m_gnDocs.AppendRows(1);
@@ -653,13 +658,13 @@ void GenealogyPage::gnUpdateAttachmentGrid(const QString &id, const QString &par
             m_gnDocs.SetValue(at, 4, r.path);
             m_gnDocs.SetValue(at, 5, QString::number(r.id));
         }
-        m_docsModel->ReBind();
+        const bool afresh = m_docsModel->ReBind();
         m_view.lblGnRelDate->setText("Attachment Count: " + QString::number(rows.size()));
         const bool any = !rows.isEmpty();
         m_view.cmdGnView->setEnabled(any);
         m_view.cmdGnRemove->setEnabled(any);
         m_view.cmdGnEdit->setEnabled(any);
-        if (any)
+        if (afresh && any)
             m_view.dgGnDocs->setCurrentIndex(m_docsModel->index(0, 0));
     } catch (const std::exception &e) {
         reportStandard(e, "frmStart.gnUpdateAttachmentGrid");

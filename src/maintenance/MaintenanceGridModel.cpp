@@ -25,10 +25,18 @@ void MaintenanceGridModel::SetColumns(const MaintGridColumns &columns)
     endResetModel();
 }
 
-void MaintenanceGridModel::Bind(const QHash<QString, QVariant> &row)
+void MaintenanceGridModel::Bind(const QHash<QString, QVariant> &row, const QString &parcelId)
 {
+    if (m_bound && !parcelId.isEmpty() && parcelId == m_parcelId) {
+        m_row = row;
+        m_edited.clear();
+        if (!m_columns.isEmpty())
+            emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
+        return;
+    }
     beginResetModel();
     m_row = row;
+    m_parcelId = parcelId;
     m_edited.clear();
     m_bound = true;
     endResetModel();
@@ -75,6 +83,7 @@ void MaintenanceGridModel::Unbind()
 {
     beginResetModel();
     m_row.clear();
+    m_parcelId.clear();
     m_edited.clear();
     m_bound = false;
     m_linked = false;

@@ -26,8 +26,10 @@ public:
     MaintGridColumn &Column(int index) { return m_columns[index]; }
 
     // Binds a copy of the parcel row (field name to value); Unbind empties
-    // the grid. Both forget the edits.
-    void Bind(const QHash<QString, QVariant> &row);
+    // the grid. Both forget the edits. The same parcel (`parcelId`) bound
+    // again takes its values in place, so the grid's current cell and
+    // selection stay on their fields; another parcel starts afresh.
+    void Bind(const QHash<QString, QVariant> &row, const QString &parcelId = QString());
     void Unbind();
     bool IsBound() const { return m_bound; }
     // The same parcel's row read again, with its editability: the cells the
@@ -78,6 +80,7 @@ private:
     QSet<int> m_edited;
     Check m_check;
     bool m_bound = false;
+    QString m_parcelId;
     bool m_linked = false;
     QColor m_locked, m_unlocked;
 };

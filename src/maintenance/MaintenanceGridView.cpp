@@ -106,11 +106,13 @@ void MaintenanceGridView::applyLayout()
 void MaintenanceGridView::BindMaintenanceGrid(const ParcelRows &row, bool linked)
 {
     m_grid.setEnabled(false);
-    m_model->Unbind();
     m_save.setEnabled(false);
-    if (row.IsEmpty())
+    if (row.IsEmpty()) {
+        m_model->Unbind();
         return;
-    m_model->Bind(valuesOf(row));
+    }
+    // The same parcel bound again keeps the clerk's place among its fields.
+    m_model->Bind(valuesOf(row), m_state.sqlDialect->VariantToText(row.Value(0, m_state.colParcelID)));
     m_model->SetEditability(linked, m_state.colPin);
     m_grid.setEnabled(true);
 }

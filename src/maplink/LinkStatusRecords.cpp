@@ -15,6 +15,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <utility>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -68,7 +69,10 @@ bool LinkStatusRecords::IsIdList(QStringView idList)
     return true;
 }
 
-LinkStatusRecords::LinkStatusRecords(ProgramState &state) : m_state(state), m_sql(state) {}
+LinkStatusRecords::LinkStatusRecords(ProgramState &state, ReplyRecording::ShownPin shownPin)
+    : m_state(state), m_sql(state), m_shownPin(std::move(shownPin))
+{
+}
 
 ReplyRecording::Step LinkStatusRecords::step(const QString &procedure, std::function<void()> work)
 {
@@ -79,7 +83,9 @@ ReplyRecording::Step LinkStatusRecords::step(const QString &procedure, std::func
 
 void LinkStatusRecords::UpdateParcelStatus(const QString &idList, bool unlink, const QString &command)
 {
-    if (!ReplyRecording(m_state, idList).Run({ParcelStatusStep(idList, unlink)}))
+    if (!ReplyRecording(m_state, idList, ReplyRecording::MapReport::None, ReplyRecording::Named::ByIds,
+                        m_shownPin)
+             .Run({ParcelStatusStep(idList, unlink)}))
         return;
     QSet<long> written;
     for (qint64 id : ParseIds(idList))
@@ -92,16 +98,17 @@ bool LinkStatusRecords::StatusesOf(const QString &idList, QHash<qint64, AsAsked>
 {
     const QString read = m_sql.Filled(
         "SELECT {colParcelID}, {colPin}, {colStatus} FROM {tblParcels} WHERE {colParcelID} IN (");
-    return ReplyRecording(m_state, idList, mapReport).Run({step("modUtilities.UpdateParcelStatus", [&] {
-        ForEachBatch(idList, [&](const QList<qint64> &ids) {
-            QSqlQuery query = m_sql.Select(m_sql.Convert(read + ProjectSql::IdList(ids) + ")"));
-            while (QueryRows::Next(query)) {
-                const QString status = m_state.sqlDialect->VariantToText(query.value(2));
-                asked.insert(query.value(0).toLongLong(), {m_state.sqlDialect->PinToText(query.value(1)),
-                                                           status == NullText ? QString() : status});
-            }
-        });
-    })});
+    return ReplyRecording(m_state, idList, mapReport, ReplyRecording::Named::ByIds, m_shownPin)
+        .Run({step("modUtilities.UpdateParcelStatus", [&] {
+            ForEachBatch(idList, [&](const QList<qint64> &ids) {
+                QSqlQuery query = m_sql.Select(m_sql.Convert(read + ProjectSql::IdList(ids) + ")"));
+                while (QueryRows::Next(query)) {
+                    const QString status = m_state.sqlDialect->VariantToText(query.value(2));
+                    asked.insert(query.value(0).toLongLong(), {m_state.sqlDialect->PinToText(query.value(1)),
+                                                               status == NullText ? QString() : status});
+                }
+            });
+        })});
 }
 
 bool LinkStatusRecords::UnlinkAsAsked(const QString &idList, const QHash<qint64, AsAsked> &asked,
@@ -115,29 +122,30 @@ bool LinkStatusRecords::UnlinkAsAsked(const QString &idList, const QHash<qint64,
         judged << JudgedParcels::Parcel{id, asked[id].pin};
     QSet<long> written;
     const bool recorded =
-        ReplyRecording(m_state, idList, mapReport).Run({step("modUtilities.UpdateParcelStatus", [&] {
-            QList<JudgedParcels::PassedOver> passed;
-            QList<qint64> still;
-            for (const JudgedParcels::Parcel &p : JudgedParcels::StillAsJudged(
-                     m_state, judged,
-                     [&](const HeldRecord &row) {
-                         const qint64 id =
-                             JudgedParcels::Text(m_state, row, m_state.colParcelID).toLongLong();
-                         const QString status = JudgedParcels::Text(m_state, row, m_state.colStatus);
-                         // Unlinked already (the map's own reply to UNLINK writes
-                         // first): as the unlink leaves it.
-                         return status == asked.value(id).status || status.isEmpty()
-                                    ? QString()
-                                    : QStringLiteral("link status changed meanwhile");
-                     },
-                     passed))
-                still << p.id;
-            if (!still.isEmpty())
-                writeParcelStatus(ProjectSql::IdList(still), true);
-            passedOver = passed;
-            for (qint64 id : still)
-                written.insert(long(id));
-        })});
+        ReplyRecording(m_state, idList, mapReport, ReplyRecording::Named::ByIds, m_shownPin)
+            .Run({step("modUtilities.UpdateParcelStatus", [&] {
+                QList<JudgedParcels::PassedOver> passed;
+                QList<qint64> still;
+                for (const JudgedParcels::Parcel &p : JudgedParcels::StillAsJudged(
+                         m_state, judged,
+                         [&](const HeldRecord &row) {
+                             const qint64 id =
+                                 JudgedParcels::Text(m_state, row, m_state.colParcelID).toLongLong();
+                             const QString status = JudgedParcels::Text(m_state, row, m_state.colStatus);
+                             // Unlinked already (the map's own reply to UNLINK writes
+                             // first): as the unlink leaves it.
+                             return status == asked.value(id).status || status.isEmpty()
+                                        ? QString()
+                                        : QStringLiteral("link status changed meanwhile");
+                         },
+                         passed))
+                    still << p.id;
+                if (!still.isEmpty())
+                    writeParcelStatus(ProjectSql::IdList(still), true);
+                passedOver = passed;
+                for (qint64 id : still)
+                    written.insert(long(id));
+            })});
     if (recorded && !written.isEmpty())
         m_state.registerWrites->AnnounceParcels(written, command);
     return recorded;

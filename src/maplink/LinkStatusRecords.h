@@ -21,7 +21,8 @@ struct ProgramState;
 
 class LinkStatusRecords {
 public:
-    explicit LinkStatusRecords(ProgramState &state);
+    // shownPin names a parcel whose number cannot be read in a box.
+    explicit LinkStatusRecords(ProgramState &state, ReplyRecording::ShownPin shownPin = {});
 
     // The parcels a link reply names, as the register holds them: the active
     // ones, whose link is recorded; the retired ones (with their PINs) and
@@ -112,4 +113,5 @@ private:
 
     ProgramState &m_state;
     ProjectSql m_sql;
+    ReplyRecording::ShownPin m_shownPin;
 };

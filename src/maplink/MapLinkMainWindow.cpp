@@ -133,6 +133,11 @@ ParcelRows MapLinkMainWindow::ParcelGridRows()
     return m_peers.parcels ? m_peers.parcels->GridRows() : ParcelRows();
 }
 
+ParcelRows MapLinkMainWindow::ParcelGridRowsOf(const QList<long> &parcelIds)
+{
+    return m_peers.parcels ? m_peers.parcels->RowsOfParcels(parcelIds) : ParcelRows();
+}
+
 ParcelRows MapLinkMainWindow::SelectedParcelRows()
 {
     return m_peers.parcels ? m_peers.parcels->SelectedRows() : ParcelRows();

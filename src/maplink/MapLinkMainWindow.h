@@ -49,6 +49,7 @@ public:
     void LinkParcelRecordsBySnake(bool start, const QString &linkedIds) override;
     void ConversationRenewed(bool afresh) override;
     QString LinkingPin(qint64 parcelId) override;
+    ParcelRows ParcelGridRowsOf(const QList<long> &parcelIds) override;
 
     bool GridHasRows() override;
     void UpdateGridSelection() override;

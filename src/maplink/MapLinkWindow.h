@@ -80,6 +80,9 @@ public:
     // The PIN the link queue or the snake link took a parcel with, for a
     // parcel the register no longer holds; empty when neither took it.
     virtual QString LinkingPin(qint64 parcelId) = 0;
+    // Parcel grid: a read-only copy of the rows it shows of these parcels,
+    // taken from the grid alone (nothing is read from the register).
+    virtual ParcelRows ParcelGridRowsOf(const QList<long> &parcelIds) = 0;
 
     // The parcel grid: whether it shows rows.
     virtual bool GridHasRows() = 0;

@@ -1,4 +1,5 @@
 #include "maplink/ParcelLinkStatus.h"
+#include "maplink/ShownPins.h"
 
 #include "maplink/LinkStatusRecords.h"
 #include "maplink/MapLink.h"
@@ -143,7 +144,7 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
         // The parcels as the question is asked about them: one another clerk
         // retires, links again or deletes while it stands is left as it is,
         // on the map and in the register.
-        LinkStatusRecords records(m_state);
+        LinkStatusRecords records(m_state, ShownPins::Of(m_state, m_window));
         QHash<qint64, LinkStatusRecords::AsAsked> asked;
         if (!ids.isEmpty() && !records.StatusesOf(MapLinkMessage::JoinIds(ids), asked))
             return;

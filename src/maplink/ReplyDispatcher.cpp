@@ -4,6 +4,7 @@
 #include "base/text/MapLinkMessage.h"
 #include "maplink/MapLinkWindow.h"
 #include "maplink/ReplyWords.h"
+#include "maplink/ShownPins.h"
 
 #include "platform/system/ProgramError.h"
 #include "base/errors/ErrorBoundary.h"
@@ -35,7 +36,7 @@ QString ReplyDispatcher::Shown(const QString &text, qsizetype maxLength)
 }
 
 ReplyDispatcher::ReplyDispatcher(ProgramState &state, MapLink &link, MapLinkWindow &window)
-    : m_state(state), m_link(link), m_window(window), m_records(state)
+    : m_state(state), m_link(link), m_window(window), m_records(state, ShownPins::Of(state, window))
 {
 }
 
@@ -74,7 +75,9 @@ void ReplyDispatcher::recordLinks(const QString &parameters, bool withStatus, co
     else
         steps << m_records.LinkTransactionStep(parameters, parcels.tasks);
     steps << completionStep(completed);
-    if (!ReplyRecording(m_state, parameters, ReplyRecording::MapReport::Linked).Run(steps))
+    if (!ReplyRecording(m_state, parameters, ReplyRecording::MapReport::Linked, ReplyRecording::Named::ByIds,
+                        ShownPins::Of(m_state, m_window))
+             .Run(steps))
         return;
     // The tasks are announced once what completed them is committed.
     if (!completed.isEmpty())
@@ -169,7 +172,9 @@ void ReplyDispatcher::unlinkedByPins(const MapLinkReply &reply)
 void ReplyDispatcher::unlinked(const ReplyRecording::Step &step, const QString &parameters,
                                ReplyRecording::Named named, const QList<qint64> &written)
 {
-    if (ReplyRecording(m_state, parameters, ReplyRecording::MapReport::Unlinked, named).Run({step})) {
+    if (ReplyRecording(m_state, parameters, ReplyRecording::MapReport::Unlinked, named,
+                       ShownPins::Of(m_state, m_window))
+            .Run({step})) {
         m_state.registerWrites->AnnounceParcels(idSet(written), QStringLiteral("Unlink Parcels From Map"));
     }
     m_window.RefreshParcels(idSet(written));

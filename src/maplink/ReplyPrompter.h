@@ -13,45 +13,46 @@ public:
     void SetInner(Prompter *inner) { m_inner = inner; }
     Prompter *Inner() const { return m_inner; }
 
-    void showMessage(MessageIcon icon, const QString &caption, const QString &text) override
+protected:
+    void doShowMessage(MessageIcon icon, const QString &caption, const QString &text) override
     {
         m_inner->showMessageModeless(icon, caption, text);
     }
-    void showErrorReport(const QString &caption, const QString &text) override
+    void doShowErrorReport(const QString &caption, const QString &text) override
     {
         m_inner->showErrorReportModeless(caption, text);
     }
-    void showMessageModeless(MessageIcon icon, const QString &caption, const QString &text) override
+    void doShowMessageModeless(MessageIcon icon, const QString &caption, const QString &text) override
     {
         m_inner->showMessageModeless(icon, caption, text);
     }
-    void showErrorReportModeless(const QString &caption, const QString &text) override
+    void doShowErrorReportModeless(const QString &caption, const QString &text) override
     {
         m_inner->showErrorReportModeless(caption, text);
     }
-    bool askYesNo(const QString &caption, const QString &text, bool defaultYes = true) override
+    bool doAskYesNo(const QString &caption, const QString &text, bool defaultYes) override
     {
         return m_inner->askYesNo(caption, text, defaultYes);
     }
-    DialogResult askYesNoCancel(const QString &caption, const QString &text) override
+    DialogResult doAskYesNoCancel(const QString &caption, const QString &text) override
     {
         return m_inner->askYesNoCancel(caption, text);
     }
-    QString askText(const QString &caption, const QString &label, const QString &initial, bool *ok) override
+    QString doAskText(const QString &caption, const QString &label, const QString &initial, bool *ok) override
     {
         return m_inner->askText(caption, label, initial, ok);
     }
-    QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
-                         const QString &filter) override
+    QString doOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                           const QString &filter) override
     {
         return m_inner->openFileName(parent, caption, dir, filter);
     }
-    QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                         const QString &filter) override
+    QString doSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                           const QString &filter) override
     {
         return m_inner->saveFileName(parent, caption, dir, filter);
     }
-    int execDialog(QDialog *dialog) override { return m_inner->execDialog(dialog); }
+    int doExecDialog(QDialog *dialog) override { return m_inner->execDialog(dialog); }
 
 private:
     Prompter *m_inner = nullptr;

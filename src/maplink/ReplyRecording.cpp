@@ -20,9 +20,11 @@
 #include <QSqlQuery>
 
 #include <optional>
+#include <utility>
 
-ReplyRecording::ReplyRecording(ProgramState &state, const QString &parcels, MapReport report, Named named)
-    : m_state(state), m_parcels(parcels), m_mapReport(report), m_named(named)
+ReplyRecording::ReplyRecording(ProgramState &state, const QString &parcels, MapReport report, Named named,
+                               ShownPin shownPin)
+    : m_state(state), m_parcels(parcels), m_mapReport(report), m_named(named), m_shownPin(std::move(shownPin))
 {
 }
 
@@ -98,11 +100,15 @@ QStringList ReplyRecording::parcelNumbers(int waitMs) const
                 pins.insert(query.value(0).toLongLong(), m_state.sqlDialect->PinToText(query.value(1)));
         }
     } catch (const std::exception &) {
-        // The register cannot be read either: the ids stand in for the numbers.
+        // The register cannot be read either: the window's rows name them.
     }
     QStringList numbers;
-    for (qint64 id : ids)
-        numbers << pins.value(id, QStringLiteral("id %1").arg(id));
+    for (qint64 id : ids) {
+        QString pin = pins.value(id);
+        if (pin.isEmpty() && m_shownPin)
+            pin = m_shownPin(id);
+        numbers << (pin.isEmpty() ? QStringLiteral("id %1").arg(id) : pin);
+    }
     return numbers;
 }
 

@@ -48,10 +48,14 @@ public:
     };
     // How the reply names its parcels.
     enum class Named { ByIds, ByPins };
+    // The number the clerk sees a parcel by where the window shows it (the
+    // parcel grid's row, the link queue's entry), found without reading the
+    // register; empty when nothing shows it.
+    using ShownPin = std::function<QString(qint64 parcelId)>;
 
     // parcels: the ids or PINs of the reply.
     ReplyRecording(ProgramState &state, const QString &parcels, MapReport report = MapReport::None,
-                   Named named = Named::ByIds);
+                   Named named = Named::ByIds, ShownPin shownPin = {});
 
     // Runs the steps in order and keeps their work; false when one failed
     // (reported, nothing kept). Undone by a clash with another clerk's
@@ -65,7 +69,8 @@ private:
     void runOnce(const QList<Step> &steps, const Step *&running);
     void report(const std::exception &error, const Step &step, int waitLeftMs) const;
     // The parcel numbers of the reply's parcels, in its order; a parcel that
-    // cannot be read is named by its id ("id 5"). Reads wait at most
+    // cannot be read is named by the number the window shows it by, and
+    // only one that nothing shows by its id ("id 5"). Reads wait at most
     // waitMs for another clerk's lock.
     QStringList parcelNumbers(int waitMs) const;
     // What the clerk is told of the parcels after the failure's own words;
@@ -77,4 +82,5 @@ private:
     QString m_parcels;
     MapReport m_mapReport;
     Named m_named;
+    ShownPin m_shownPin;
 };

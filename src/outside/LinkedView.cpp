@@ -230,10 +230,13 @@ void LinkedView::RefreshDatasource()
 {
     QString statement;
     try {
-        m_model.Clear();
         long n = 0;
         QString key;
         GetRecordCount(n, key);
+        // Another parcel's rows start afresh; the same parcel's read again
+        // keep the clerk's place in the grid by their key.
+        if (key != m_shownKey || n == 0)
+            m_model.Clear();
         if (m_label) {
             m_label->setText(QString::number(n) + QStringLiteral(" Records Returned"));
             m_label->setVisible(n == 0);
@@ -246,7 +249,8 @@ void LinkedView::RefreshDatasource()
         statement = m_connection.RowsStatement(m_sortField, m_sortDescending);
         LinkedViewConnection::Rows rows = m_connection.ReadRows(key, m_sortField, m_sortDescending);
         QVector<LinkedViewModel::Picture> marks = pictures(rows);
-        m_model.SetRows(std::move(rows), m_settings.hasPicture, std::move(marks));
+        const QStringList keyColumns = m_connection.RowKeyOf(rows);
+        m_model.SetRows(std::move(rows), m_settings.hasPicture, std::move(marks), keyColumns);
         showSortHeading();
         if (m_grid && m_model.PictureColumn() >= 0)
             m_grid->setColumnWidth(m_model.PictureColumn(), Twips::ToPixelsX(800));

@@ -123,6 +123,7 @@ LinkedViewConnection::Opened LinkedViewConnection::Open(const QString &source, c
             throw DatabaseError::Of(ErrorNumber::ItemNotFound, described);
         m_numericJoin = LinkedViewFields::KindOf(record.field(field)) == LinkedViewFields::Kind::Numeric;
         m_tableFields = QSqlDatabase::database(m_connectionName, false).record(viewName);
+        m_orderKey = tableKey();
         const QString f = quoted(viewField), v = quoted(viewName);
         m_relatedSql = converted(QStringLiteral("SELECT ") + f + QStringLiteral(" FROM ") + v +
                                  QStringLiteral(" WHERE ") + f + QStringLiteral(" = ?"));
@@ -251,10 +252,30 @@ QString LinkedViewConnection::RowsStatement(const QString &sortField, bool desce
 {
     QString sql = QStringLiteral("SELECT * FROM ") + quoted(m_viewName) + QStringLiteral(" WHERE ") +
                   quoted(m_viewField) + QStringLiteral(" = ?");
-    if (!sortField.isEmpty())
+    if (!sortField.isEmpty()) {
         sql += QStringLiteral(" ORDER BY ") + quoted(sortField) + QLatin1Char(' ') +
                (descending ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+        // Rows of equal value keep one order on every read: the table's key.
+        for (const QString &column : m_orderKey)
+            if (column.compare(sortField, Qt::CaseInsensitive) != 0)
+                sql += QStringLiteral(", ") + quoted(column) + QStringLiteral(" ASC");
+    }
     return converted(sql);
+}
+
+QStringList LinkedViewConnection::tableKey() const
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+    const QSqlIndex primary = db.primaryIndex(m_viewName);
+    QStringList key;
+    for (int i = 0; i < primary.count(); ++i)
+        key << primary.fieldName(i);
+    if (key.isEmpty()) {
+        const QList<QStringList> unique = OdbcDriverManager::UniqueIndexes(db, m_viewName);
+        if (!unique.isEmpty())
+            key = unique.first();
+    }
+    return key;
 }
 
 LinkedViewConnection::Rows LinkedViewConnection::ReadRows(const QString &key, const QString &sortField,

@@ -58,7 +58,9 @@ public:
     QSet<QString> RelatedValues(const QStringList &values);
     // The number of rows of the join value.
     long Count(const QString &key);
-    // The rows of the join value, sorted by sortField when it is not empty.
+    // The rows of the join value, sorted by sortField when it is not empty
+    // (rows of equal value by the table's key: its primary key, else a
+    // unique index the driver reports).
     Rows ReadRows(const QString &key, const QString &sortField, bool descending);
     // The statement ReadRows runs, converted for the linked database (the
     // join value bound).
@@ -75,6 +77,12 @@ public:
     // ErrorNumber::ConnectionLostAtCommit when it cannot be read.
     void UpdateValue(const QSqlRecord &fields, const QVector<QVariant> &row, int column,
                      const QVariant &value);
+    // The columns that tell the rows read apart: the key UpdateValue finds
+    // the first row by (every column where the table has none).
+    QStringList RowKeyOf(const Rows &rows) const
+    {
+        return rows.values.isEmpty() ? QStringList() : rowKey(rows.fields, rows.values.first());
+    }
     // Why the table's column cannot hold the number (plain decimals), by the
     // column type's own limits as the linked database describes them; empty
     // when it holds it or the column's type is not known there.
@@ -101,6 +109,8 @@ private:
     // ErrorNumber::ConnectionLostAtCommit when it cannot be read.
     void settleLostWrite(const QSqlRecord &fields, const QVector<QVariant> &row, int column,
                          const QVariant &value, const QString &update);
+    // The table's primary key, else its first unique index; empty without one.
+    QStringList tableKey() const;
 
     ProgramState &m_state;
     QString m_connectionName;
@@ -112,6 +122,8 @@ private:
     // The table's columns as its definition gives them (whether they take
     // Null, which a statement's result may not tell).
     QSqlRecord m_tableFields;
+    // What orders rows of equal value in a sorted read.
+    QStringList m_orderKey;
     QString m_relatedSql;
     QString m_countSql;
 };

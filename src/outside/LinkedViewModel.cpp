@@ -20,15 +20,44 @@ QVariant shownDate(const QVariant &value)
 
 } // namespace
 
-LinkedViewModel::LinkedViewModel(QObject *parent) : QAbstractTableModel(parent) {}
+LinkedViewModel::LinkedViewModel(QObject *parent) : KeyedTableModel(parent) {}
 
-void LinkedViewModel::SetRows(LinkedViewConnection::Rows rows, bool pictureColumn, QVector<Picture> pictures)
+void LinkedViewModel::SetRows(LinkedViewConnection::Rows rows, bool pictureColumn, QVector<Picture> pictures,
+                              const QStringList &keyColumns)
 {
-    beginResetModel();
-    m_rows = std::move(rows);
-    m_pictureColumn = pictureColumn;
-    m_pictures = std::move(pictures);
-    endResetModel();
+    bool sameColumns = pictureColumn == m_pictureColumn && rows.fields.count() == m_rows.fields.count();
+    for (int f = 0; sameColumns && f < rows.fields.count(); ++f)
+        sameColumns = rows.fields.fieldName(f) == m_rows.fields.fieldName(f);
+    m_keyColumns = keyColumns;
+    QList<QString> keys = keysOf(rows);
+    ReplaceRows(m_keys, keys, sameColumns, [&] {
+        m_rows = std::move(rows);
+        m_pictureColumn = pictureColumn;
+        m_pictures = std::move(pictures);
+        m_keys = std::move(keys);
+    });
+}
+
+QList<QString> LinkedViewModel::keysOf(const LinkedViewConnection::Rows &rows) const
+{
+    QList<int> columns;
+    for (const QString &name : m_keyColumns)
+        if (const int f = rows.fields.indexOf(name); f >= 0)
+            columns << f;
+    if (columns.isEmpty())
+        for (int f = 0; f < rows.fields.count(); ++f)
+            columns << f;
+    QList<QString> keys;
+    keys.reserve(rows.values.size());
+    for (const QVector<QVariant> &row : rows.values) {
+        QString key;
+        for (const int f : std::as_const(columns)) {
+            const QVariant value = row.value(f);
+            key += (value.isNull() ? QStringLiteral("\x1e") : value.toString()) + QChar(0x1f);
+        }
+        keys << key;
+    }
+    return keys;
 }
 
 void LinkedViewModel::Refill(LinkedViewConnection::Rows rows, QVector<Picture> pictures)
@@ -36,9 +65,10 @@ void LinkedViewModel::Refill(LinkedViewConnection::Rows rows, QVector<Picture> p
     // The same shape is refreshed in place, so that an editor that is being
     // closed keeps its index.
     if (rows.values.size() != m_rows.values.size() || rows.fields.count() != m_rows.fields.count()) {
-        SetRows(std::move(rows), m_pictureColumn, std::move(pictures));
+        SetRows(std::move(rows), m_pictureColumn, std::move(pictures), m_keyColumns);
         return;
     }
+    m_keys = keysOf(rows);
     m_rows = std::move(rows);
     m_pictures = std::move(pictures);
     if (rowCount() > 0 && columnCount() > 0)

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "outside/LinkedViewConnection.h"
-
-#include <QAbstractTableModel>
+#include "platform/grid/KeyedTableModel.h"
 
 #include <functional>
 
@@ -10,7 +9,9 @@
 // column per field of the linked table and, for a view with pictures, the
 // "Picture" column whose cells show whether the row's picture is there. The
 // pictures' presence is worked out when the rows are set, never in data().
-class LinkedViewModel : public QAbstractTableModel {
+// Rows read again keep the grid's selection, current row and Shift anchor on
+// their rows by the key columns (the row's values where none are given).
+class LinkedViewModel : public KeyedTableModel {
     Q_OBJECT
 public:
     // Whether a row's picture is there; None gives the cell no picture.
@@ -20,7 +21,8 @@ public:
 
     explicit LinkedViewModel(QObject *parent = nullptr);
 
-    void SetRows(LinkedViewConnection::Rows rows, bool pictureColumn, QVector<Picture> pictures);
+    void SetRows(LinkedViewConnection::Rows rows, bool pictureColumn, QVector<Picture> pictures,
+                 const QStringList &keyColumns = {});
     // The rows read again after an edit: what the database holds now.
     void Refill(LinkedViewConnection::Rows rows, QVector<Picture> pictures);
     void Clear();
@@ -43,7 +45,11 @@ public:
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 private:
+    QList<QString> keysOf(const LinkedViewConnection::Rows &rows) const;
+
     LinkedViewConnection::Rows m_rows;
+    QStringList m_keyColumns;
+    QList<QString> m_keys;
     bool m_pictureColumn = false;
     QVector<Picture> m_pictures;
     bool m_editable = false;

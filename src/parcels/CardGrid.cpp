@@ -46,9 +46,10 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
     m_model = new ParcelGridModel(state, services, this);
     m_counter = new BackgroundCount(this);
     m_model->SetStyles(&GridStyles::Of(dgCards));
-    m_model->SetErrorReporter([this](const QString &procedure, const std::exception &error) {
-        ErrorBoundary::Report(m_state, error, procedure, {.flag = false});
-    });
+    m_model->SetErrorReporter(
+        [this](const QString &procedure, const std::exception &error, const QString &notShown) {
+            ErrorBoundary::Report(m_state, error, procedure, {.flag = false, .notShown = notShown});
+        });
     m_proxy = new GridFilterProxy(this);
     m_proxy->setSourceModel(m_model);
     m_header = new FilterHeader(&dgCards);
@@ -93,7 +94,13 @@ void CardGrid::SetColumns(const QList<ParcelGridColumn> &columns)
 
 bool CardGrid::OpenTreeViewFolder(QTreeWidgetItem *node, const QString &sortField, int sortMode)
 {
-    return load(node, sortField, sortMode, {});
+    const bool loaded = load(node, sortField, sortMode, {});
+    // The headings show the order the rows stand in: a folder opened in its
+    // own order shows no sort picture. The sort memory stays for the next
+    // heading click; a re-read of the grid keeps its statement's sort.
+    if (loaded && (sortField.trimmed().isEmpty() || (sortMode != 0 && sortMode != 1)))
+        m_model->ResetHeadingPictures();
+    return loaded;
 }
 
 bool CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMode, const QList<long> &keep)

@@ -51,7 +51,8 @@ public:
     // (sortMode 0 ascending, 1 descending, other values the folder's own
     // order), selects the first row and counts the folder in the status bar.
     // False when the folder could not be read (the clerk was told): the grid
-    // and the status bar still show the folder they showed.
+    // and the status bar still show the folder they showed. Opened in the
+    // folder's own order, no heading shows a sort picture.
     bool OpenTreeViewFolder(QTreeWidgetItem *node, const QString &sortField, int sortMode);
 
     void dgCards_HeadClick(int column);

@@ -182,7 +182,8 @@ bool CardTree::CreateChildNodes(QTreeWidgetItem *node)
         return true;
     } catch (const std::exception &e) {
         m_loading = false;
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.CreateChildNodes"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.CreateChildNodes"),
+                              {.notShown = QStringLiteral("the folder's folders")});
         return false;
     }
 }
@@ -288,7 +289,8 @@ void CardTree::trvCard_NodeClick(QTreeWidgetItem *node)
         }
     } catch (const std::exception &e) {
         m_lastMouseButton = 1;
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.trvCard_NodeClick"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.trvCard_NodeClick"),
+                              {.notShown = QStringLiteral("the folder's parcels")});
     }
 }
 
@@ -345,7 +347,8 @@ void CardTree::trvCard_Collapse(QTreeWidgetItem *node)
         if (openFolder(node))
             m_services.UpdateTaskTabGrid(0, false);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.trvCard_Collapse"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.trvCard_Collapse"),
+                              {.notShown = QStringLiteral("the folder's parcels")});
     }
 }
 

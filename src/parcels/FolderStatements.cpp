@@ -246,13 +246,25 @@ QString FolderStatements::orderOf(const QString &key, const QString &sortField, 
     const CardFolderKey::Kind kind = CardFolderKey::KindOf(key);
     if (!blank && (sortMode == 0 || sortMode == 1))
         return QLatin1String(" ORDER BY ") + sortField +
-               (sortMode == 0 ? QLatin1String(" ASC") : QLatin1String(" DESC"));
+               (sortMode == 0 ? QLatin1String(" ASC") : QLatin1String(" DESC")) + tieBreak(sortField);
     const QString byPin = m_sql.Filled(" ORDER BY {colPin} ASC");
     if (kind == CardFolderKey::Kind::MapSelection)
         return blank ? QString() : byPin;
     if (kind == CardFolderKey::Kind::Level)
         return byPin;
     return QString();
+}
+
+// Rows of equal value in the chosen column keep the folder's own order, the
+// parcel number and then the id, whatever plan the database takes for the
+// statement on a later read.
+QString FolderStatements::tieBreak(const QString &sortField) const
+{
+    QString order;
+    for (const QString &column : {m_sql.Filled("{colPin}"), m_sql.Filled("{colParcelID}")})
+        if (sortField.trimmed().compare(column, Qt::CaseInsensitive) != 0)
+            order += QLatin1String(", ") + column + QLatin1String(" ASC");
+    return order;
 }
 
 QString FolderStatements::GridRows(const QString &key, const QString &sortField, int sortMode,

@@ -57,7 +57,9 @@ public:
 
     // The statement that fills the grid for a folder, with its order clause
     // (sortMode 0 ascending, 1 descending, other values the folder's own
-    // order); the no-row statement for the root and the upper levels.
+    // order); the no-row statement for the root and the upper levels. A
+    // sort on a column ends with the folder's own order (the PIN, then the
+    // parcel id), so that rows of equal value keep one order on every read.
     // With `fields`, the statement reads only those fields of the table in
     // place of the segment columns and every field.
     QString GridRows(const QString &key, const QString &sortField, int sortMode,
@@ -78,6 +80,7 @@ private:
     QString seekSuccessor(const QString &key) const;
     QString textLiteral(const QString &text) const;
     QString whereOf(const QString &key) const;
+    QString tieBreak(const QString &sortField) const;
     QString prefixMatch(const QString &prefix) const;
     QString orderOf(const QString &key, const QString &sortField, int sortMode) const;
 

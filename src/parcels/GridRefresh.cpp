@@ -84,6 +84,7 @@ void GridRefresh::RefreshGrids()
             Restore(before);
         });
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "modUtilities.RefreshGrids");
+        ErrorBoundary::Report(m_state, e, "modUtilities.RefreshGrids",
+                              {.kind = ErrorText::Kind::Function, .notShown = "the folder's parcels"});
     }
 }

@@ -37,7 +37,6 @@
 #include "platform/ui/WaitCursor.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTreeWidget>
@@ -79,10 +78,6 @@ SelectionHub::Hooks ParcelBrowser::hubHooks()
     hooks.markPagesForRebuild = [this] {
         m_state.genealogyTabNeedsBind = true;
         m_state.taskEditorTabNeedsBind = true;
-    };
-    hooks.restorePointer = [] {
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
     };
     return hooks;
 }
@@ -151,7 +146,8 @@ void ParcelBrowser::recountOpenedFolder()
     try {
         m_grid->RecountOpenedFolder();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("modUtilities.RefreshGrids"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("modUtilities.RefreshGrids"),
+                              {.notShown = QStringLiteral("the number of the folder's parcels")});
     }
 }
 
@@ -163,7 +159,8 @@ void ParcelBrowser::RefreshParcels(const QSet<long> &parcelIds)
     try {
         inPlace = m_grid->Model().RefreshRows(parcelIds);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "modUtilities.RefreshGrids");
+        ErrorBoundary::Report(m_state, e, "modUtilities.RefreshGrids",
+                              {.kind = ErrorText::Kind::Function, .notShown = "the parcels' rows"});
         return;
     }
     if (!inPlace) {

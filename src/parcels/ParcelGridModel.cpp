@@ -33,6 +33,9 @@
 namespace {
 
 const QString kHistory = QStringLiteral("GenealogyHistory");
+// What the indicator columns show, named in a box that says they could not be.
+const QString kHistoryMarks = QStringLiteral("the folder's history marks");
+const QString kLinkedMarks = QStringLiteral("the folder's linked-view marks");
 const QString kLinked = QStringLiteral("LINKEDODBC");
 
 } // namespace
@@ -379,7 +382,7 @@ void ParcelGridModel::readIndicators()
                     mark(parcelsWithHistory());
             } catch (const std::exception &e) {
                 m_history.fill(Indicator::None);
-                report("frmStart.dgCards_FetchCellStyle", e);
+                report("frmStart.dgCards_FetchCellStyle", e, kHistoryMarks);
             }
         } else if (m_state.showLinkedViewColumn && field.startsWith(kLinked)) {
             bool ok = false;
@@ -404,7 +407,7 @@ void ParcelGridModel::readIndicators()
                     cells[r] = answer(found.contains(values[r]));
             } catch (const std::exception &e) {
                 cells.fill(Indicator::None);
-                report("frmStart.dgCards_FetchCellStyle", e);
+                report("frmStart.dgCards_FetchCellStyle", e, kLinkedMarks);
             }
         }
     }
@@ -489,6 +492,7 @@ void ParcelGridModel::readIndicators(const QList<int> &rowsRead)
     if (rowsRead.isEmpty())
         return;
     const auto answer = [](bool yes) { return yes ? Indicator::Yes : Indicator::No; };
+    QString reading = kHistoryMarks;
     try {
         if (!m_history.isEmpty()) {
             QList<long> ids;
@@ -498,6 +502,7 @@ void ParcelGridModel::readIndicators(const QList<int> &rowsRead)
             for (int r : rowsRead)
                 m_history[r] = answer(found.contains(ParcelId(r)));
         }
+        reading = kLinkedMarks;
         for (auto it = m_linked.begin(); it != m_linked.end(); ++it) {
             const QString field = m_columns.value(it.key()).dataField;
             bool ok = false;
@@ -513,7 +518,7 @@ void ParcelGridModel::readIndicators(const QList<int> &rowsRead)
                 (*it)[rowsRead[i]] = answer(found.contains(values[i]));
         }
     } catch (const std::exception &e) {
-        report("frmStart.dgCards_FetchCellStyle", e);
+        report("frmStart.dgCards_FetchCellStyle", e, reading);
     }
 }
 
@@ -643,12 +648,13 @@ QVariant ParcelGridModel::picture(int row, int column) const
     return ImageList::Icon(answer == Indicator::Yes ? "check" : "delete");
 }
 
-void ParcelGridModel::report(const char *procedure, const std::exception &error) const
+void ParcelGridModel::report(const char *procedure, const std::exception &error,
+                             const QString &notShown) const
 {
     if (m_errorReported || !m_reportError)
         return;
     m_errorReported = true;
-    m_reportError(QLatin1String(procedure), error);
+    m_reportError(QLatin1String(procedure), error, notShown);
 }
 
 QVariant ParcelGridModel::rowColour(int row, int role) const
@@ -659,7 +665,7 @@ QVariant ParcelGridModel::rowColour(int row, int role) const
             return QVariant();
         return QBrush(role == Qt::BackgroundRole ? style->backColor : style->foreColor);
     } catch (const std::exception &e) {
-        report("frmStart.dgCards_FetchRowStyle", e);
+        report("frmStart.dgCards_FetchRowStyle", e, QStringLiteral("the rows' colours"));
         return QVariant();
     }
 }

@@ -48,7 +48,10 @@ public:
     // Reports an error of a row style or an indicator picture, naming the
     // procedure. A failing request paints plain; its error is reported once
     // per filling of the rows, so that repainting shows no further boxes.
-    using ErrorReporter = std::function<void(const QString &procedure, const std::exception &error)>;
+    // Reports an error of the grid's reading; notShown names what the grid
+    // could not show for it.
+    using ErrorReporter =
+        std::function<void(const QString &procedure, const std::exception &error, const QString &notShown)>;
     void SetErrorReporter(ErrorReporter reporter) { m_reportError = std::move(reporter); }
 
     // Replaces the rows with those of the executed query; `statement` is
@@ -151,7 +154,7 @@ private:
     QVariant picture(int row, int column) const;
     QVariant rowColour(int row, int role) const;
     QVariant display(int row, int column, int field) const;
-    void report(const char *procedure, const std::exception &error) const;
+    void report(const char *procedure, const std::exception &error, const QString &notShown) const;
     // True when a column shows whether each parcel has a history.
     bool showsHistory() const;
     // Starts the folder's history statement beside its rows (where it can

@@ -179,7 +179,8 @@ void ParcelLocator::ParcelSelectSingleRow(const QString &value, bool byPin)
                                    "The parcel " + parcel.pin + " is not among the parcels of its folder.");
         m_view.updateGridSelection();
     } catch (const ProgramError &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ParcelSelectSingleRow");
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.ParcelSelectSingleRow"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the parcel")});
     }
 }
 
@@ -245,7 +246,9 @@ void ParcelLocator::ParcelsSelectedFromMap(const QString &list, bool byPin)
     } catch (const ProgramError &e) {
         // Reported and ended: the selection hub does not run on a failed
         // selection.
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ParcelsSelectedFromMap");
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmStart.ParcelsSelectedFromMap"),
+            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the parcels the map selected")});
         return;
     }
     m_view.updateGridSelection();

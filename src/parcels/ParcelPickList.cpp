@@ -167,7 +167,9 @@ void ParcelPickList::CreateAreaFolders()
             previous = value;
         }
     } catch (const ProgramError &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.CreateAreaFolders");
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmSelectParcels.CreateAreaFolders"),
+            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the pick list's folders")});
     }
 }
 
@@ -200,7 +202,9 @@ void ParcelPickList::AddChildNodes(QStandardItem *node)
         else
             loadFolders(node, level + 1);
     } catch (const ProgramError &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.AddChildNodes");
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmSelectParcels.AddChildNodes"),
+            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the pick list's folders")});
     }
 }
 
@@ -291,7 +295,9 @@ void ParcelPickList::OpenFolder(QStringList &ids, const QStringList *moreIds)
                 SelectID(levelLetter(v) + pin.left(format.Fields().Item(v).EndPosition()));
         }
     } catch (const ProgramError &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.OpenFolder");
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmSelectParcels.OpenFolder"),
+            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the pick list's parcels")});
     }
 }
 
@@ -316,7 +322,9 @@ void ParcelPickList::SelectID(const QString &key)
         emit selectRequested(node);
         NodeClick(m_selected, false);
     } catch (const ProgramError &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.SelectID");
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmSelectParcels.SelectID"),
+            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the pick list's parcels")});
     }
 }
 
@@ -356,7 +364,9 @@ void ParcelPickList::NodeClick(QStandardItem *node, bool shiftDown)
         recount();
         m_anchorNode = node;
     } catch (const ProgramError &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmSelectParcels.trvPinList_NodeClick");
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmSelectParcels.trvPinList_NodeClick"),
+            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the pick list's parcels")});
     }
 }
 

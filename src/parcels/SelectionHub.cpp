@@ -64,8 +64,6 @@ void SelectionHub::UpdateGridSelection()
         ErrorBoundary::Report(m_state, e, "frmStart.UpdateGridSelection",
                               {.form = ErrorBoundary::Form::Short});
     }
-    if (m_hooks.restorePointer)
-        m_hooks.restorePointer();
     m_chrome.SetPanelText(3, QString());
     m_chrome.ClearPassingPanelTexts();
     ++m_state.selectionHubRuns;

@@ -3,6 +3,8 @@
 // The selection hub (UpdateGridSelection): brings the tool bar, the status
 // bar and the right-hand pages in step with the parcels selected in the
 // parcel grid. Every change of the grid's rows or selection ends here.
+// The hub takes off only the pointer it set itself: a command that
+// changed the selection keeps its hourglass for the work after the hub.
 
 #include "base/services/ServicePeers.h"
 #include "parcels/SelectionToolRules.h"
@@ -21,8 +23,6 @@ public:
         std::function<QList<SelectionToolRules::Row>()> selectedRows;
         // Marks the genealogy and create-task pages for rebuilding.
         std::function<void()> markPagesForRebuild;
-        // Puts the mouse pointer back to the default.
-        std::function<void()> restorePointer;
     };
 
     // The chrome binds or refreshes the shown right-hand page; the outside

@@ -11,8 +11,9 @@
 void ReportService::ShowReportBuilder(std::shared_ptr<clsReport> report, const QString &filterPin)
 {
     frmReportBuilder builder(m_state, m_chrome.DialogParent());
-    builder.SetReport(std::move(report), filterPin);
-    m_state.prompter->execDialog(&builder);
+    // Lists the register could not fill would offer nothing but "(All)".
+    if (builder.SetReport(std::move(report), filterPin))
+        m_state.prompter->execDialog(&builder);
 }
 
 bool ReportService::ShowGenealogyReport(const QString &pin)

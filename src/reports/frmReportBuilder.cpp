@@ -58,7 +58,7 @@ frmReportBuilder::frmReportBuilder(ProgramState &state, QWidget *owner) : QDialo
     connect(m_cmdBuild, &QPushButton::clicked, this, &frmReportBuilder::cmdBuild_Click);
 }
 
-void frmReportBuilder::SetReport(std::shared_ptr<clsReport> report, const QString &filterPin)
+bool frmReportBuilder::SetReport(std::shared_ptr<clsReport> report, const QString &filterPin)
 {
     try {
         m_report = std::move(report);
@@ -89,7 +89,8 @@ void frmReportBuilder::SetReport(std::shared_ptr<clsReport> report, const QStrin
                 const int at = m_combos[j]->findText(part, Qt::MatchExactly | Qt::MatchCaseSensitive);
                 if (at >= 0) {
                     m_combos[j]->setCurrentIndex(at);
-                    DynamicCombo_Click(j);
+                    if (!DynamicCombo_Click(j))
+                        return false;
                 }
             }
         }
@@ -99,9 +100,11 @@ void frmReportBuilder::SetReport(std::shared_ptr<clsReport> report, const QStrin
         m_tabMain->setCurrentIndex(0);
         if (!m_combos.isEmpty())
             m_combos.first()->setEnabled(true);
+        return true;
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, QStringLiteral("frmReportBuilder.SetReport"),
                               {.notShown = QStringLiteral("the report's choices")});
+        return false;
     }
 }
 
@@ -175,11 +178,11 @@ void frmReportBuilder::layOut(int h)
     setFixedSize(Twips::ToPixelsX(3210), height + gap + 2 * button + Twips::ToPixelsY(230));
 }
 
-void frmReportBuilder::DynamicCombo_Click(int index)
+bool frmReportBuilder::DynamicCombo_Click(int index)
 {
     try {
         if (index >= m_combos.size() - 1)
-            return;
+            return true;
         if (m_combos[index]->currentText() == All && m_combos[index]->currentIndex() == 0) {
             for (int j = index + 1; j < m_combos.size(); ++j) {
                 m_combos[j]->setEnabled(false);
@@ -190,11 +193,13 @@ void frmReportBuilder::DynamicCombo_Click(int index)
             m_combos[index + 1]->setEnabled(true);
             // A value kept below reads the values under it afresh.
             if (m_combos[index + 1]->currentIndex() > 0)
-                DynamicCombo_Click(index + 1);
+                return DynamicCombo_Click(index + 1);
         }
+        return true;
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, QStringLiteral("frmReportBuilder.DynamicCombo_Click"),
                               {.notShown = QStringLiteral("the report's choices")});
+        return false;
     }
 }
 

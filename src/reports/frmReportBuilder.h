@@ -27,9 +27,11 @@ public:
     explicit frmReportBuilder(ProgramState &state, QWidget *owner = nullptr);
 
     // Prepares the dialog for the request; filterPin (a stored parcel number,
-    // or empty) presets the lists.
-    void SetReport(std::shared_ptr<clsReport> report, const QString &filterPin);
-    void DynamicCombo_Click(int index);
+    // or empty) presets the lists. False, after the error's box, when the
+    // choices could not be read: the dialog is not shown then.
+    bool SetReport(std::shared_ptr<clsReport> report, const QString &filterPin);
+    // False, after the error's box, when the lists below could not be read.
+    bool DynamicCombo_Click(int index);
     void cmdBuild_Click();
 
     // What Build Report read from the dialog, for the query.

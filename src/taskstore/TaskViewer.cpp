@@ -66,15 +66,22 @@ void TaskViewer::UpdateTaskTabGrid(int tabIndex, bool askFilter)
     const bool folder = m_peers.parcels && !m_peers.parcels->GetSelectedTreePin().isEmpty();
     auto pages = std::make_unique<TaskViewerPages>(
         m_state, tasks ? *tasks : TaskViewerQuery::TasksIn(m_state, taskIds), folder);
-    const QString kept = currentTransId();
+    // The clerk's transaction stays current, and the selection stays, on
+    // their rows; it is looked for a page beyond where it was, since rows
+    // before it may have come. A transaction gone leaves no current row.
     const int keptRow = m_view.grdTasks->currentIndex().row();
+    const bool firstRows = m_model->rowCount() == 0;
     try {
-        m_model->SetPages(std::move(pages));
+        m_model->SetPages(std::move(pages), currentTransId(), keptRow + TaskViewerModel::PageRows);
     } catch (const std::exception &e) {
         reportError(e);
         return;
     }
-    keepCurrent(kept, keptRow);
+    // The first rows shown start on the first transaction, as a grid newly
+    // bound does.
+    if (firstRows && m_model->rowCount() > 0)
+        m_view.grdTasks->selectionModel()->setCurrentIndex(
+            m_model->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 void TaskViewer::reportError(const std::exception &error)
@@ -105,20 +112,6 @@ QString TaskViewer::currentTransId() const
         return QString();
     const QVariant id = m_model->Field(current.row(), TaskViewerQuery::TransID);
     return id.isNull() ? QString() : id.toString();
-}
-
-void TaskViewer::keepCurrent(const QString &keptTransId, int keptRow)
-{
-    if (m_model->rowCount() == 0)
-        return;
-    // The kept row was among the rows read before; it is looked for a page
-    // beyond where it was, since rows before it may have come or gone.
-    int row =
-        keptTransId.isEmpty() ? -1 : m_model->FetchTransId(keptTransId, keptRow + TaskViewerModel::PageRows);
-    if (row < 0)
-        row = 0;
-    m_view.grdTasks->selectionModel()->setCurrentIndex(
-        m_model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
 bool TaskViewer::CheckForCompletedTasks()

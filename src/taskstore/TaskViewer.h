@@ -48,7 +48,6 @@ private:
     bool mayShowAll();
     QString currentTransId() const;
     void reportError(const std::exception &error);
-    void keepCurrent(const QString &keptTransId, int keptRow);
     void layOutColumns();
 
     ProgramState &m_state;

@@ -48,17 +48,35 @@ int TaskViewerModel::ColumnOfField(TaskViewerQuery::Field field)
     return -1;
 }
 
-TaskViewerModel::TaskViewerModel(QObject *parent) : QAbstractTableModel(parent) {}
+TaskViewerModel::TaskViewerModel(QObject *parent) : KeyedTableModel(parent) {}
 
 TaskViewerModel::~TaskViewerModel() = default;
 
-void TaskViewerModel::SetPages(std::unique_ptr<TaskViewerPages> &&pages)
+void TaskViewerModel::SetPages(std::unique_ptr<TaskViewerPages> &&pages, const QString &keptTransId,
+                               int keptRows)
 {
-    QList<QVariantList> first = pages->Next(PageRows);
-    beginResetModel();
-    m_pages = std::move(pages);
-    m_rows = std::move(first);
-    endResetModel();
+    QList<QVariantList> read = pages->Next(PageRows);
+    QList<QString> keys = keysOf(read, 0);
+    while (!keptTransId.isEmpty() && !keys.contains(keptTransId) && read.size() < keptRows &&
+           !pages->AtEnd()) {
+        const qsizetype from = read.size();
+        read << pages->Next(PageRows);
+        keys << keysOf(read, from);
+    }
+    ReplaceRows(m_keys, keys, true, [&] {
+        m_pages = std::move(pages);
+        m_rows = std::move(read);
+        m_keys = std::move(keys);
+    });
+}
+
+QList<QString> TaskViewerModel::keysOf(const QList<QVariantList> &rows, qsizetype from)
+{
+    QList<QString> keys;
+    keys.reserve(rows.size() - from);
+    for (qsizetype row = from; row < rows.size(); ++row)
+        keys << textOf(rows[row].value(F::TransID));
+    return keys;
 }
 
 void TaskViewerModel::Clear()
@@ -66,6 +84,7 @@ void TaskViewerModel::Clear()
     beginResetModel();
     m_pages.reset();
     m_rows.clear();
+    m_keys.clear();
     endResetModel();
 }
 
@@ -93,21 +112,9 @@ void TaskViewerModel::append(QList<QVariantList> rows)
     if (rows.isEmpty())
         return;
     beginInsertRows(QModelIndex(), int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
+    m_keys << keysOf(rows, 0);
     m_rows << std::move(rows);
     endInsertRows();
-}
-
-int TaskViewerModel::FetchTransId(const QString &transId, int rows)
-{
-    int row = RowOfTransId(transId);
-    while (row < 0 && m_rows.size() < rows && canFetchMore(QModelIndex())) {
-        const qsizetype from = m_rows.size();
-        fetchMore(QModelIndex());
-        for (qsizetype r = from; r < m_rows.size() && row < 0; ++r)
-            if (textOf(Field(int(r), F::TransID)) == transId)
-                row = int(r);
-    }
-    return row;
 }
 
 QVariant TaskViewerModel::Field(int row, TaskViewerQuery::Field field) const
@@ -119,10 +126,7 @@ QVariant TaskViewerModel::Field(int row, TaskViewerQuery::Field field) const
 
 int TaskViewerModel::RowOfTransId(const QString &transId) const
 {
-    for (int row = 0; row < m_rows.size(); ++row)
-        if (textOf(Field(row, F::TransID)) == transId)
-            return row;
-    return -1;
+    return int(m_keys.indexOf(transId));
 }
 
 int TaskViewerModel::rowCount(const QModelIndex &parent) const

@@ -4,12 +4,14 @@
 // task viewer's result, shown in nine columns and read a page at a time as
 // the grid asks for more (canFetchMore/fetchMore). The picture columns
 // (Origin, Role, Status) show a picture and the value as their tip; every
-// column gives its field's value under Qt::UserRole.
+// column gives its field's value under Qt::UserRole. A new read keeps the
+// grid's selection, current row and Shift anchor on their transactions.
 
 #include "taskstore/TaskViewerPages.h"
 #include "taskstore/TaskViewerQuery.h"
 
-#include <QAbstractTableModel>
+#include "platform/grid/KeyedTableModel.h"
+
 #include <QHash>
 #include <QPixmap>
 
@@ -17,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-class TaskViewerModel : public QAbstractTableModel {
+class TaskViewerModel : public KeyedTableModel {
 public:
     // The field each grid column shows, in column order.
     static TaskViewerQuery::Field FieldOfColumn(int column);
@@ -29,17 +31,16 @@ public:
     TaskViewerModel(QObject *parent = nullptr);
     ~TaskViewerModel() override;
 
-    // Shows the rows of the pages, the first page read at once. Throws
-    // DatabaseError when that page cannot be read; the rows shown and the
-    // pages (left with the caller) stay.
-    void SetPages(std::unique_ptr<TaskViewerPages> &&pages);
+    // Shows the rows of the pages, the first page read at once, and further
+    // pages until the row of the transaction `keptTransId` is read or
+    // `keptRows` rows are. The rows held before keep their place in the
+    // views by transaction. Throws DatabaseError when a page cannot be read;
+    // the rows shown and the pages (left with the caller) stay.
+    void SetPages(std::unique_ptr<TaskViewerPages> &&pages, const QString &keptTransId = QString(),
+                  int keptRows = 0);
     void Clear();
     // The pages being read; none before the first or after a failed page.
     const TaskViewerPages *Pages() const { return m_pages.get(); }
-    // Reads further pages until the row of the transaction is read, the rows
-    // are all read, or `rows` rows are read; the row of the transaction, or
-    // -1.
-    int FetchTransId(const QString &transId, int rows);
     // Called when a later page cannot be read (the grid reads no further).
     std::function<void(const std::exception &error)> fetchFailed;
 
@@ -59,8 +60,11 @@ private:
     QPixmap picture(TaskViewerQuery::Field field, const QString &value) const;
 
     void append(QList<QVariantList> rows);
+    static QList<QString> keysOf(const QList<QVariantList> &rows, qsizetype from);
 
     std::unique_ptr<TaskViewerPages> m_pages;
     QList<QVariantList> m_rows;
+    // The "TransID" of each row, as text.
+    QList<QString> m_keys;
     mutable QHash<QString, QPixmap> m_pictures;
 };

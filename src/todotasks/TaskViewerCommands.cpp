@@ -123,7 +123,7 @@ void TaskViewerCommands::grdTasks_MouseUp(const QPoint &globalPos)
             mnuLocate_Click();
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.grdTasks_MouseUp"),
-                              {.form = ErrorBoundary::Form::Short});
+                              {.form = ErrorBoundary::Form::Short, .notShown = QStringLiteral("the tasks")});
     }
 }
 
@@ -159,8 +159,8 @@ void TaskViewerCommands::mnuCompleted_Click()
             m_peers.taskCommit->AnnounceCompletedTasks(completed);
         refreshAndSelect(long(transId));
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                              QStringLiteral("frmMenus.mnuCompleted_Click"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmMenus.mnuCompleted_Click"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the tasks")});
     }
 }
 
@@ -178,7 +178,8 @@ void TaskViewerCommands::mnuPending_Click()
             m_state.registerWrites->AnnounceTasks({long(taskId)}, QStringLiteral("Mark As Pending"));
         refreshAndSelect(long(transId));
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmMenus.mnuPending_Click"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmMenus.mnuPending_Click"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the tasks")});
     }
 }
 
@@ -194,8 +195,9 @@ void TaskViewerCommands::mnuLocate_Click()
             m_peers.parcels->ParcelSelectSingleRow(pin, true);
         SelectTransID(long(transId.toLongLong()));
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, QStringLiteral("frmMenus.mnuLocate_Click"),
-                              {.form = ErrorBoundary::Form::Short});
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmMenus.mnuLocate_Click"),
+            {.form = ErrorBoundary::Form::Short, .notShown = QStringLiteral("the task's parcel")});
     }
 }
 
@@ -212,17 +214,19 @@ void TaskViewerCommands::SelectTransID(long transId)
         const QAbstractItemModel *model = m_view.model();
         if (!model || model->rowCount() == 0)
             return;
-        int found = 0;
-        for (int r = 0; r < model->rowCount(); ++r) {
-            if (field(r, "TransID").toLongLong() == transId) {
+        // A transaction no longer shown (another clerk deleted it, or the
+        // command took it out of the filter) selects no other in its place:
+        // the grid keeps what the re-read left.
+        int found = -1;
+        for (int r = 0; r < model->rowCount() && found < 0; ++r)
+            if (field(r, "TransID").toLongLong() == transId)
                 found = r;
-                break;
-            }
-        }
+        if (found < 0)
+            return;
         m_view.selectionModel()->setCurrentIndex(model->index(found, 0), QItemSelectionModel::ClearAndSelect |
                                                                              QItemSelectionModel::Rows);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, QStringLiteral("frmMenus.SelectTransID"),
-                              {.form = ErrorBoundary::Form::Short});
+                              {.form = ErrorBoundary::Form::Short, .notShown = QStringLiteral("the tasks")});
     }
 }

@@ -48,7 +48,8 @@ public:
     static QString AlreadyCompletedMessage();
     void mnuPending_Click();
     void mnuLocate_Click();
-    // Selects the row of that transaction, else the first row.
+    // Selects the row of that transaction; where it is not shown the grid
+    // stays as it is.
     void SelectTransID(long transId);
 
 protected:

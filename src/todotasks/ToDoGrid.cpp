@@ -18,14 +18,11 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QHeaderView>
-#include <QHash>
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableView>
-
-#include <algorithm>
 
 ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cmdToDoFilter,
                    MainChrome &chrome, QObject *parent)
@@ -38,8 +35,10 @@ ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cm
         try {
             return m_rows.Read(first, count);
         } catch (const std::exception &e) {
-            ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                                  QStringLiteral("frmStart.RefreshToDoGrid"), m_rows.LastStatement());
+            ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.RefreshToDoGrid"),
+                                  {.kind = ErrorText::Kind::Sub,
+                                   .lastQuery = m_rows.LastStatement(),
+                                   .notShown = QStringLiteral("the to-do tasks")});
             return QVector<QVariant>();
         }
     });
@@ -85,21 +84,30 @@ void ToDoGrid::BuildToDoTaskGrid()
         for (const auto &[column, caption] : q->DisplayColumns())
             m_captions << caption;
         m_rows.Build(q->ToDoTable(), q->DisplayColumns(), q->RowKey());
+        m_model->SetKeyFields(q->RowKey());
         read();
         layOutColumns();
     } catch (const std::exception &e) {
         m_model->Clear();
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.BuildToDoTaskGrid"),
-                              m_rows.LastStatement());
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmStart.BuildToDoTaskGrid"),
+            {.lastQuery = m_rows.LastStatement(), .notShown = QStringLiteral("the to-do tasks")});
     }
 }
 
-void ToDoGrid::read(int held)
+void ToDoGrid::read(int held, const QString &keptKey)
 {
     const int window = m_rows.Windowed() ? qMax(held, int(ToDoGridModel::PageRows)) : -1;
     QStringList fields;
     QVector<QVariant> values = m_rows.Read(0, window, &fields);
-    const bool more = window > 0 && !fields.isEmpty() && values.size() / fields.size() >= window;
+    const auto full = [&](int rows) { return !fields.isEmpty() && values.size() / fields.size() >= rows; };
+    bool more = window > 0 && full(window);
+    // The clerk's row pushed past the rows held by rows come before it: the
+    // next window, as scrolling to it would read.
+    if (more && !keptKey.isEmpty() && !m_model->KeysOf(fields, values).contains(keptKey)) {
+        values += m_rows.Read(window, ToDoGridModel::PageRows);
+        more = full(window + ToDoGridModel::PageRows);
+    }
     const clsToDoTasks *q = m_state.toDoTasks.get();
     m_model->SetRows(fields, m_captions, std::move(values), q ? q->CurrentUser() : QString(), more);
 }
@@ -117,102 +125,22 @@ void ToDoGrid::RefreshToDoGrid()
     if (!queue() || !m_model->IsBound())
         return;
     try {
-        QItemSelectionModel *selection = m_view.selectionModel();
-        const QStringList selectedTasks = tasksOfSelectedRows();
         const int top = m_view.rowAt(0);
-        // A grid without a current row shows its first row as current, as a
-        // freshly bound grid does; taking it for a row past the end would
-        // scroll to the last row and read the next window for it. The
-        // current row is kept by its place among all the rows, filter or not.
-        const QModelIndex currentIndex = m_view.currentIndex();
-        const int currentShown = currentIndex.isValid() ? currentIndex.row() : 0;
-        const int current = currentIndex.isValid() ? m_proxy->mapToSource(currentIndex).row() : 0;
-        // Cleared before the new rows come, so that the selection model need
-        // not carry a large selection through the model's reset.
-        selection->clearSelection();
-        read(m_model->rowCount());
+        // The model keeps the selection, the current row and the row a Shift
+        // range runs from on their rows by key; a row gone leaves them, and
+        // no other row takes its place.
+        const QModelIndex current = m_view.currentIndex();
+        read(m_model->rowCount(),
+             current.isValid() ? m_model->KeyOf(m_proxy->mapToSource(current).row()) : QString());
         if (m_header->FilterBar())
             buildGridsFilter();
-        const int n = m_model->rowCount();
-        const int shown = m_proxy->rowCount();
-        if (shown > 0 && n > 0) {
-            if (top >= 0 && top < shown)
-                m_view.verticalScrollBar()->setValue(top);
-            selection->setCurrentIndex(shownRowAt(current < n ? current : n - 1, currentShown),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-            // Whole rows already: the Rows flag would merge the ranges one by one.
-            selection->select(rowsOfTasks(selectedTasks), QItemSelectionModel::Select);
-        }
+        if (top >= 0 && top < m_proxy->rowCount())
+            m_view.verticalScrollBar()->setValue(top);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.RefreshToDoGrid"),
-                              m_rows.LastStatement());
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmStart.RefreshToDoGrid"),
+            {.lastQuery = m_rows.LastStatement(), .notShown = QStringLiteral("the to-do tasks")});
     }
-}
-
-QModelIndex ToDoGrid::shownRowAt(int row, int shownBefore) const
-{
-    const QModelIndex at = m_proxy->mapFromSource(m_model->index(row, 0));
-    if (at.isValid())
-        return at;
-    // The row is not shown under the filter: the row shown at the old place.
-    return m_proxy->index(qMin(shownBefore, m_proxy->rowCount() - 1), 0);
-}
-
-QStringList ToDoGrid::tasksOfSelectedRows() const
-{
-    // Read from the selection's ranges: asking the selection model row by
-    // row costs a pass over every range for each row.
-    QList<int> rows;
-    for (const QItemSelectionRange &range : m_view.selectionModel()->selection())
-        for (int r = range.top(); r <= range.bottom(); ++r)
-            rows << r;
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    QStringList tasks;
-    tasks.reserve(rows.size());
-    for (const int r : std::as_const(rows))
-        tasks << taskIdOfRow(r);
-    return tasks;
-}
-
-QItemSelection ToDoGrid::rowsOfTasks(const QStringList &taskIds) const
-{
-    // The first shown row of each task, found in one pass over the rows
-    // (a search per remembered task made a refresh with many selected rows
-    // take seconds), then joined into runs of adjacent rows.
-    QItemSelection rows;
-    if (taskIds.isEmpty())
-        return rows;
-    QHash<QString, int> wanted;
-    for (const QString &task : taskIds)
-        wanted.insert(task, -1);
-    const int shown = m_proxy->rowCount();
-    // Without a filter the shown rows are the model's rows.
-    const bool filtered = !m_proxy->RowFilter().IsEmpty() || shown != m_model->rowCount();
-    const int taskColumn = m_model->TaskIdColumn();
-    for (int r = 0, left = int(wanted.size()); r < shown && left > 0; ++r) {
-        const QString task =
-            filtered ? taskIdOfRow(r) : m_state.sqlDialect->VariantToText(m_model->Value(r, taskColumn));
-        const auto found = wanted.find(task);
-        if (found != wanted.end() && *found < 0) {
-            *found = r;
-            --left;
-        }
-    }
-    QList<int> first;
-    for (const int r : std::as_const(wanted))
-        if (r >= 0)
-            first << r;
-    std::sort(first.begin(), first.end());
-    const int lastColumn = m_proxy->columnCount() - 1;
-    for (qsizetype i = 0; i < first.size();) {
-        qsizetype end = i + 1;
-        while (end < first.size() && first[end] == first[end - 1] + 1)
-            ++end;
-        rows.select(m_proxy->index(first[i], 0), m_proxy->index(first[end - 1], lastColumn));
-        i = end;
-    }
-    return rows;
 }
 
 QString ToDoGrid::taskIdOfRow(int viewRow) const
@@ -243,8 +171,8 @@ void ToDoGrid::cmdToDoFilter_Click()
             buildGridsFilter();
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                              QStringLiteral("frmStart.ToggleGridFilterBar"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.ToggleGridFilterBar"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the to-do tasks")});
     }
 }
 
@@ -263,8 +191,8 @@ void ToDoGrid::grdToDo_FilterChange(int column)
             grdToDo_FilterChange(column);
             return;
         }
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                              QStringLiteral("frmStart.grdToDo_FilterChange"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.grdToDo_FilterChange"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the to-do tasks")});
     }
 }
 
@@ -340,7 +268,8 @@ void ToDoGrid::grdToDo_MouseUp(int button, const QPoint &globalPos)
         else if (chosen == refresh)
             RefreshToDoGrid();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.grdToDo_MouseUp"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.grdToDo_MouseUp"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the to-do tasks")});
     }
 }
 

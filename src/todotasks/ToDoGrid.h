@@ -10,7 +10,6 @@
 
 #include "todotasks/ToDoGridRows.h"
 
-#include <QItemSelection>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -38,8 +37,8 @@ public:
     void BuildToDoTaskGrid();
     // True once the grid is bound to the rows of its statement.
     bool IsBound() const;
-    // Re-runs the statement, keeping the filter, the top and current rows
-    // and the selected tasks.
+    // Re-runs the statement, keeping the filter and the top row; the
+    // selection, the current row and the Shift anchor stay on their rows.
     void RefreshToDoGrid();
 
     void cmdToDoFilter_Click();
@@ -69,17 +68,11 @@ signals:
 private:
     clsToDoTasks *queue() const;
     // Reads the first rows again: at least `held` (the rows held before), as
-    // many as the first window where rows are read a window at a time.
-    void read(int held = 0);
+    // many as the first window where rows are read a window at a time, and
+    // the next window where the row of `keptKey` is not among them.
+    void read(int held = 0, const QString &keptKey = QString());
     bool buildGridsFilter();
     QString taskIdOfRow(int viewRow) const;
-    // The task of each selected row, in row order.
-    QStringList tasksOfSelectedRows() const;
-    // The shown row of that row of all the rows; the one at the shown place
-    // before when the filter hides it.
-    QModelIndex shownRowAt(int row, int shownBefore) const;
-    // The first shown row of each of the tasks, as whole rows.
-    QItemSelection rowsOfTasks(const QStringList &taskIds) const;
     void layOutColumns();
 
     ProgramState &m_state;

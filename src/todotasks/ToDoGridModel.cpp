@@ -67,19 +67,56 @@ QString shownText(const QString &field, const QVariant &value)
 void ToDoGridModel::SetRows(const QStringList &fields, const QStringList &captions, QVector<QVariant> values,
                             const QString &currentUser, bool more)
 {
-    beginResetModel();
-    m_fields = fields;
-    m_captions = captions;
-    m_values = std::move(values);
-    m_rowCount = m_fields.isEmpty() ? 0 : int(m_values.size() / m_fields.size());
-    m_statusColumn = FieldIndex(QStringLiteral("MR_STATUS"));
-    m_taskIdColumn = FieldIndex(QStringLiteral("MR_TASKID"));
-    m_currentUser = currentUser;
-    m_bold.clear();
-    markBold(0);
-    m_more = more && m_fetch != nullptr;
-    m_bound = true;
-    endResetModel();
+    QList<QString> keys;
+    appendKeys(keys, fields, values, 0);
+    ReplaceRows(m_keys, keys, m_bound && fields == m_fields, [&] {
+        m_fields = fields;
+        m_captions = captions;
+        m_values = std::move(values);
+        m_rowCount = m_fields.isEmpty() ? 0 : int(m_values.size() / m_fields.size());
+        m_keys = std::move(keys);
+        m_statusColumn = FieldIndex(QStringLiteral("MR_STATUS"));
+        m_taskIdColumn = FieldIndex(QStringLiteral("MR_TASKID"));
+        m_currentUser = currentUser;
+        m_bold.clear();
+        markBold(0);
+        m_more = more && m_fetch != nullptr;
+        m_bound = true;
+    });
+}
+
+void ToDoGridModel::appendKeys(QList<QString> &keys, const QStringList &fields,
+                               const QVector<QVariant> &values, qsizetype from) const
+{
+    if (fields.isEmpty())
+        return;
+    const auto indexOf = [&](const QString &field) {
+        for (int f = 0; f < fields.size(); ++f)
+            if (fields[f].compare(field, Qt::CaseInsensitive) == 0)
+                return f;
+        return -1;
+    };
+    QList<int> columns;
+    for (const QString &field : m_keyFields)
+        columns << indexOf(field);
+    // Without the table's key among the fields: the task and its parent.
+    if (columns.isEmpty() || columns.contains(-1)) {
+        columns.clear();
+        for (const char *field : {"MR_TASKID", "MR_PARENT"})
+            if (const int f = indexOf(QLatin1String(field)); f >= 0)
+                columns << f;
+    }
+    const qsizetype width = fields.size();
+    for (qsizetype at = from * width; at + width <= values.size(); at += width) {
+        QString key;
+        for (const int column : std::as_const(columns)) {
+            // A null apart from an empty text; the parts apart by a sign no
+            // key holds.
+            const QVariant &value = values[at + column];
+            key += (value.isNull() ? QStringLiteral("\x1e") : value.toString()) + QChar(0x1f);
+        }
+        keys << key;
+    }
 }
 
 void ToDoGridModel::markBold(int from)
@@ -115,6 +152,7 @@ void ToDoGridModel::fetchMore(const QModelIndex &parent)
     const int from = m_rowCount;
     m_rowCount += rows;
     markBold(from);
+    appendKeys(m_keys, m_fields, m_values, from);
     endInsertRows();
 }
 
@@ -124,6 +162,7 @@ void ToDoGridModel::Clear()
     m_values.clear();
     m_rowCount = 0;
     m_bold.clear();
+    m_keys.clear();
     m_bound = false;
     m_more = false;
     endResetModel();

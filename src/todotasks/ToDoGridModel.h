@@ -6,9 +6,11 @@
 // the rows of a task that the current user holds open are bold. Everything
 // shown is worked out when the rows are set or added: data() reads no
 // database. Rows read a window at a time come on as the view asks for more
-// (fetchMore), through the fetch set for them.
+// (fetchMore), through the fetch set for them. A new read of the rows keeps
+// the grid's selection, current row and Shift anchor on their rows by key.
 
-#include <QAbstractTableModel>
+#include "platform/grid/KeyedTableModel.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,10 +19,23 @@
 
 #include <functional>
 
-class ToDoGridModel : public QAbstractTableModel {
+class ToDoGridModel : public KeyedTableModel {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    using KeyedTableModel::KeyedTableModel;
+
+    // The fields that tell the rows apart (the table's key where every one
+    // of its fields is read, else the task and its parent); rows with the
+    // same key pair off in order.
+    void SetKeyFields(const QStringList &fields) { m_keyFields = fields; }
+    // The key of a row held, and the keys of rows as read (fields, values).
+    QString KeyOf(int row) const { return m_keys.value(row); }
+    QList<QString> KeysOf(const QStringList &fields, const QVector<QVariant> &values) const
+    {
+        QList<QString> keys;
+        appendKeys(keys, fields, values, 0);
+        return keys;
+    }
 
     // The field names as read, their captions, and the rows' values, one
     // row after the other. A row is bold when its status is 1 and its
@@ -56,6 +71,9 @@ public:
 
 private:
     void markBold(int from);
+    // The key of each row of `values` from row `from` on, after `keys`.
+    void appendKeys(QList<QString> &keys, const QStringList &fields, const QVector<QVariant> &values,
+                    qsizetype from) const;
     // The status picture data() shows, drawn once per model.
     const QVariant &statusPicture(const QVariant &status) const;
 
@@ -64,6 +82,8 @@ private:
     QVector<QVariant> m_values;
     int m_rowCount = 0;
     QVector<bool> m_bold;
+    QStringList m_keyFields;
+    QList<QString> m_keys;
     int m_statusColumn = -1;
     int m_taskIdColumn = -1;
     bool m_bound = false;

@@ -114,7 +114,9 @@ bool clsToDoTasks::Initialize(ProgramState &state, const QString &setting)
                                               " Configuration.");
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(state, e, ErrorText::Kind::Function, QStringLiteral("clsToDoTasks.Initialize"));
+        ErrorBoundary::Report(
+            state, e, QStringLiteral("clsToDoTasks.Initialize"),
+            {.kind = ErrorText::Kind::Function, .notShown = QStringLiteral("the to-do tasks")});
     }
     return m_isConfigured;
 }
@@ -315,8 +317,9 @@ bool clsToDoTasks::CheckOutTask(const QString &taskId)
             takeOpenTask(rows);
         });
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Function,
-                              QStringLiteral("clsToDoTasks.CheckOutTask"));
+        ErrorBoundary::Report(
+            *m_state, e, QStringLiteral("clsToDoTasks.CheckOutTask"),
+            {.kind = ErrorText::Kind::Function, .notShown = QStringLiteral("the to-do task")});
         // A task claimed but not read goes back to waiting.
         if (claimed) {
             m_openTaskID = taskId;
@@ -364,8 +367,9 @@ void clsToDoTasks::ReleaseTask()
                                          " = NULL WHERE " + quoted(MR_TASKID) + " = ? AND " + held),
                              values, m_openTaskRows, {"release", m_openTaskID, "Release Not Allowed"});
         } catch (const std::exception &e) {
-            ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub,
-                                  QStringLiteral("clsToDoTasks.ReleaseTask"));
+            ErrorBoundary::Report(
+                *m_state, e, QStringLiteral("clsToDoTasks.ReleaseTask"),
+                {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the to-do task")});
         }
     }
     forgetOpenTask();
@@ -388,8 +392,9 @@ void clsToDoTasks::FinalizeTask()
                                  values, m_openTaskRows, {"finalize", m_openTaskID, "Finalize Not Allowed"});
             }
         } catch (const std::exception &e) {
-            ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub,
-                                  QStringLiteral("clsToDoTasks.FinalizeTask"));
+            ErrorBoundary::Report(
+                *m_state, e, QStringLiteral("clsToDoTasks.FinalizeTask"),
+                {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the to-do task")});
         }
     }
     forgetOpenTask();
@@ -411,7 +416,9 @@ clsToDoTasks::TaskRows clsToDoTasks::GetTask(const QString &taskId)
         task.rows = readRows(read);
         task.read = true;
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Function, QStringLiteral("clsToDoTasks.GetTask"));
+        ErrorBoundary::Report(
+            *m_state, e, QStringLiteral("clsToDoTasks.GetTask"),
+            {.kind = ErrorText::Kind::Function, .notShown = QStringLiteral("the to-do task")});
     }
     return task;
 }
@@ -451,7 +458,8 @@ void clsToDoTasks::IgnoreTask(const QString &taskId)
                          values, int(task.rows.size()), {"ignore", taskId, "Ignore Not Allowed"});
         refresh();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.IgnoreTask"));
+        ErrorBoundary::Report(*m_state, e, QStringLiteral("clsToDoTasks.IgnoreTask"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the to-do task")});
     }
 }
 
@@ -476,6 +484,7 @@ void clsToDoTasks::DeleteTask(const QString &taskId)
                          values, int(task.rows.size()), {"delete", taskId, "Delete Not Allowed"});
         refresh();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(*m_state, e, ErrorText::Kind::Sub, QStringLiteral("clsToDoTasks.DeleteTask"));
+        ErrorBoundary::Report(*m_state, e, QStringLiteral("clsToDoTasks.DeleteTask"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the to-do task")});
     }
 }

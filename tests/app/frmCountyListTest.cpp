@@ -1,5 +1,6 @@
 #include "HangGuard.h"
 #include "platform/system/LocalFiles.h"
+#include "platform/db/JournalMode.h"
 #include "platform/db/ProjectConnection.h"
 #include "ScriptedPrompter.h"
 #include "TestDatabases.h"
@@ -15,6 +16,8 @@
 #include <QGroupBox>
 #include <QLockFile>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -302,16 +305,34 @@ TEST_F(CountyListTest, ABoxClosedWhileTheProjectOpensDoesNotEndTheProgram)
     // the event loop as the start's waits do.
     writeList(projectLine("North") + projectLine("South"));
     ASSERT_TRUE(start());
-    duringStart = [] {
+    bool boxClosed = false;
+    duringStart = [&boxClosed] {
         QDialog box;
         box.setObjectName("ErrorReport");
         box.show();
         QCoreApplication::processEvents();
         box.accept();
         QCoreApplication::processEvents();
+        boxClosed = true;
     };
     QTimer::singleShot(0, [] { child<QPushButton>(dialog(), "cmdOK")->click(); });
-    QTimer::singleShot(300, [] { QCoreApplication::exit(42); });
+    // Once the start has run past the box, the loop turns twice more, so
+    // that a quit the closed box asked for is handled first, and ends.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!boxClosed || findWindow("frmStart") == nullptr)
+            return;
+        watch.stop();
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                QMetaObject::invokeMethod(
+                    qApp, [] { QCoreApplication::exit(42); }, Qt::QueuedConnection);
+            },
+            Qt::QueuedConnection);
+    });
+    watch.start(10);
+    QTimer::singleShot(HangGuardMs, [] { QCoreApplication::exit(43); });
     EXPECT_EQ(QApplication::exec(), 42);
     EXPECT_EQ(mainWindowStarts, 1);
     EXPECT_NE(findWindow("frmStart"), nullptr);
@@ -404,6 +425,44 @@ TEST_F(CountyListTest, ASingleProjectThatCannotBeOpened)
     EXPECT_TRUE(configurationStarted());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(dialog(), nullptr);
+}
+
+// A register whose saved work lies only in the -wal file beside it, where
+// that file cannot be taken in (its shared memory can neither be made nor
+// read): one warning in plain words, no offer to check the connection, and
+// the list stays.
+TEST_F(CountyListTest, ARegisterThatCannotBeReadHereIsToldInPlainWords)
+{
+    installConfigurationProgram();
+    const QString source = program.path() + "/source.sqlite";
+    const QString path = program.path() + "/killed.sqlite";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "killed-writer");
+        db.setDatabaseName(source);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char *sql : {"PRAGMA journal_mode = wal", "PRAGMA wal_autocheckpoint = 0",
+                                "CREATE TABLE t (a INTEGER)", "INSERT INTO t VALUES (7)"})
+            ASSERT_TRUE(q.exec(sql)) << sql;
+        // Copied while the writer has it open, as a kill leaves it.
+        ASSERT_TRUE(QFile::copy(source, path));
+        ASSERT_TRUE(QFile::copy(source + "-wal", path + "-wal"));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("killed-writer");
+    ASSERT_TRUE(QFile::link(program.path() + "/nowhere/shm", path + "-shm"));
+    writeList(("project|Killed|x|sqlite:" + path + "|clerk|" +
+               modEncrypt::EncryptHexCipherText("pw", "clerk") + "|dbo\n")
+                  .toUtf8());
+
+    EXPECT_TRUE(start());
+    ASSERT_EQ(prompter.shown().size(), 1);
+    EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::Message);
+    EXPECT_EQ(prompter.shown()[0].icon, MessageIcon::Warning);
+    EXPECT_EQ(s(prompter.shown()[0].text), s(JournalMode::UnfinishedWriteAheadText()));
+    EXPECT_EQ(mainWindowStarts, 0);
+    EXPECT_NE(dialog(), nullptr);
 }
 
 TEST_F(CountyListTest, OnlyALeftDoubleClickOnARowOpensIt)

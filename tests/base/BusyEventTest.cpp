@@ -13,7 +13,6 @@
 #include "platform/db/BusyEvent.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/LockWait.h"
-#include "platform/db/ProjectConnection.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/system/ErrorNumbers.h"
 
@@ -37,20 +36,15 @@ protected:
     void SetUp() override
     {
         BusyEvent::End();
-        // Under the rollback journal another program's transaction stops
-        // reads too (a register kept on a share).
-        ProjectConnection::SetJournalModeForTests("delete");
+        // Under the program's rollback journal another program's
+        // transaction stops reads too.
         connection = bare.OpenProject(databases, TestDatabases::Kind::Sqlite);
         ASSERT_FALSE(connection.isEmpty());
         QSqlQuery q(db());
         ASSERT_TRUE(q.exec("CREATE TABLE p (id INTEGER PRIMARY KEY, v INTEGER)"));
         ASSERT_TRUE(q.exec("INSERT INTO p VALUES (1, 0)"));
     }
-    void TearDown() override
-    {
-        BusyEvent::End();
-        ProjectConnection::SetJournalModeForTests({});
-    }
+    void TearDown() override { BusyEvent::End(); }
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
     // What a statement that failed raises.
     long failure(const std::function<void()> &statement)

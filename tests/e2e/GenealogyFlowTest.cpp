@@ -1214,3 +1214,61 @@ INSTANTIATE_TEST_SUITE_P(Backends, GenealogyTypelessAttachmentFlow,
                          [](const auto &info) {
                              return info.param == SampleProject::Backend::SQLite ? "SQLite" : "PostgreSQL";
                          });
+
+// The same node clicked again reads its grid again: another clerk's task
+// added for the parcel leaves the clerk on the task the clerk chose, and
+// that task deleted leaves no task current or selected in its place.
+TEST_P(GenealogyFlow, ARereadOfAGridKeepsTheClerksRowByItsIdAndPutsNoneInItsPlace)
+{
+    showParcel("0104001014000");
+    QTableView *grid = control<QTableView>("dgGnTask");
+    const auto clickTasks = [&] { clickNode(child(root(), "Tasks")); };
+    const auto selectedIds = [&] {
+        QStringList out;
+        for (const QModelIndex &row : grid->selectionModel()->selectedRows())
+            out << row.data(Qt::ToolTipRole).toString();
+        return out;
+    };
+    const auto currentId = [&] {
+        const QModelIndex current = grid->currentIndex();
+        return current.isValid() ? grid->model()->index(current.row(), 0).data(Qt::ToolTipRole).toString()
+                                 : QString();
+    };
+    clickTasks();
+    const QStringList tasks = column("dgGnTask", 0);
+    ASSERT_EQ(tasks.size(), 2);
+    // The clerk picks the second task.
+    const QString chosen = tasks.at(1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(1, 1)).center());
+    ASSERT_EQ(currentId(), chosen);
+
+    // Another clerk adds a task for the parcel; the node is clicked again.
+    exec("INSERT INTO " + quotedTable("Tasks") +
+         " (\"Type\", \"Status\", \"TimeOpen\") VALUES (7, 'C', "
+         "'2020-01-01 10:00:00')");
+    const QString added = rows("SELECT MAX(\"ID\") FROM " + quotedTable("Tasks")).first();
+    exec("INSERT INTO " + quotedTable("Transactions") +
+         " (\"TaskID\", \"MasterID\", \"TypeID\", \"Role\") VALUES (" + added + "," + id("0104001014000") +
+         ",3,'P')");
+    clickTasks();
+    ASSERT_EQ(column("dgGnTask", 0).size(), 3);
+    EXPECT_EQ(currentId(), chosen);
+    EXPECT_EQ(selectedIds(), QStringList{chosen});
+
+    // The chosen task's rows for the parcel deleted: nothing takes its place.
+    exec("DELETE FROM " + quotedTable("Transactions") + " WHERE \"TaskID\" = " + chosen +
+         " AND \"MasterID\" = " + id("0104001014000"));
+    clickTasks();
+    ASSERT_EQ(column("dgGnTask", 0).size(), 2);
+    EXPECT_EQ(currentId(), QString());
+    EXPECT_EQ(selectedIds(), QStringList());
+
+    // Another node's rows start on their first row.
+    clickNode(child(root(), "Parents"));
+    QTableView *parcels = control<QTableView>("dgGnParcels");
+    ASSERT_TRUE(parcels->currentIndex().isValid());
+    EXPECT_EQ(parcels->currentIndex().row(), 0);
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+}

@@ -830,12 +830,22 @@ TEST_P(JudgedAgainFlow, TheGridShowsTheRegisterAfterEveryCommandAndReply)
             lines << "panel " + panel(p);
         return lines + toolsOffered();
     };
-    // The grid's rows and values are those its statement gives now.
-    const auto holdsTheStatementsRows = [&] {
+    // The grid's rows and values are those its statement gives now, in the
+    // order the clerk sees: the order the statement chose (a heading's sort,
+    // or the folder's own), and rows equal in it in the folder's order, the
+    // PIN and then the id, whatever plan the database took.
+    const auto expectTheStatementsRows = [&] {
         const ParcelGridModel *model = &gridModel();
+        const QString source = model->SourceText();
+        const qsizetype order = source.lastIndexOf(" ORDER BY ");
+        QString by = "\"PIN\" ASC, \"ID\" ASC";
+        if (order >= 0)
+            by = source.mid(order + 10) + ", " + by;
         QStringList mine, theirs;
         QSqlQuery q(sample->Database());
-        EXPECT_TRUE(q.exec(model->SourceText())) << q.lastError().text().toStdString();
+        EXPECT_TRUE(q.exec("SELECT * FROM (" + (order < 0 ? source : source.left(order)) +
+                           ") ShownRows ORDER BY " + by))
+            << q.lastError().text().toStdString();
         const SqlDialect &sql = *m_state->sqlDialect;
         for (int r = 0; q.next(); ++r) {
             QStringList a, b;
@@ -847,7 +857,7 @@ TEST_P(JudgedAgainFlow, TheGridShowsTheRegisterAfterEveryCommandAndReply)
             mine << b.join("|");
         }
         EXPECT_EQ(model->rowCount(), theirs.size());
-        return mine == theirs;
+        EXPECT_EQ(mine, theirs) << "ordered by " << by.toStdString();
     };
     int added = 20;
     for (const LotCommand &command : commands)
@@ -955,7 +965,7 @@ TEST_P(JudgedAgainFlow, TheGridShowsTheRegisterAfterEveryCommandAndReply)
                 ASSERT_TRUE(WindowSettled(*window));
                 EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
                     << everything().toStdString();
-                EXPECT_TRUE(holdsTheStatementsRows());
+                expectTheStatementsRows();
                 const QStringList afterCommand = seen();
                 window->Services().parcels->RefreshGrids();
                 ASSERT_TRUE(WindowSettled(*window));

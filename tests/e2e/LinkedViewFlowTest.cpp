@@ -682,6 +682,76 @@ TEST_P(LinkedViewFlow, EachViewKeepsItsOwnPageWhenAnEarlierEntryDidNotOpen)
     }
 }
 
+// The view's page shown again reads the parcel's rows again: another
+// clerk's card added and one deleted leave the clerk's cards selected and
+// current by their key, the next Shift-click runs from where the clerk began,
+// and the clerk's card deleted leaves no other in its place.
+TEST_P(LinkedViewFlow, ARereadKeepsTheClerksCardsByTheirKey)
+{
+    openLinked();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    openBlock();
+    selectParcel("0104001004000");
+    const auto showAgain = [&] {
+        tabs()->SetCurrTab(tabs()->IndexOfKey("GenealogyTab"));
+        tabs()->SetCurrTab(viewPage());
+    };
+    showAgain();
+    QTableView *grid = grdView();
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    const auto rowOf = [&](const QString &card) { return int(columnTexts("CARDID").indexOf(card)); };
+    const auto click = [&](const QString &card, Qt::KeyboardModifiers modifiers = {}) {
+        const int row = rowOf(card);
+        ASSERT_GE(row, 0) << card.toStdString();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers,
+                          grid->visualRect(grid->model()->index(row, 1)).center());
+    };
+    const auto selected = [&] {
+        QStringList cards;
+        const QStringList all = columnTexts("CARDID");
+        for (const QModelIndex &cell : grid->selectionModel()->selectedIndexes())
+            if (!cards.contains(all.value(cell.row())))
+                cards << all.value(cell.row());
+        cards.sort();
+        return cards;
+    };
+    const auto current = [&] {
+        const QModelIndex index = grid->currentIndex();
+        return index.isValid() ? columnTexts("CARDID").at(index.row()) : QString();
+    };
+    const auto linkedExec = [&](const QString &sql) {
+        QSqlQuery q(linked->Database());
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ' ' << q.lastError().text().toStdString();
+    };
+    click("6");
+    ASSERT_EQ(current(), "6");
+
+    // Another clerk adds a card for the parcel and deletes one before.
+    linkedExec("INSERT INTO \"APPRAISAL\" (\"CARDID\", \"PIN\", \"OWNER\", \"ASSESSED\") VALUES "
+               "(100, '0104001004000', 'Ines Roe', 1000)");
+    linkedExec("DELETE FROM \"APPRAISAL\" WHERE \"CARDID\" = 4");
+    showAgain();
+    ASSERT_EQ(grid, grdView());
+    ASSERT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(current(), "6");
+    EXPECT_EQ(selected(), QStringList{"6"});
+    click("5", Qt::ShiftModifier);
+    QStringList range =
+        columnTexts("CARDID").mid(qMin(rowOf("5"), rowOf("6")), qAbs(rowOf("5") - rowOf("6")) + 1);
+    range.sort();
+    EXPECT_EQ(selected(), range) << "the range runs from the card the clerk began on";
+
+    // The clerk's current card deleted: no other card takes its place.
+    click("6");
+    linkedExec("DELETE FROM \"APPRAISAL\" WHERE \"CARDID\" = 6");
+    showAgain();
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    EXPECT_EQ(current(), QString());
+    EXPECT_EQ(selected(), QStringList());
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Backends, LinkedViewFlow,
     ::testing::Values(Backends{SampleBackend::SQLite, LinkedSample::Backend::SqliteOdbc},

@@ -11,9 +11,12 @@
 #include "base/sql/ProjectSql.h"
 #include "taskedit/grid/CtGridModel.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -480,4 +483,70 @@ TEST_F(ParcelCommandsFlow, ALinkedReplyKeepsTheTextTypedInAnOpenCreateTaskCell)
     ASSERT_TRUE(mapLinked("0104001009000")) << prompter.texts().join("\n").toStdString();
     ASSERT_TRUE(line && line->isVisible()) << "the editor was closed";
     EXPECT_EQ(line->text(), typed);
+}
+
+// A box that ends a command (its result, its refusal) or asks inside it
+// waits for the clerk under the ordinary pointer, never under the
+// command's hourglass.
+TEST_F(ParcelCommandsFlow, TheBoxesThatEndACommandOrAskInsideItShowTheOrdinaryPointer)
+{
+    harness->Map().Link(id("0104001001000").toLongLong());
+    harness->Map().Link(id("0104001002000").toLongLong());
+    const struct {
+        const char *command;
+        std::function<void()> run;
+        QString box;
+    } cases[] = {
+        {"Retire",
+         [&] {
+             select({"0104001005000"});
+             tool("btnRetire")->trigger();
+         },
+         "Parcel retired successfully."},
+        {"Unlink from the map, asked first",
+         [&] {
+             select({"0104001002000"});
+             prompter.planYesNo(true);
+             chooseFromMenu("mnuUnlinkParcel");
+             rightClickOn("0104001002000");
+         },
+         "Are you sure you want to unlink the selected parcels in the grid from the map?"},
+        {"Create Task, refused",
+         [&] {
+             startSplitOf("0104001001000");
+             addNewChildren(1);
+             prompter.clear();
+             click("cmdCtCreateTask");
+         },
+         "The Split task requires at least 2 children."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        prompter.clear();
+        c.run();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_FALSE(prompter.shown().isEmpty());
+        EXPECT_TRUE(prompter.texts().join("\n").contains(c.box)) << prompter.texts().join("\n").toStdString();
+        for (const ScriptedPrompter::Shown &box : prompter.shown())
+            EXPECT_EQ(box.pointer, std::nullopt) << box.text.toStdString();
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr)
+            << "the command's pointer is gone once it ended";
+    }
+}
+
+// A command that changes the selection runs the selection hub inside its
+// work; the hub leaves the command's hourglass standing for the work after
+// it, and takes off only its own pointer.
+TEST_F(ParcelCommandsFlow, ACommandsWaitPointerSurvivesTheSelectionHubRunInsideIt)
+{
+    const int runs = state.selectionHubRuns;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    select({"0104001005000"});
+    const bool hubRan = state.selectionHubRuns > runs;
+    const QCursor *pointer = QGuiApplication::overrideCursor();
+    const Qt::CursorShape shape = pointer ? pointer->shape() : Qt::ArrowCursor;
+    QGuiApplication::restoreOverrideCursor();
+    EXPECT_TRUE(hubRan);
+    EXPECT_EQ(shape, Qt::WaitCursor) << "the command's pointer was taken off by the hub";
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the hub left a pointer of its own";
 }

@@ -3,12 +3,15 @@
 // of another parcel, or (SQLite) the register's write lock alone; it ends
 // while the command waits, or it outlasts the lock wait (shortened through
 // its setting). Retire, a maintenance save, a task commit and the map's
-// "linked" reply each either go through once the hold has ended, or end
+// "linked" and "idunlinked" replies each either go through once the hold has ended, or end
 // while it still stands with nothing written and the clerk told that the
 // register was busy; the reply names the parcel by its number and what sets
-// it right.
+// it right (by the number the grid shows, also where the register would not
+// give it). No clock ends a hold: it ends once the command waits for it, or,
+// outlasting the wait, once the command has given up and tells the clerk.
 
 #include "CtGridView.h"
+#include "HoldEndsWhenTold.h"
 #include "LockWaitSetting.h"
 #include "MainWindowFlow.h"
 #include "OtherProgramHold.h"
@@ -38,7 +41,7 @@ const QString kBusyWordsText =
     "The register was busy with another clerk's work for longer than the set lock wait. "
     "Nothing was saved. Please try again when that work has ended.";
 
-enum class BusyCommand { Retire, MaintenanceSave, TaskCommit, MapLinkedReply };
+enum class BusyCommand { Retire, MaintenanceSave, TaskCommit, MapLinkedReply, MapUnlinkedReply };
 enum class BusyHold { OwnParcel, OtherParcel, WholeRegister };
 
 class RegisterBusyFlow
@@ -71,14 +74,19 @@ protected:
         openWindowWithLinkedParcel(*m_state, Lot1);
     }
     // The parcel the command writes.
-    QString ownParcel() const { return command() == BusyCommand::TaskCommit ? Lot1 : kBusyLot; }
+    QString ownParcel() const
+    {
+        return command() == BusyCommand::TaskCommit || command() == BusyCommand::MapUnlinkedReply ? Lot1
+                                                                                                  : kBusyLot;
+    }
 
     QStringList dump() const { return rowsOf(kBusyTables); }
 
-    QVariant lot5(const QString &column) const
+    QVariant lot5(const QString &column) const { return lot(kBusyLot, column); }
+    QVariant lot(const QString &pin, const QString &column) const
     {
-        return scalar("SELECT \"" + column + "\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" +
-                      kBusyLot + "'");
+        return scalar("SELECT \"" + column + "\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin +
+                      "'");
     }
 
     // --- The command up to its last click, and the click.
@@ -89,6 +97,9 @@ protected:
         case BusyCommand::Retire:
         case BusyCommand::MapLinkedReply:
             selectInBlock({kBusyLot});
+            break;
+        case BusyCommand::MapUnlinkedReply:
+            selectInBlock({Lot1});
             break;
         case BusyCommand::MaintenanceSave:
             prepareSave();
@@ -147,6 +158,13 @@ protected:
                        lot5("STATUS").toString() == "L";
             }));
             break;
+        case BusyCommand::MapUnlinkedReply:
+            harness->SendRaw(("idunlinked," + QString::number(sample->ParcelId(Lot1)) + "\r\n").toLatin1());
+            ASSERT_TRUE(ListenerHarness::WaitFor([&] {
+                return !prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty() ||
+                       lot(Lot1, "STATUS").isNull();
+            }));
+            break;
         }
         holdStood = hold.Held();
     }
@@ -163,12 +181,23 @@ protected:
                    before.filter(QRegularExpression("^Tasks\\|")).size() + 1;
         case BusyCommand::MapLinkedReply:
             return lot5("STATUS").toString() == "L";
+        case BusyCommand::MapUnlinkedReply:
+            return lot(Lot1, "STATUS").isNull();
         }
         return false;
     }
     // What the clerk reads when the command gave up.
     QString busyText() const
     {
+        if (command() == BusyCommand::MapUnlinkedReply)
+            return "The register was busy with another clerk's work for longer than the set lock wait, so "
+                   "what "
+                   "the map reported could not be recorded. The map shows the parcel(s) " +
+                   Lot1 +
+                   " unlinked; the register does not show it yet, and nothing was recorded for them. Once "
+                   "that "
+                   "work has ended, select them in the parcel grid and choose \"Force selected parcels to "
+                   "un-linked\" from its menu.";
         if (command() != BusyCommand::MapLinkedReply)
             return kBusyWordsText;
         return "The register was busy with another clerk's work for longer than the set lock wait, so what "
@@ -211,15 +240,8 @@ protected:
             statements << "UPDATE " + quotedTable("PARCELS") + " SET \"LEGAL\"=\"LEGAL\" WHERE \"PIN\"='" +
                               (kind == BusyHold::OwnParcel ? ownParcel() : kBusyOtherLot) + "'";
         auto hold = std::make_unique<OtherProgramHold>(m_state->adoConnection, oneWriter(), statements);
-        if (!endsFirst) {
-            // Ended by itself well before a second lock wait would: a command
-            // that waited twice finds it gone.
-            const auto ends =
-                std::chrono::steady_clock::now() + std::chrono::milliseconds(kOutlastSeconds * 1700);
-            hold->EndOnceWaitedFor(
-                [ends](QSqlDatabase &) { return std::chrono::steady_clock::now() >= ends; });
-            return hold;
-        }
+        if (!endsFirst)
+            return hold; // it stands until the clerk is told (HoldEndsWhenTold)
         if (oneWriter()) {
             hold->EndOnceWaitedFor([this](QSqlDatabase &) {
                 if (!aboutToWrite)
@@ -244,7 +266,8 @@ protected:
 
 std::string busyCaseName(SampleProject::Backend backend, BusyCommand command)
 {
-    const char *commands[] = {"Retire", "MaintenanceSave", "TaskCommit", "MapLinkedReply"};
+    const char *commands[] = {"Retire", "MaintenanceSave", "TaskCommit", "MapLinkedReply",
+                              "MapUnlinkedReply"};
     const char *backends[] = {"SQLite", "PostgreSQL", "OdbcSqlite"};
     return std::string(backends[int(backend)]) + "_" + commands[int(command)];
 }
@@ -274,8 +297,16 @@ TEST_P(RegisterBusyFlow, TheCommandGoesThroughOnceTheHoldEndsOrGivesUpWithinTheL
             watchTheCommand();
             const std::unique_ptr<OtherProgramHold> hold = take(kind, endsFirst);
             ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
+            // Outlasting the wait, the hold ends once the command has given
+            // up and tells the clerk: a command that went on after that
+            // would find the register free and write.
+            std::unique_ptr<HoldEndsWhenTold> ender;
+            if (!endsFirst)
+                ender = std::make_unique<HoldEndsWhenTold>(prompter, *hold, "The register was busy");
             bool holdStood = false;
             act(*hold, holdStood);
+            if (ender)
+                holdStood = ender->Stood(*hold);
             ProjectSql::SetStatementHook(nullptr);
             TransactionGuard::SetBeginHook(nullptr);
             ASSERT_FALSE(HasFatalFailure());
@@ -296,9 +327,15 @@ TEST_P(RegisterBusyFlow, TheCommandGoesThroughOnceTheHoldEndsOrGivesUpWithinTheL
             EXPECT_EQ(ChangedRows(before, dump()), QStringList{}) << "nothing was written";
             ASSERT_EQ(told.size(), 1) << prompter.texts().join("\n---\n").toStdString();
             EXPECT_TRUE(told[0].contains(busyText())) << told[0].toStdString();
+            // The busy words wait for the clerk under the ordinary pointer.
+            for (const ScriptedPrompter::Shown &box : prompter.shown()) {
+                if (!box.modeless) {
+                    EXPECT_EQ(box.pointer, std::nullopt) << box.text.toStdString();
+                }
+            }
             // The reply's recording gave up at its first try: its tries
             // share the one lock wait.
-            if (command() == BusyCommand::MapLinkedReply) {
+            if (command() == BusyCommand::MapLinkedReply || command() == BusyCommand::MapUnlinkedReply) {
                 EXPECT_EQ(transactions, 1);
             }
         }
@@ -309,7 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
     BackendsAndCommands, RegisterBusyFlow,
     ::testing::Combine(::testing::Values(SampleProject::Backend::SQLite, SampleProject::Backend::PostgreSQL),
                        ::testing::Values(BusyCommand::Retire, BusyCommand::MaintenanceSave,
-                                         BusyCommand::TaskCommit, BusyCommand::MapLinkedReply)),
+                                         BusyCommand::TaskCommit, BusyCommand::MapLinkedReply,
+                                         BusyCommand::MapUnlinkedReply)),
     [](const auto &info) { return busyCaseName(std::get<0>(info.param), std::get<1>(info.param)); });
 
 // The driver behind ODBC waits as it is told: each command gives up within the one wait.
@@ -317,5 +355,5 @@ INSTANTIATE_TEST_SUITE_P(
     OdbcSqlite, RegisterBusyFlow,
     ::testing::Combine(::testing::Values(SampleProject::Backend::OdbcSqlite),
                        ::testing::Values(BusyCommand::Retire, BusyCommand::MaintenanceSave,
-                                         BusyCommand::TaskCommit)),
+                                         BusyCommand::TaskCommit, BusyCommand::MapUnlinkedReply)),
     [](const auto &info) { return busyCaseName(std::get<0>(info.param), std::get<1>(info.param)); });

@@ -9,6 +9,7 @@
 // no box. PostgreSQL's two map commands whose own records and whose map
 // reply's records meet a held parcel wait once and tell it once.
 
+#include "HoldEndsWhenTold.h"
 #include "LockWaitSetting.h"
 #include "MainWindowFlow.h"
 #include "OtherProgramHold.h"
@@ -18,15 +19,11 @@
 
 #include <QDialog>
 
-#include <chrono>
-
 namespace {
 
 const QString kLot5 = "0104001005000";
-// The wait the tests set, and how long after the click the other program
-// ends its hold by itself: a click that waited twice finds it gone.
+// The wait the tests set.
 constexpr int kWaitSeconds = 2;
-constexpr auto kHoldEndsAfter = std::chrono::milliseconds(kWaitSeconds * 1700);
 
 const QString kBusyStart =
     "The register was busy with another clerk's work for longer than the set lock wait";
@@ -92,24 +89,25 @@ protected:
             useJournal(journal);
         Fixture::openWindowWithLinkedParcel(*m_state, Lot1);
     }
-    // The register file's journal, set before the program opens it, which
-    // keeps it (a register on a share keeps the rollback journal).
+    // The register file's journal as the program opens it: the program's
+    // own (the rollback journal), or write-ahead mode that another program
+    // holding the file keeps.
     void useJournal(Journal journal)
     {
         QSqlQuery q(Fixture::sample->Database());
         const QString mode = journal == Journal::Wal ? "wal" : "delete";
-        ProjectConnection::SetJournalModeForTests(mode);
-        ASSERT_TRUE(q.exec("PRAGMA journal_mode = " + mode) && q.next())
+        if (journal == Journal::Wal)
+            ProjectConnection::SetJournalModeForTests(mode);
+        ASSERT_TRUE(q.exec(journal == Journal::Wal ? "PRAGMA journal_mode = wal" : "PRAGMA journal_mode") &&
+                    q.next())
             << q.lastError().text().toStdString();
         ASSERT_EQ(q.value(0).toString(), mode);
     }
-    // The other program, ending its hold by itself a while after it was taken.
+    // The other program, holding until the clerk is told the register was
+    // busy (HoldEndsWhenTold) or the test ends it.
     std::unique_ptr<OtherProgramHold> take(bool oneWriter, const QStringList &statements)
     {
-        auto hold = std::make_unique<OtherProgramHold>(m_state->adoConnection, oneWriter, statements);
-        const auto ends = std::chrono::steady_clock::now() + kHoldEndsAfter;
-        hold->EndOnceWaitedFor([ends](QSqlDatabase &) { return std::chrono::steady_clock::now() >= ends; });
-        return hold;
+        return std::make_unique<OtherProgramHold>(m_state->adoConnection, oneWriter, statements);
     }
     QStringList busyBoxes() const { return Fixture::prompter.texts().filter(kBusyStart); }
     QString everything() const { return Fixture::prompter.texts().join("\n---\n"); }
@@ -183,6 +181,15 @@ protected:
         QCoreApplication::processEvents();
         prompter.clear();
     }
+    // Another program locks these tables alone.
+    QStringList lockTables(const QStringList &tables)
+    {
+        QStringList quoted;
+        for (const QString &table : tables)
+            quoted << quotedTable(table);
+        return {"LOCK TABLE " + quoted.join(", ") + " IN ACCESS EXCLUSIVE MODE"};
+    }
+
     // The clerk's click.
     void act(Read read)
     {
@@ -236,8 +243,14 @@ TEST_P(RegisterBusyRead, AClickThatReadsGivesUpWithinOneWaitAndSaysOnceWhatItCou
         ASSERT_FALSE(HasFatalFailure());
         const auto hold = take(GetParam().backend != SampleProject::Backend::PostgreSQL, busyStatements());
         ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
-        act(r.read);
-        const bool stood = hold->Held();
+        bool stood = false;
+        {
+            // Ended as the click tells the clerk: a click that read on after
+            // that would show its rows beside the box.
+            HoldEndsWhenTold ender(prompter, *hold, kBusyStart);
+            act(r.read);
+            stood = ender.Stood(*hold);
+        }
         hold->End();
         QCoreApplication::processEvents();
         const QStringList told = busyBoxes();
@@ -245,11 +258,58 @@ TEST_P(RegisterBusyRead, AClickThatReadsGivesUpWithinOneWaitAndSaysOnceWhatItCou
             EXPECT_EQ(told, QStringList{}) << "in WAL mode a reader does not wait for a writer";
             continue;
         }
-        EXPECT_TRUE(stood) << "the click waited past the lock wait";
+        EXPECT_TRUE(stood) << "the click read on after the hold had ended";
         ASSERT_EQ(told.size(), 1) << everything().toStdString();
         EXPECT_TRUE(told[0].contains(kBusyStart + ", so " + r.notShown + kNotShownEnd))
             << told[0].toStdString();
         EXPECT_FALSE(told[0].contains("saved")) << told[0].toStdString();
+        EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Dialog), QStringList{})
+            << "a dialog whose choices could not be read is not shown";
+    }
+}
+
+namespace {
+
+// PostgreSQL's tables held one by one (SQLite holds the whole file).
+class RegisterBusyTable : public RegisterBusyRead {};
+
+} // namespace
+
+// A click whose reads meet only some of the register's tables held: what the
+// box names is what the click could not show, the rest shown.
+TEST_P(RegisterBusyTable, ATableHeldAloneIsNamedByWhatItKeptFromTheClerk)
+{
+    const struct {
+        const char *table;
+        Read read;
+        const char *notShown;
+    } cases[] = {
+        {"Transactions", Read::Folder, "the folder's history marks"},
+        {"PARCELS", Read::Report, "the report's choices"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.table) + " held");
+        open(GetParam().backend, GetParam().journal);
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        prepare(c.read);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto hold = take(false, lockTables({c.table}));
+        ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
+        act(c.read);
+        hold->End();
+        QCoreApplication::processEvents();
+        const QStringList told = busyBoxes();
+        ASSERT_EQ(told.size(), 1) << everything().toStdString();
+        EXPECT_TRUE(told[0].contains(kBusyStart + ", so " + c.notShown + kNotShownEnd))
+            << told[0].toStdString();
+        if (c.read == Read::Folder) {
+            EXPECT_TRUE(pinsShown().contains(kLot5)) << "the folder's parcels are shown";
+        } else {
+            EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::Dialog), QStringList{})
+                << "a dialog whose choices could not be read is not shown";
+        }
     }
 }
 
@@ -261,6 +321,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BusyCase{SampleProject::Backend::SQLite, Journal::Wal, BusyBy::WritingPages},
                       BusyCase{SampleProject::Backend::PostgreSQL, Journal::Rollback, BusyBy::LockedTables}),
     [](const auto &info) { return busyCaseName(info.param); });
+
+INSTANTIATE_TEST_SUITE_P(Registers, RegisterBusyTable,
+                         ::testing::Values(BusyCase{SampleProject::Backend::PostgreSQL, Journal::Rollback,
+                                                    BusyBy::LockedTables}),
+                         [](const auto &info) { return busyCaseName(info.param); });
 
 namespace {
 
@@ -286,17 +351,22 @@ TEST_P(RegisterBusyUnlink, AHeldParcelIsWaitedForOnceAndToldOnce)
     const auto hold = take(false, {"UPDATE " + quotedTable("PARCELS") +
                                    " SET \"LEGAL\"=\"LEGAL\" WHERE \"PIN\"='" + Lot1 + "'"});
     ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
-    if (GetParam() == Unlink::Tool) {
-        window->abrMain().Tool("btnRemoveLink")->trigger();
-    } else {
-        answerNextMenu("mnuUnlinkParcel");
-        rightClick(dgCards, dgCards->visualRect(dgCards->model()->index(int(pinsShown().indexOf(Lot1)), 0)));
+    bool stood = false;
+    {
+        HoldEndsWhenTold ender(prompter, *hold, kBusyStart);
+        if (GetParam() == Unlink::Tool) {
+            window->abrMain().Tool("btnRemoveLink")->trigger();
+        } else {
+            answerNextMenu("mnuUnlinkParcel");
+            rightClick(dgCards,
+                       dgCards->visualRect(dgCards->model()->index(int(pinsShown().indexOf(Lot1)), 0)));
+        }
+        stood = ender.Stood(*hold);
     }
-    const bool stood = hold->Held();
     hold->End();
     QCoreApplication::processEvents();
     EXPECT_TRUE(harness.Heard().filter("UNLINK|").size() == 1) << harness.Heard().join("|").toStdString();
-    EXPECT_TRUE(stood) << "the command waited past the lock wait";
+    EXPECT_TRUE(stood) << "the command was told after the hold had ended";
     const QStringList told = busyBoxes();
     ASSERT_EQ(told.size(), 1) << everything().toStdString();
     EXPECT_TRUE(told[0].contains(Lot1)) << told[0].toStdString();

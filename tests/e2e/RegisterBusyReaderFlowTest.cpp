@@ -7,13 +7,13 @@
 // whole set wait again.
 
 #include "HoldEvenReads.h"
+#include "HoldEndsWhenTold.h"
 #include "LockWaitSetting.h"
 #include "MainWindowFlow.h"
 #include "OtherProgramHold.h"
 #include "SamplePins.h"
 
 #include "base/sql/ProjectSql.h"
-#include "platform/db/ProjectConnection.h"
 #include "platform/db/BackgroundCount.h"
 #include "platform/db/LockWait.h"
 
@@ -30,7 +30,6 @@ class RegisterBusyReader : public MainWindowFixture<::testing::TestWithParam<Sam
 protected:
     void SetUp() override
     {
-        ProjectConnection::SetJournalModeForTests(QStringLiteral("delete"));
         createSample(GetParam());
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -45,7 +44,6 @@ protected:
         ProjectSql::SetStatementHook(nullptr);
         closeWindow();
         setting.reset();
-        ProjectConnection::SetJournalModeForTests({});
     }
     bool oneWriter() const { return GetParam() == SampleProject::Backend::SQLite; }
 
@@ -142,7 +140,9 @@ TEST_P(RegisterBusyReader, TheClickAfterARefusalWaitsTheWholeWaitAgain)
     EXPECT_EQ(connectionWait(), 1000);
 
     prompter.clear();
-    // The hold ends a while after the click's first statement on the register.
+    // The hold ends once the click waits for it (PostgreSQL: its server
+    // process waits for a lock; SQLite: it runs its first statement on the
+    // register), however long the click took to get there.
     std::atomic<bool> reading{false};
     const auto caller = std::this_thread::get_id();
     ProjectSql::SetStatementHook([&reading, caller](const QString &) {
@@ -151,12 +151,13 @@ TEST_P(RegisterBusyReader, TheClickAfterARefusalWaitsTheWholeWaitAgain)
     });
     const auto hold = holdEvenReads();
     ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
-    hold->EndOnceWaitedFor([&reading](QSqlDatabase &) {
-        if (!reading)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        return true;
-    });
+    if (oneWriter()) {
+        hold->EndOnceWaitedFor([&reading](QSqlDatabase &) { return bool(reading); });
+    } else {
+        const qlonglong backend = OtherProgramHold::BackendOf(QSqlDatabase::database(state.adoConnection));
+        hold->EndOnceWaitedFor(
+            [backend](QSqlDatabase &holder) { return OtherProgramHold::WaitsForALock(holder, backend); });
+    }
     clickFolder("C0104002");
     ProjectSql::SetStatementHook(nullptr);
     EXPECT_TRUE(hold->EndedForAWaiter());
@@ -181,10 +182,7 @@ TEST_P(RegisterBusyReader, ACountMadeBesideTheWindowThatMeetsAHoldIsToldWithoutA
         QStringList{"LOCK TABLE " + quotedTable("Tasks") + " IN ACCESS EXCLUSIVE MODE"});
     ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
     // The click's counts run one after the other on the count's connection,
-    // each giving up after the wait: the hold outlasts two of them, and
-    // would end during a third.
-    const auto ends = std::chrono::steady_clock::now() + std::chrono::milliseconds(2600);
-    hold->EndOnceWaitedFor([ends](QSqlDatabase &) { return std::chrono::steady_clock::now() >= ends; });
+    // each giving up after the wait: the hold stands until the clerk is told.
     std::atomic<int> countsOnTheWindow{0};
     const auto windowThread = std::this_thread::get_id();
     ProjectSql::SetStatementHook([&countsOnTheWindow, windowThread](const QString &sql) {
@@ -193,8 +191,8 @@ TEST_P(RegisterBusyReader, ACountMadeBesideTheWindowThatMeetsAHoldIsToldWithoutA
     });
     clickFolder("C0104002");
     EXPECT_TRUE(pinsShown().value(0).startsWith("0104002")) << pinsShown().join(",").toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !busyBoxes().isEmpty() || !hold->Held(); }, 8000));
-    EXPECT_TRUE(hold->Held()) << "the count waited past the lock wait";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !busyBoxes().isEmpty(); }, HangGuardMs));
+    EXPECT_TRUE(hold->Held());
     hold->End();
     ProjectSql::SetStatementHook(nullptr);
     EXPECT_EQ(countsOnTheWindow, 0) << "the count was made again on the window's thread";
@@ -218,10 +216,12 @@ TEST_P(RegisterBusyReader, AFolderWhoseHistoryReadBesideMeetsAHoldWaitsOnce)
         state.adoConnection, false,
         QStringList{"LOCK TABLE " + quotedTable("Transactions") + " IN ACCESS EXCLUSIVE MODE"});
     ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
-    const auto ends = std::chrono::steady_clock::now() + std::chrono::milliseconds(1700);
-    hold->EndOnceWaitedFor([ends](QSqlDatabase &) { return std::chrono::steady_clock::now() >= ends; });
-    clickFolder("C0104002");
-    EXPECT_TRUE(hold->Held()) << "the click waited past the lock wait";
+    {
+        // Ended as the clerk is told, else once the click has returned.
+        HoldEndsWhenTold ender(prompter, *hold, "register was busy");
+        clickFolder("C0104002");
+        EXPECT_TRUE(ender.Stood(*hold)) << "the click was told after the hold had ended";
+    }
     hold->End();
     EXPECT_TRUE(pinsShown().value(0).startsWith("0104002")) << pinsShown().join(",").toStdString();
     EXPECT_LE(busyBoxes().size(), 1) << everything().toStdString();

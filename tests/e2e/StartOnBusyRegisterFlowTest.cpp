@@ -12,6 +12,7 @@
 #include "OtherProgramHold.h"
 #include "SamplePins.h"
 
+#include "platform/db/BusyEvent.h"
 #include "platform/db/LockWait.h"
 #include "platform/system/ErrorNumbers.h"
 
@@ -35,11 +36,7 @@ const QString kNew = "newclerk";
 
 class StartOnBusyRegister : public MainWindowFixture<::testing::TestWithParam<std::tuple<StartHold, Clerk>>> {
 protected:
-    void TearDown() override
-    {
-        closeWindow();
-        ProjectConnection::SetJournalModeForTests({});
-    }
+    void TearDown() override { closeWindow(); }
     StartHold busy() const { return std::get<0>(GetParam()); }
     bool sqlite() const
     {
@@ -107,9 +104,7 @@ std::string caseName(StartHold busy, Clerk clerk)
 
 TEST_P(StartOnBusyRegister, OneBoxInTheStartsWordsWithinOneWaitThenTheStartWorks)
 {
-    // The rollback journal is what makes a writer's pages hold the readers.
-    if (busy() == StartHold::SqliteWritingPages)
-        ProjectConnection::SetJournalModeForTests("delete");
+    // The program's rollback journal is what makes a writer's pages hold the readers.
     createSample(sqlite() ? SampleBackend::SQLite : SampleBackend::PostgreSQL);
     if (IsSkipped())
         return;
@@ -146,7 +141,11 @@ TEST_P(StartOnBusyRegister, OneBoxInTheStartsWordsWithinOneWaitThenTheStartWorks
                                                                            << told[0].toStdString();
         }
     }
-    // The other program has ended: the same start works.
+    // The other program has ended: the same start works. The clerk starts
+    // again from an event of its own (the project list's OK, after the box):
+    // the first start's busy register, whose waits were cut short and whose
+    // further boxes were not shown, ends once the event loop runs.
+    ASSERT_TRUE(QTest::qWaitFor([] { return !BusyEvent::Stands(); }, HangGuardMs));
     ASSERT_TRUE(start()) << prompter.texts().join("\n---\n").toStdString();
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n---\n").toStdString();
     EXPECT_EQ(usersNamed(clerk()), 1);
@@ -160,30 +159,3 @@ INSTANTIATE_TEST_SUITE_P(
                                          StartHold::PgTasks),
                        ::testing::Values(Clerk::Known, Clerk::New)),
     [](const auto &info) { return caseName(std::get<0>(info.param), std::get<1>(info.param)); });
-
-// In write-ahead mode (what the program chooses on this machine's disks) a
-// folder's read is not held by another program writing its pages.
-class FolderReadInWriteAheadMode : public MainWindowFixture<> {};
-
-TEST_F(FolderReadInWriteAheadMode, AFolderClickReadsWhileAnotherProgramWritesItsPages)
-{
-    createSample();
-    ASSERT_FALSE(HasFatalFailure());
-    const LockWaitSetting wait(1);
-    openWindow();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_EQ(scalar("PRAGMA journal_mode").toString(), "wal");
-    {
-        QSqlDatabase db = QSqlDatabase::database(state.adoConnection);
-        LockWait::Apply(db);
-    }
-    prompter.clear();
-    OtherProgramHold hold(
-        state.adoConnection, false,
-        {"ROLLBACK", "BEGIN EXCLUSIVE", "UPDATE " + quotedTable("PARCELS") + " SET \"LEGAL\" = \"LEGAL\""});
-    ASSERT_TRUE(hold.Held()) << hold.error.toStdString();
-    selectInBlock({Lot1});
-    EXPECT_TRUE(hold.Held()) << "the read did not wait for the writer";
-    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n---\n").toStdString();
-    EXPECT_EQ(selectedPins(), QStringList{Lot1});
-}

@@ -13,7 +13,6 @@
 #include "SamplePins.h"
 
 #include "base/sql/ProjectSql.h"
-#include "platform/db/ProjectConnection.h"
 #include "reports/frmReportViewer.h"
 
 #include <QFile>
@@ -51,10 +50,8 @@ class TryAgainFlow
 protected:
     void SetUp() override
     {
-        // A SQLite register in write-ahead mode lets readers read beside any
-        // other program's transaction: these refusals happen only under the
-        // rollback journal (a register kept on a share).
-        ProjectConnection::SetJournalModeForTests(QStringLiteral("delete"));
+        // The program's own journal for a SQLite register, the rollback
+        // journal, where a read waits beside another program's transaction.
         createSample(std::get<0>(GetParam()));
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -76,7 +73,6 @@ protected:
     {
         closeWindow();
         setting.reset();
-        ProjectConnection::SetJournalModeForTests({});
     }
     bool oneWriter() const { return std::get<0>(GetParam()) == SampleProject::Backend::SQLite; }
     Click clicked() const { return std::get<1>(GetParam()); }

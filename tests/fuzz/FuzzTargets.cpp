@@ -76,19 +76,25 @@ namespace {
 // Answers every question with No and shows nothing.
 class QuietPrompter : public Prompter {
 public:
-    void showMessage(MessageIcon, const QString &, const QString &) override {}
-    bool askYesNo(const QString &, const QString &, bool) override { return false; }
-    DialogResult askYesNoCancel(const QString &, const QString &) override { return DialogResult::Cancel; }
-    void showErrorReport(const QString &, const QString &) override {}
-    QString askText(const QString &, const QString &, const QString &, bool *ok) override
+    void doShowMessage(MessageIcon, const QString &, const QString &) override {}
+    bool doAskYesNo(const QString &, const QString &, bool) override { return false; }
+    DialogResult doAskYesNoCancel(const QString &, const QString &) override { return DialogResult::Cancel; }
+    void doShowErrorReport(const QString &, const QString &) override {}
+    QString doAskText(const QString &, const QString &, const QString &, bool *ok) override
     {
         if (ok)
             *ok = false;
         return {};
     }
-    QString openFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
-    int execDialog(QDialog *) override { return 0; }
+    QString doOpenFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    QString doSaveFileName(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    int doExecDialog(QDialog *) override { return 0; }
 };
 
 QString text(const QByteArray &input)

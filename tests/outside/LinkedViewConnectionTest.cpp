@@ -64,7 +64,21 @@ TEST_P(LinkedViewConnectionTest, JoinValuesFindTheirRowsBound)
     const int assessed = rows.fields.indexOf("ASSESSED");
     EXPECT_EQ(rows.values.at(0).at(assessed).toInt(), 150250);
     EXPECT_EQ(rows.values.at(2).at(assessed).toInt(), 61000);
-    EXPECT_TRUE(lastQuery.endsWith(" DESC")) << lastQuery.toStdString();
+    EXPECT_TRUE(lastQuery.contains("ASSESSED\" DESC")) << lastQuery.toStdString();
+
+    // Rows of equal value come in the order of the table's key, whichever
+    // way the column is sorted.
+    for (bool descending : {false, true}) {
+        const LinkedViewConnection::Rows same = connection->ReadRows("0104001001000", "OWNER", descending);
+        const int card = same.fields.indexOf("CARDID");
+        ASSERT_EQ(same.values.size(), 2);
+        EXPECT_EQ(same.values.at(0).at(card).toInt(), 1) << descending;
+        EXPECT_EQ(same.values.at(1).at(card).toInt(), 2) << descending;
+    }
+    EXPECT_TRUE(connection->RowsStatement("OWNER", true).endsWith("DESC, \"CARDID\" ASC"))
+        << connection->RowsStatement("OWNER", true).toStdString();
+    EXPECT_FALSE(connection->RowsStatement("CARDID", true).contains("ASC"))
+        << connection->RowsStatement("CARDID", true).toStdString();
 }
 
 TEST_P(LinkedViewConnectionTest, ANumericJoinColumnTakesNumbersAndNothingElse)

@@ -63,6 +63,8 @@ TEST(FolderStatements, GridAndCountStatementsPerFolderKindAndSort)
 {
     Statements s;
     const QString byParcel = "SUBSTRING([PIN], 8, 3)";
+    // Rows of equal value in the chosen column come in the folder's own order.
+    const QString kTie = ", [PIN] ASC, [PARCELID] ASC";
     const struct {
         const char *name;
         QString key, sortField;
@@ -73,12 +75,36 @@ TEST(FolderStatements, GridAndCountStatementsPerFolderKindAndSort)
         {"upper level", "B0104", "", -1, kNoRows,
          kCount + " WHERE (([PIN] LIKE '0104%' ESCAPE '\\') AND (DATALENGTH([PIN]) IN (13,26)))"},
         {"unknown", "~unknown", "", -1, kRows + kUnknown, kCount + kUnknown},
-        {"unknown up", "~unknown", byParcel, 0, kRows + kUnknown + " ORDER BY " + byParcel + " ASC", {}},
-        {"unknown down", "~unknown", byParcel, 1, kRows + kUnknown + " ORDER BY " + byParcel + " DESC", {}},
+        {"unknown up",
+         "~unknown",
+         byParcel,
+         0,
+         kRows + kUnknown + " ORDER BY " + byParcel + " ASC" + kTie,
+         {}},
+        {"unknown down",
+         "~unknown",
+         byParcel,
+         1,
+         kRows + kUnknown + " ORDER BY " + byParcel + " DESC" + kTie,
+         {}},
         {"unknown third state", "~unknown", byParcel, -1, kRows + kUnknown, {}},
         {"block", "C0104001", "", -1, kRows + kBlock + " ORDER BY [PIN] ASC", kCount + kBlock},
         {"block blank sort", "C0104001", "   ", 1, kRows + kBlock + " ORDER BY [PIN] ASC", {}},
-        {"block down", "C0104001", "[SUBNAME]", 1, kRows + kBlock + " ORDER BY [SUBNAME] DESC", {}},
+        {"block down", "C0104001", "[SUBNAME]", 1, kRows + kBlock + " ORDER BY [SUBNAME] DESC" + kTie, {}},
+        // A column of the order is not named twice.
+        {"block by PIN", "C0104001", "[PIN]", 1, kRows + kBlock + " ORDER BY [PIN] DESC, [PARCELID] ASC", {}},
+        {"block by id",
+         "C0104001",
+         "[PARCELID]",
+         0,
+         kRows + kBlock + " ORDER BY [PARCELID] ASC, [PIN] ASC",
+         {}},
+        {"map selection up",
+         "~mapselect",
+         "[ACTIVE]",
+         0,
+         kRows + " WHERE [PARCELID] IN (-1) ORDER BY [ACTIVE] ASC" + kTie,
+         {}},
         {"map selection", "~mapselect", "", -1, kRows + " WHERE [PARCELID] IN (-1)",
          kCount + " WHERE [PARCELID] IN (-1)"},
         {"map selection third state",

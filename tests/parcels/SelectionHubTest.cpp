@@ -16,6 +16,7 @@
 #include "base/state/ProgramState.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMainWindow>
 
 #include <gtest/gtest.h>
@@ -118,7 +119,6 @@ protected:
         SelectionHub::Hooks hooks;
         hooks.selectedRows = [rows] { return rows; };
         hooks.markPagesForRebuild = [this] { calls << "rebuild"; };
-        hooks.restorePointer = [this] { calls << "pointer"; };
         return SelectionHub(state, chrome, tabs, ServicePeers{.outsideData = &linkedViews}, hooks);
     }
 
@@ -140,7 +140,12 @@ protected:
     // The linked views' recount, into calls.
     struct LinkedViews : NullOutsideDataServices {
         explicit LinkedViews(QStringList &calls) : calls(calls) {}
-        void RefreshLinkedViewsExcept(int index) override { calls << QString("linked views %1").arg(index); }
+        void RefreshLinkedViewsExcept(int index) override
+        {
+            const QCursor *pointer = QGuiApplication::overrideCursor();
+            calls << QString("linked views %1").arg(index) +
+                         (pointer && pointer->shape() == Qt::WaitCursor ? " under the hourglass" : "");
+        }
         QStringList &calls;
     } linkedViews{calls};
 };
@@ -192,7 +197,8 @@ TEST_F(SelectionHubTest, CountsTheSelectionAndRefreshesTheShownPage)
     EXPECT_EQ(status.PanelText(2), "2");
     EXPECT_EQ(status.PanelPicture(2), "cardgridselection");
     EXPECT_EQ(status.PanelText(3), "");
-    EXPECT_EQ(calls, (QStringList{"linked views 0", "rebuild", "activate 0", "pointer"}));
+    EXPECT_EQ(calls, (QStringList{"linked views 0 under the hourglass", "rebuild", "activate 0"}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the hub's own pointer is taken off";
     EXPECT_TRUE(tabs.TabEnabled(1));
     EXPECT_TRUE(prompter.shown().isEmpty());
 }
@@ -207,18 +213,35 @@ TEST_F(SelectionHubTest, AnEmptySelectionShowsZeroAndLeavesTheWebPageAsItWas)
     EXPECT_TRUE(tabs.TabEnabled(1));
 }
 
-TEST_F(SelectionHubTest, AnErrorIsReportedShortAndThePointerAndStatusArePutBack)
+TEST_F(SelectionHubTest, AnErrorIsReportedShortAndTheStatusIsPutBack)
 {
     SelectionHub::Hooks hooks;
     hooks.selectedRows = [] { return QList<Row>{activeUnlinked}; };
     chrome.SetActivateMainTab([](int) { throw ProgramError(91, "Object variable not set"); });
-    hooks.restorePointer = [this] { calls << "pointer"; };
     status.SetPanelText(3, "Loading...");
-    SelectionHub(state, chrome, tabs, ServicePeers{}, hooks).UpdateGridSelection();
+    SelectionHub(state, chrome, tabs, ServicePeers{.outsideData = &linkedViews}, hooks).UpdateGridSelection();
     EXPECT_EQ(prompter.texts(),
               QStringList{"Error: 91 Object variable not set occurred in Marrowby Administrator 4.2 "
                           "frmStart.UpdateGridSelection."});
-    EXPECT_EQ(calls, QStringList{"pointer"});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "the hub's own pointer is taken off";
     EXPECT_EQ(status.PanelText(3), "");
     EXPECT_FALSE(bar.Tool("btnRetire")->isEnabled());
+}
+
+// A command that changes the selection keeps its hourglass through the hub
+// run inside it, on an error too: the hub takes off only its own pointer.
+TEST_F(SelectionHubTest, TheCommandsPointerStandsAfterTheHub)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the hub met an error" : "the hub ran through");
+        if (fails)
+            chrome.SetActivateMainTab([](int) { throw ProgramError(91, "Object variable not set"); });
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        hub({activeUnlinked}).UpdateGridSelection();
+        const QCursor *pointer = QGuiApplication::overrideCursor();
+        const Qt::CursorShape shape = pointer ? pointer->shape() : Qt::ArrowCursor;
+        QGuiApplication::restoreOverrideCursor();
+        EXPECT_EQ(shape, Qt::WaitCursor);
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    }
 }

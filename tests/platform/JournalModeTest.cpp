@@ -1,11 +1,17 @@
-// The journal a SQLite register gets as the program opens it: write-ahead on
-// a filesystem of this machine, the rollback journal where other machines
-// share the file; what a copy of the file holds once the program closes it.
+// The journal a SQLite register keeps as the program opens it: the rollback
+// journal, a file left in write-ahead mode given it back where that can be
+// done; a write refused on a register that may only be read, told in plain
+// words.
 
+#include "TestDatabases.h"
+#include "platform/db/DatabaseError.h"
 #include "platform/db/JournalMode.h"
 #include "platform/db/ProjectConnection.h"
+#include "platform/system/ErrorNumbers.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -16,18 +22,22 @@
 
 namespace {
 
-using FS = JournalMode::FileSystem;
-
 // A plain connection of the test's own on a file (another program's).
 class OwnConnection {
 public:
-    explicit OwnConnection(const QString &path) : m_name(QUuid::createUuid().toString())
+    explicit OwnConnection(const QString &path, const QString &options = {})
+        : m_name(QUuid::createUuid().toString())
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", m_name);
         db.setDatabaseName(path);
+        db.setConnectOptions(options);
         db.open();
     }
-    ~OwnConnection() { QSqlDatabase::removeDatabase(m_name); }
+    ~OwnConnection()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
     OwnConnection(const OwnConnection &) = delete;
     OwnConnection &operator=(const OwnConnection &) = delete;
     QSqlDatabase db() const { return QSqlDatabase::database(m_name, false); }
@@ -53,12 +63,31 @@ protected:
         ASSERT_EQ(creator.text("PRAGMA journal_mode"), "delete");
         project.setDataSource("sqlite:" + path);
     }
-    void TearDown() override { ProjectConnection::SetJournalModeForTests({}); }
-
-    QString modeThroughProject()
+    void TearDown() override
     {
-        QSqlQuery q(QSqlDatabase::database(project.Connection(), false));
-        return q.exec("PRAGMA journal_mode") && q.next() ? q.value(0).toString() : q.lastError().text();
+        project.CloseConnection();
+        ProjectConnection::SetJournalModeForTests({});
+    }
+
+    QSqlDatabase projectDb() { return QSqlDatabase::database(project.Connection(), false); }
+    QString throughProject(const QString &sql)
+    {
+        QSqlQuery q(projectDb());
+        return q.exec(sql) && q.next() ? q.value(0).toString() : "error: " + q.lastError().text();
+    }
+    // The file left in write-ahead mode, as the program before this one left it.
+    void leaveInWriteAheadMode()
+    {
+        OwnConnection other(path);
+        ASSERT_EQ(other.text("PRAGMA journal_mode = wal"), "wal");
+        ASSERT_TRUE(JournalMode::FileIsWriteAhead(path));
+    }
+    // What lies in the folder beside the register file.
+    QStringList beside() const
+    {
+        QStringList names = QDir(dir.path()).entryList(QDir::Files);
+        names.removeAll("register.db");
+        return names;
     }
 
     QTemporaryDir dir;
@@ -68,112 +97,200 @@ protected:
 
 } // namespace
 
-TEST(JournalModeChoice, WriteAheadOnlyOnAWritableFileOfThisMachine)
+TEST_F(RegisterJournal, ARegisterKeepsTheRollbackJournalAndHasNothingBesideItBetweenCommands)
 {
-    const struct {
-        const char *what;
-        unsigned long type;
-        FS kind;
-        bool writable;
-        const char *current;
-        const char *chosen; // "" keeps the file's mode
-    } cases[] = {
-        {"ext4", 0xEF53, FS::Local, true, "delete", "wal"},
-        {"tmpfs", 0x01021994, FS::Local, true, "delete", "wal"},
-        {"xfs", 0x58465342, FS::Local, true, "truncate", "wal"},
-        {"btrfs", 0x9123683E, FS::Local, true, "wal", "wal"},
-        {"overlayfs", 0x794C7630, FS::Local, true, "delete", "wal"},
-        {"ext4, folder read-only", 0xEF53, FS::Local, false, "delete", ""},
-        {"nfs", 0x6969, FS::Network, true, "delete", ""},
-        {"cifs", 0xFF534D42, FS::Network, true, "delete", ""},
-        {"smb2", 0xFE534D42, FS::Network, true, "delete", ""},
-        {"smb", 0x517B, FS::Network, true, "persist", ""},
-        {"fuse (sshfs)", 0x65735546, FS::Network, true, "delete", ""},
-        {"9p", 0x01021997, FS::Network, true, "delete", ""},
-        {"afs", 0x5346414F, FS::Network, true, "delete", ""},
-        {"ceph", 0x00C36400, FS::Network, true, "delete", ""},
-        {"lustre", 0x0BD00BD0, FS::Network, true, "delete", ""},
-        // A file left in write-ahead mode on a share goes back to the journal.
-        {"nfs, file in wal", 0x6969, FS::Network, true, "wal", "delete"},
-        {"cifs, file in WAL", 0xFF534D42, FS::Network, true, "WAL", "delete"},
-        {"nfs, folder read-only", 0x6969, FS::Network, false, "wal", ""},
-        {"unknown", 0x12345678, FS::Unknown, true, "delete", ""},
-        {"unknown, file in wal", 0x12345678, FS::Unknown, true, "wal", ""},
-        // f_type of a signed word: its high bits do not change the kind.
-        {"cifs sign-extended", 0xFFFFFFFFFF534D42UL, FS::Network, true, "delete", ""},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(JournalMode::FileSystemOfType(c.type), c.kind);
-        EXPECT_EQ(JournalMode::Chosen(c.kind, c.writable, c.current), QString(c.chosen));
-    }
-}
-
-TEST_F(RegisterJournal, ARegisterOnThisMachineOpensInWriteAheadModeAndTestsCanChooseAnother)
-{
-    ASSERT_EQ(JournalMode::FileSystemOf(dir.path()), FS::Local) << "the test folder is on a local disk";
-    EXPECT_EQ(modeThroughProject(), "wal");
-    project.CloseConnection();
-    EXPECT_EQ(OwnConnection(path).text("PRAGMA journal_mode"), "wal") << "the mode stays with the file";
-
-    ProjectConnection::SetJournalModeForTests("delete");
-    EXPECT_EQ(modeThroughProject(), "delete");
-    project.CloseConnection();
-    EXPECT_FALSE(QFile::exists(path + "-wal"));
-    ProjectConnection::SetJournalModeForTests({});
-    EXPECT_EQ(modeThroughProject(), "wal");
-}
-
-// Another program busy with the file when the program opens it: the file
-// keeps its mode and the connection opens at once.
-TEST_F(RegisterJournal, AFileAnotherProgramHoldsKeepsItsModeAndOpensAtOnce)
-{
-    OwnConnection other(path);
-    QSqlQuery q(other.db());
-    ASSERT_TRUE(q.exec("BEGIN IMMEDIATE"));
-    EXPECT_EQ(modeThroughProject(), "delete");
-    ASSERT_TRUE(q.exec("ROLLBACK"));
-    project.CloseConnection();
-    EXPECT_EQ(modeThroughProject(), "wal") << "the next opening finds the file free";
-}
-
-// A copy of the main file alone, taken after the program closed the register
-// while another program still has it open, holds what the program wrote.
-TEST_F(RegisterJournal, ClosingCopiesTheWritesIntoTheMainFile)
-{
-    OwnConnection other(path);
-    ASSERT_EQ(other.text("SELECT COUNT(*) FROM t"), "0");
-    {
-        QSqlQuery q(QSqlDatabase::database(project.Connection(), false));
-        ASSERT_EQ(modeThroughProject(), "wal");
-        ASSERT_TRUE(q.exec("INSERT INTO t VALUES (42)"));
-    }
-    project.CloseConnection();
+    EXPECT_EQ(throughProject("PRAGMA journal_mode"), "delete");
+    EXPECT_FALSE(JournalMode::FileIsWriteAhead(path));
+    ASSERT_EQ(throughProject("INSERT INTO t VALUES (1) RETURNING a"), "1");
+    EXPECT_EQ(beside(), QStringList()) << "while open, between commands";
     const QString copy = dir.filePath("copy.db");
     ASSERT_TRUE(QFile::copy(path, copy));
-    EXPECT_EQ(OwnConnection(copy).text("SELECT COUNT(*) FROM t WHERE a = 42"), "1");
+    EXPECT_EQ(OwnConnection(copy).text("SELECT COUNT(*) FROM t WHERE a = 1"), "1");
+    QFile::remove(copy);
+    project.CloseConnection();
+    EXPECT_EQ(beside(), QStringList());
 }
 
-// In write-ahead mode a read is not held by another program writing its
-// pages; in the rollback journal it is.
-TEST_F(RegisterJournal, AReadGoesOnWhileAnotherProgramWritesInWriteAheadModeOnly)
+TEST_F(RegisterJournal, AFileLeftInWriteAheadModeIsGivenBackTheRollbackJournal)
 {
-    for (const char *mode : {"wal", "delete"}) {
-        SCOPED_TRACE(mode);
-        ProjectConnection::SetJournalModeForTests(mode);
-        ASSERT_EQ(modeThroughProject(), mode);
-        QSqlDatabase db = QSqlDatabase::database(project.Connection(), false);
-        QSqlQuery(db).exec("PRAGMA busy_timeout = 100");
+    leaveInWriteAheadMode();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(throughProject("PRAGMA journal_mode"), "delete");
+    project.CloseConnection();
+    EXPECT_FALSE(JournalMode::FileIsWriteAhead(path));
+    EXPECT_EQ(beside(), QStringList());
+    EXPECT_EQ(OwnConnection(path).text("PRAGMA journal_mode"), "delete") << "the mode stays with the file";
+}
+
+// Another program has the write-ahead file open: the register opens at once
+// in the file's mode, and a later opening that finds it free changes it.
+TEST_F(RegisterJournal, AWriteAheadFileAnotherProgramHoldsOpensAtOnceAndChangesLater)
+{
+    leaveInWriteAheadMode();
+    ASSERT_FALSE(HasFatalFailure());
+    {
         OwnConnection other(path);
-        QSqlQuery w(other.db());
-        ASSERT_TRUE(w.exec("BEGIN EXCLUSIVE"));
-        ASSERT_TRUE(w.exec("INSERT INTO t VALUES (1)"));
-        {
-            QSqlQuery r(db);
-            const bool read = r.exec("SELECT COUNT(*) FROM t") && r.next();
-            EXPECT_EQ(read, QString(mode) == "wal") << r.lastError().text().toStdString();
-        }
-        ASSERT_TRUE(w.exec("ROLLBACK"));
+        QSqlQuery q(other.db());
+        ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM t") && q.next());
+        EXPECT_EQ(throughProject("PRAGMA journal_mode"), "wal");
+        EXPECT_EQ(throughProject("SELECT COUNT(*) FROM t"), "0");
         project.CloseConnection();
     }
+    EXPECT_EQ(throughProject("PRAGMA journal_mode"), "delete");
+}
+
+// A write-ahead file whose shared memory cannot be made beside it is opened
+// read-only as a file nothing changes: its copies (the background readers')
+// take that along.
+TEST(JournalModeUri, TheImmutableUriNamesTheFileAndKeepsTheLockWait)
+{
+    EXPECT_EQ(JournalMode::ImmutableUri("/data/Brenvik/MRA/Sample County#1?.sqlite"),
+              "file:///data/Brenvik/MRA/Sample%20County%231%3F.sqlite?immutable=1");
+    EXPECT_EQ(JournalMode::ReadOnlyUriOptions("QSQLITE_BUSY_TIMEOUT=30000"),
+              "QSQLITE_BUSY_TIMEOUT=30000;QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI");
+    EXPECT_EQ(JournalMode::ReadOnlyUriOptions("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"),
+              "QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY");
+}
+
+TEST_F(RegisterJournal, AnImmutableOpenOfAWriteAheadFileReadsItAndRefusesAWriteInPlainWords)
+{
+    {
+        QSqlQuery q(projectDb());
+        ASSERT_TRUE(q.exec("INSERT INTO t VALUES (7)"));
+    }
+    project.CloseConnection();
+    leaveInWriteAheadMode();
+    ASSERT_FALSE(HasFatalFailure());
+    OwnConnection readOnly(JournalMode::ImmutableUri(path), JournalMode::ReadOnlyUriOptions({}));
+    EXPECT_EQ(readOnly.text("SELECT COUNT(*) FROM t WHERE a = 7"), "1");
+    QSqlQuery write(readOnly.db());
+    ASSERT_FALSE(write.exec("INSERT INTO t VALUES (8)"));
+    const DatabaseError e = DatabaseError::OfQuery(write, "INSERT INTO t VALUES (8)");
+    EXPECT_EQ(e.Number(), ErrorNumber::RegisterReadOnly) << e.Description().toStdString();
+    EXPECT_EQ(e.Description(), "The register can only be read here: its file or its folder may not be "
+                               "written. Nothing was saved.");
+    EXPECT_TRUE(e.HasPlainWords());
+}
+
+// SQLite's read-only refusals, every extended code, and no other database's 8.
+TEST(DatabaseError, AWriteOnARegisterThatMayOnlyBeReadIsToldInPlainWords)
+{
+    const QString name = "read-only-words";
+    {
+        QSqlDatabase::addDatabase("QSQLITE", name);
+        const QSqlDriver *sqlite = QSqlDatabase::database(name, false).driver();
+        const struct {
+            const char *code;
+            const QSqlDriver *driver;
+            bool readOnly;
+        } cases[] = {
+            {"8", sqlite, true},    // a read-only file or connection
+            {"264", sqlite, true},  // recovery needs a write
+            {"520", sqlite, true},  // the shared memory cannot be written
+            {"776", sqlite, true},  // a hot journal cannot be rolled back
+            {"1032", sqlite, true}, // the file was moved away
+            {"1288", sqlite, true}, // can't initialise the shared memory
+            {"1544", sqlite, true}, // the folder may not be written
+            {"8", nullptr, false},  // not SQLite's number
+            {"14", sqlite, false},  // cannot open
+            {"19", sqlite, false},  // a constraint
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.code);
+            const QSqlError error("driver words", "attempt to write a readonly database",
+                                  QSqlError::StatementError, c.code);
+            EXPECT_EQ(DatabaseError::IsReadOnly(error, c.driver), c.readOnly);
+            const DatabaseError e = DatabaseError::FromSqlError(error, "UPDATE t SET a = a", c.driver);
+            EXPECT_EQ(e.Number() == ErrorNumber::RegisterReadOnly, c.readOnly);
+            EXPECT_EQ(e.HasPlainWords(), c.readOnly);
+            EXPECT_FALSE(e.MetAnotherTransaction());
+            EXPECT_EQ(e.Description().contains("readonly"), !c.readOnly) << e.Description().toStdString();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+namespace {
+
+// A register left by a program killed in write-ahead mode: saved work only
+// in the -wal file beside it, no shared-memory file. Returns its path.
+QString killedInWriteAheadMode(const QTemporaryDir &dir, const QString &name)
+{
+    const QString path = dir.filePath(name);
+    const QString source = dir.filePath("source-" + name);
+    OwnConnection writer(source);
+    QSqlQuery q(writer.db());
+    EXPECT_EQ(writer.text("PRAGMA journal_mode = wal"), "wal");
+    EXPECT_TRUE(q.exec("PRAGMA wal_autocheckpoint = 0"));
+    EXPECT_TRUE(q.exec("CREATE TABLE t (a INTEGER)"));
+    EXPECT_TRUE(q.exec("INSERT INTO t VALUES (7)"));
+    // Copied while the writer still has it open: as a kill leaves it.
+    EXPECT_TRUE(QFile::copy(source, path));
+    EXPECT_TRUE(QFile::copy(source + "-wal", path + "-wal"));
+    EXPECT_GT(QFileInfo(path + "-wal").size(), 0);
+    return path;
+}
+
+} // namespace
+
+// Saved work lies only in the -wal file beside the register, and its
+// shared-memory file can neither be made nor read (here a link to nowhere in
+// its place, as in a folder the clerk may not write): the register is not opened, and the
+// clerk is told why in plain words, never the driver's. Where it can be, the
+// same files open with the work taken in.
+TEST(RegisterJournalUnfinished, ARegisterWhoseSavedWorkLiesOnlyInItsWalFileIsRefusedInPlainWords)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = killedInWriteAheadMode(dir, "register.db");
+    ASSERT_FALSE(::testing::Test::HasFailure());
+    ASSERT_TRUE(QFile::link(dir.filePath("nowhere/shm"), path + "-shm"));
+    ProjectConnection project;
+    project.setDataSource("sqlite:" + path);
+    EXPECT_EQ(project.Connection(), QString());
+    EXPECT_EQ(project.OpenRefusal(), JournalMode::UnfinishedWriteAheadText());
+    EXPECT_EQ(project.LastError(), JournalMode::UnfinishedWriteAheadText());
+    EXPECT_FALSE(project.LastError().contains("unable to open", Qt::CaseInsensitive));
+    EXPECT_GT(QFileInfo(path + "-wal").size(), 0) << "the saved work is kept";
+
+    ASSERT_TRUE(QFile::remove(path + "-shm"));
+    const QString name = project.Connection();
+    ASSERT_FALSE(name.isEmpty()) << project.LastError().toStdString();
+    EXPECT_EQ(project.OpenRefusal(), QString());
+    {
+        QSqlQuery q(QSqlDatabase::database(name, false));
+        ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM t WHERE a = 7") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+    }
+    project.CloseConnection();
+    EXPECT_FALSE(JournalMode::FileIsWriteAhead(path));
+    EXPECT_FALSE(QFile::exists(path + "-wal"));
+}
+
+// The same register reached through the SQLite3 ODBC driver, where a write
+// may not be made (the connection may only read): the driver's refusal is
+// told in the same plain words, and nothing is written.
+TEST(RegisterJournalOdbc, AWriteRefusedThroughOdbcIsToldInPlainWords)
+{
+    TestDatabases databases;
+    const auto project = databases.OdbcSqliteProject();
+    const QString name = project->Connection();
+    ASSERT_FALSE(name.isEmpty()) << project->LastError().toStdString();
+    {
+        QSqlQuery q(QSqlDatabase::database(name, false));
+        ASSERT_TRUE(q.exec("CREATE TABLE t (a INTEGER)"));
+        ASSERT_TRUE(q.exec("PRAGMA query_only = 1"));
+        const QString insert = "INSERT INTO t VALUES (8)";
+        ASSERT_FALSE(q.exec(insert));
+        const DatabaseError e = DatabaseError::OfQuery(q, insert);
+        EXPECT_EQ(e.Number(), ErrorNumber::RegisterReadOnly)
+            << q.lastError().nativeErrorCode().toStdString() << " " << e.Description().toStdString();
+        EXPECT_TRUE(e.HasPlainWords());
+        EXPECT_FALSE(e.Description().contains("readonly", Qt::CaseInsensitive))
+            << e.Description().toStdString();
+        ASSERT_TRUE(q.exec("PRAGMA query_only = 0"));
+        ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM t") && q.next());
+        EXPECT_EQ(q.value(0).toInt(), 0);
+    }
+    project->CloseConnection();
 }

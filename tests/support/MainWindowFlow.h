@@ -147,6 +147,11 @@ protected:
         if (window)
             window->close();
         window.reset();
+        // A box that waits for the clerk shows the ordinary pointer, never
+        // the hourglass of the command that showed it.
+        for (const ScriptedPrompter::Shown &box : prompter.takeShownUnderProgramPointer())
+            ADD_FAILURE() << "a box waited for the clerk under the pointer " << int(*box.pointer) << ": "
+                          << box.text.left(200).toStdString();
     }
 
     QTreeWidgetItem *node(const QString &key) const

@@ -1,18 +1,49 @@
 #include "ScriptedPrompter.h"
 
-void ScriptedPrompter::showMessageModeless(MessageIcon icon, const QString &caption, const QString &text)
+#include <QCursor>
+#include <QGuiApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::optional<Qt::CursorShape> programPointer()
 {
-    m_shown.append({Kind::Message, icon, caption, text, true});
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!qobject_cast<const QGuiApplication *>(app) || QThread::currentThread() != app->thread())
+        return std::nullopt;
+    const QCursor *pointer = QGuiApplication::overrideCursor();
+    return pointer ? std::optional(pointer->shape()) : std::nullopt;
 }
 
-void ScriptedPrompter::showErrorReportModeless(const QString &caption, const QString &text)
+} // namespace
+
+ScriptedPrompter::~ScriptedPrompter()
 {
-    m_shown.append({Kind::ErrorReport, MessageIcon::Critical, caption, text, true});
+    // A box that waits for the clerk shows the ordinary pointer, never the
+    // hourglass of the command that showed it.
+    for (const Shown &box : m_underPointer)
+        ADD_FAILURE() << "a box waited for the clerk under the pointer " << int(*box.pointer) << ": "
+                      << box.text.left(200).toStdString();
+}
+
+void ScriptedPrompter::doShowMessageModeless(MessageIcon icon, const QString &caption, const QString &text)
+{
+    m_shown.append({Kind::Message, icon, caption, text, true, programPointer()});
+}
+
+void ScriptedPrompter::doShowErrorReportModeless(const QString &caption, const QString &text)
+{
+    m_shown.append({Kind::ErrorReport, MessageIcon::Critical, caption, text, true, programPointer()});
 }
 
 void ScriptedPrompter::record(const Shown &shown)
 {
     m_shown.append(shown);
+    m_shown.last().pointer = programPointer();
+    if (m_shown.last().pointer)
+        m_underPointer.append(m_shown.last());
     if (whileShown) {
         // A copy: the handler may show further boxes.
         const Shown last = m_shown.last();
@@ -37,29 +68,29 @@ QStringList ScriptedPrompter::textsOf(Kind kind) const
     return out;
 }
 
-void ScriptedPrompter::showMessage(MessageIcon icon, const QString &caption, const QString &text)
+void ScriptedPrompter::doShowMessage(MessageIcon icon, const QString &caption, const QString &text)
 {
     record({Kind::Message, icon, caption, text});
 }
 
-bool ScriptedPrompter::askYesNo(const QString &caption, const QString &text, bool)
+bool ScriptedPrompter::doAskYesNo(const QString &caption, const QString &text, bool)
 {
     record({Kind::YesNo, MessageIcon::Question, caption, text});
     return m_yesNo.isEmpty() ? false : m_yesNo.dequeue();
 }
 
-DialogResult ScriptedPrompter::askYesNoCancel(const QString &caption, const QString &text)
+DialogResult ScriptedPrompter::doAskYesNoCancel(const QString &caption, const QString &text)
 {
     record({Kind::YesNoCancel, MessageIcon::Question, caption, text});
     return m_yesNoCancel.isEmpty() ? DialogResult::Cancel : m_yesNoCancel.dequeue();
 }
 
-void ScriptedPrompter::showErrorReport(const QString &caption, const QString &text)
+void ScriptedPrompter::doShowErrorReport(const QString &caption, const QString &text)
 {
     record({Kind::ErrorReport, MessageIcon::Critical, caption, text});
 }
 
-QString ScriptedPrompter::askText(const QString &caption, const QString &label, const QString &, bool *ok)
+QString ScriptedPrompter::doAskText(const QString &caption, const QString &label, const QString &, bool *ok)
 {
     record({Kind::Text, MessageIcon::Question, caption, label});
     const auto answer = m_texts.isEmpty() ? qMakePair(QString(), false) : m_texts.dequeue();
@@ -68,21 +99,23 @@ QString ScriptedPrompter::askText(const QString &caption, const QString &label, 
     return answer.first;
 }
 
-QString ScriptedPrompter::openFileName(QWidget *, const QString &caption, const QString &dir, const QString &)
+QString ScriptedPrompter::doOpenFileName(QWidget *, const QString &caption, const QString &dir,
+                                         const QString &)
 {
     m_fileDirs.append(dir);
     record({Kind::OpenFile, MessageIcon::Question, caption, QString()});
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }
 
-QString ScriptedPrompter::saveFileName(QWidget *, const QString &caption, const QString &dir, const QString &)
+QString ScriptedPrompter::doSaveFileName(QWidget *, const QString &caption, const QString &dir,
+                                         const QString &)
 {
     m_fileDirs.append(dir);
     record({Kind::SaveFile, MessageIcon::Question, caption, QString()});
     return m_files.isEmpty() ? QString() : m_files.dequeue();
 }
 
-int ScriptedPrompter::execDialog(QDialog *dialog)
+int ScriptedPrompter::doExecDialog(QDialog *dialog)
 {
     record({Kind::Dialog, MessageIcon::Information, dialog ? dialog->windowTitle() : QString(),
             dialog ? dialog->objectName() : QString()});

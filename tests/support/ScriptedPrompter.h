@@ -12,9 +12,14 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class ScriptedPrompter : public Prompter {
 public:
+    // Fails the running test for each box that waited for the clerk under
+    // the program's pointer and was not taken (below) before.
+    ~ScriptedPrompter() override;
     enum class Kind { Message, YesNo, YesNoCancel, ErrorReport, Text, OpenFile, SaveFile, Dialog };
     struct Shown {
         Kind kind;
@@ -23,6 +28,9 @@ public:
         QString text;
         // Shown without waiting to be closed: it stands while the program goes on.
         bool modeless = false;
+        // The pointer the program set over the box as it was shown (an
+        // override cursor's shape); none when it showed the ordinary pointer.
+        std::optional<Qt::CursorShape> pointer;
     };
 
     // Planned answers, used in order; when a queue is empty the default applies
@@ -42,26 +50,33 @@ public:
     QStringList texts() const;
     QStringList textsOf(Kind kind) const;
     void clear() { m_shown.clear(); }
+    // Every box that waited for the clerk under a pointer the program had
+    // set (the hourglass of a command at work) since the last take, kept
+    // past clear().
+    QList<Shown> takeShownUnderProgramPointer() { return std::exchange(m_underPointer, {}); }
     // The folder each file chooser was asked to open in, in order.
     const QStringList &fileDirs() const { return m_fileDirs; }
 
-    void showMessage(MessageIcon icon, const QString &caption, const QString &text) override;
-    bool askYesNo(const QString &caption, const QString &text, bool defaultYes = true) override;
-    DialogResult askYesNoCancel(const QString &caption, const QString &text) override;
-    void showErrorReport(const QString &caption, const QString &text) override;
-    QString askText(const QString &caption, const QString &label, const QString &initial, bool *ok) override;
-    QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
-                         const QString &filter) override;
-    QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                         const QString &filter) override;
-    int execDialog(QDialog *dialog) override;
-    void showMessageModeless(MessageIcon icon, const QString &caption, const QString &text) override;
-    void showErrorReportModeless(const QString &caption, const QString &text) override;
+protected:
+    void doShowMessage(MessageIcon icon, const QString &caption, const QString &text) override;
+    bool doAskYesNo(const QString &caption, const QString &text, bool defaultYes) override;
+    DialogResult doAskYesNoCancel(const QString &caption, const QString &text) override;
+    void doShowErrorReport(const QString &caption, const QString &text) override;
+    QString doAskText(const QString &caption, const QString &label, const QString &initial,
+                      bool *ok) override;
+    QString doOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                           const QString &filter) override;
+    QString doSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                           const QString &filter) override;
+    int doExecDialog(QDialog *dialog) override;
+    void doShowMessageModeless(MessageIcon icon, const QString &caption, const QString &text) override;
+    void doShowErrorReportModeless(const QString &caption, const QString &text) override;
 
 private:
     void record(const Shown &shown);
 
     QList<Shown> m_shown;
+    QList<Shown> m_underPointer;
     QQueue<bool> m_yesNo;
     QQueue<DialogResult> m_yesNoCancel;
     QQueue<QPair<QString, bool>> m_texts;

@@ -12,8 +12,15 @@
 #include "taskstore/TaskViewerPages.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QHash>
+#include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
+#include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -277,12 +284,14 @@ TEST_P(TaskViewerTest, TheCurrentTransactionStaysCurrentWhileItIsListed)
     EXPECT_EQ(currentTransId(), transId);
     EXPECT_EQ(model().Field(model().RowOfTransId(transId), F::Status).toString(), "1");
 
-    // Its task no longer chosen: the first row becomes current.
+    // Its task no longer chosen: no other row takes its place.
     const QString taskId = model().Field(model().RowOfTransId(transId), F::TaskID).toString();
     taskIds += " AND [ID] <> " + taskId;
     viewer->UpdateTaskTabGrid(0, false);
     EXPECT_EQ(model().RowOfTransId(transId), -1);
-    EXPECT_EQ(grdTasks.currentIndex().row(), 0);
+    EXPECT_GT(model().rowCount(), 0);
+    EXPECT_FALSE(grdTasks.currentIndex().isValid());
+    EXPECT_FALSE(grdTasks.selectionModel()->hasSelection());
 
     // Nothing chosen: no rows.
     taskIds = "SELECT [ID] FROM " + table("Tasks") + " WHERE [Status] = 'X'";
@@ -414,6 +423,133 @@ TEST_P(TaskViewerTest, AFailedQueryIsReportedAndLeavesTheGridAsItWas)
     EXPECT_TRUE(errors[0].contains("Last Query: SELECT ")) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains("NoSuchTable"));
     EXPECT_EQ(model().rowCount(), rows);
+}
+
+// A map reply or a refresh reads the viewer again while another clerk adds
+// and deletes tasks: the clerk's transactions stay selected and current on
+// their rows, one gone leaves no other in its place, and the next Shift-click
+// runs from where the clerk began the range.
+TEST_P(TaskViewerTest, ARereadKeepsTheClerksTransactionsWhileAnotherClerkAddsAndDeletes)
+{
+    const QString clerkB = QStringLiteral("task-viewer-clerk-B");
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(sample->ConnectionName(), clerkB);
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+    }
+    const auto closeClerkB = qScopeGuard([&] { QSqlDatabase::removeDatabase(clerkB); });
+    const auto byClerkB = [&](const QString &sql) {
+        QSqlQuery q(QSqlDatabase::database(clerkB));
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ' ' << q.lastError().text().toStdString();
+    };
+    taskIds = "SELECT [ID] FROM " + table("Tasks") + " WHERE [GUID] LIKE 'K%'";
+    grdTasks.resize(900, 500);
+    grdTasks.show();
+    showViewer();
+    // The transactions of the tasks K1, K2, K3 as "K1.1", "K1.2", ...
+    QHash<QString, QString> names;
+    const auto nameOf = [&](int row) { return names.value(model().Field(row, F::TransID).toString()); };
+    const auto rowOf = [&](const QString &name) {
+        for (int row = 0; row < model().rowCount(); ++row)
+            if (nameOf(row) == name)
+                return row;
+        return -1;
+    };
+    const auto click = [&](const QString &name, Qt::KeyboardModifiers modifiers = {}) {
+        const int row = rowOf(name);
+        ASSERT_GE(row, 0) << name.toStdString();
+        const QModelIndex index = model().index(row, 2);
+        grdTasks.scrollTo(index);
+        QTest::mouseClick(grdTasks.viewport(), Qt::LeftButton, modifiers,
+                          grdTasks.visualRect(index).center());
+    };
+    const auto selected = [&] {
+        QStringList rows;
+        for (int row = 0; row < model().rowCount(); ++row)
+            if (grdTasks.selectionModel()->isRowSelected(row, {}))
+                rows << nameOf(row);
+        return rows;
+    };
+    const QString transactions = table("Transactions"), tasks = table("Tasks");
+    const QString addEarlier = "INSERT INTO " + tasks +
+                               " (\"Type\", \"Genesis\", \"GUID\", \"TimeOpen\", \"Status\") VALUES (1, "
+                               "'CAMA', 'K0', '2030-01-01 10:00:00', 'O')";
+    const QString addEarlierTransaction = "INSERT INTO " + transactions +
+                                          " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\") SELECT \"ID\", 1, "
+                                          "'0104001001000', 'P' FROM " +
+                                          tasks + " WHERE \"GUID\" = 'K0'";
+    const auto deleteTrans = [&](const QString &name) {
+        return "DELETE FROM " + transactions + " WHERE \"ID\" = " + names.key(name);
+    };
+    struct Case {
+        const char *name;
+        std::function<void()> before;
+        std::function<void()> byB;
+        std::function<void()> after;
+        QStringList selected;
+        QString current;
+    };
+    const QList<Case> cases = {
+        {"an earlier task added",
+         [&] { click("K2.1"); },
+         [&] {
+             byClerkB(addEarlier);
+             byClerkB(addEarlierTransaction);
+         },
+         [] {},
+         {"K2.1"},
+         "K2.1"},
+        {"the clerk's transaction deleted",
+         [&] { click("K2.1"); },
+         [&] { byClerkB(deleteTrans("K2.1")); },
+         [] {},
+         {},
+         QString()},
+        {"a range shrunk after an earlier task came",
+         [&] {
+             click("K1.1");
+             click("K2.2", Qt::ShiftModifier);
+         },
+         [&] {
+             byClerkB(addEarlier);
+             byClerkB(addEarlierTransaction);
+         },
+         [&] { click("K2.1", Qt::ShiftModifier); },
+         {"K1.1", "K1.2", "K2.1"},
+         "K2.1"},
+        {"a Ctrl-clicked row kept, a row above gone",
+         [&] {
+             click("K1.2");
+             click("K3.1", Qt::ControlModifier);
+         },
+         [&] { byClerkB(deleteTrans("K1.1")); },
+         [&] { click("K3.2", Qt::ShiftModifier); },
+         {"K1.2", "K3.1", "K3.2"},
+         "K3.2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        exec("DELETE FROM " + transactions + " WHERE \"TaskID\" IN (SELECT \"ID\" FROM " + tasks +
+             " WHERE \"GUID\" LIKE 'K%')");
+        exec("DELETE FROM " + tasks + " WHERE \"GUID\" LIKE 'K%'");
+        for (int k = 1; k <= 3; ++k)
+            addTask(QString("K%1").arg(k), QString("'2030-02-0%1 10:00:00'").arg(k), 2);
+        names.clear();
+        const QStringList ids = transIdsInOrder("t.\"GUID\" LIKE 'K%'");
+        ASSERT_EQ(ids.size(), 6);
+        for (int i = 0; i < ids.size(); ++i)
+            names.insert(ids[i], QString("K%1.%2").arg(i / 2 + 1).arg(i % 2 + 1));
+        viewer->UpdateTaskTabGrid(1, false);
+        grdTasks.selectionModel()->clear();
+        c.before();
+        ASSERT_FALSE(HasFatalFailure());
+        c.byB();
+        viewer->UpdateTaskTabGrid(1, false);
+        c.after();
+        EXPECT_EQ(selected(), c.selected);
+        const QModelIndex current = grdTasks.currentIndex();
+        EXPECT_EQ(current.isValid() ? nameOf(current.row()) : QString(), c.current);
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, TaskViewerTest,

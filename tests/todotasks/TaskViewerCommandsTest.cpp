@@ -301,6 +301,27 @@ TEST_P(TaskViewerCommandsTest, TwoClerksMarkingTheLastTwoOpenTransactionsAtOnceC
     EXPECT_TRUE(errorsOfB.isEmpty()) << errorsOfB.toStdString();
 }
 
+// A command whose transaction leaves the grid (Mark As Completed completes
+// its task, which a pending-only filter no longer shows) selects no other
+// transaction in its place.
+TEST_P(TaskViewerCommandsTest, ATransactionTheCommandTookOutOfTheGridLeavesNoOtherSelected)
+{
+    exec("INSERT INTO " + table("Tasks") +
+         " (\"Type\", \"Genesis\", \"GUID\", \"Status\") VALUES (7, 'Brenvik', 'G-2', 'O')");
+    exec("INSERT INTO " + table("Transactions") +
+         " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\") SELECT \"ID\", 1, '9999001003000', 'C' FROM " +
+         table("Tasks") + " WHERE \"GUID\" = 'G-2'");
+    filter.setCurrentIndex(0);
+    viewer->UpdateTaskTabGrid(1, false);
+    ASSERT_EQ(grdTasks.model()->rowCount(), 3) << prompter.texts().join("\n").toStdString();
+    rightClick(transIds[1], "mnuCompleted");
+    ASSERT_EQ(closedAndStatus(transIds[1]), "closed|C");
+    ASSERT_EQ(grdTasks.model()->rowCount(), 1) << "the completed task's rows are gone";
+    EXPECT_FALSE(grdTasks.selectionModel()->hasSelection());
+    EXPECT_FALSE(grdTasks.currentIndex().isValid());
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
 // Another clerk deleted the transaction after the grid showed it: marking
 // it completed says so and writes nothing, so its task (left without an
 // open transaction) is not completed by this command either.

@@ -128,7 +128,8 @@ TEST_P(ToDoGridTest, TheMenuActsOnTheRowAndTheRefreshKeepsThePlace)
     EXPECT_EQ(chrome.shown, QStringList({"Open Task", "Ignore Task", "Delete Task", "-", "Refresh Grid"}));
     EXPECT_EQ(rowsOf("REQ-1004"), QStringList({"3||clerk|-|t"}));
     EXPECT_EQ(tasks().size(), 5) << "an ignored task leaves the grid";
-    EXPECT_EQ(grdToDo.currentIndex().row(), 4) << "a current row past the end gives way to the last";
+    EXPECT_FALSE(grdToDo.currentIndex().isValid()) << "no other row takes the place of the one gone";
+    EXPECT_FALSE(grdToDo.selectionModel()->hasSelection());
 
     // Open Task is off on the task this program has open.
     ASSERT_TRUE(queue().CheckOutTask("REQ-1001"));
@@ -149,8 +150,8 @@ TEST_P(ToDoGridTest, TheMenuActsOnTheRowAndTheRefreshKeepsThePlace)
     for (const QModelIndex &row : grdToDo.selectionModel()->selectedRows())
         selected << tasks().at(row.row());
     selected.sort();
-    EXPECT_EQ(selected, QStringList({"REQ-0001", "REQ-1001", "REQ-1003"}))
-        << "the current row by place, the rest by task";
+    EXPECT_EQ(selected, QStringList({"REQ-1001", "REQ-1003"})) << "the same rows, none other";
+    EXPECT_EQ(tasks().at(grdToDo.currentIndex().row()), "REQ-1001");
 
     // No row selected: only Refresh Grid.
     grdToDo.selectionModel()->clearSelection();
@@ -244,7 +245,8 @@ TEST_P(ToDoGridTest, TheFilterBarFiltersAndSurvivesARefresh)
     grid().grdToDo_FilterChange(column("MR_TASKTYPE"));
     EXPECT_EQ(tasks(), QStringList({"REQ-1002", "REQ-1002", "REQ-1003", "REQ-1003"}))
         << "letter case ignored";
-    // Every row selected: the first row of each task comes back selected.
+    // Every row selected: every row stays selected, not only each task's
+    // first.
     selectRow(0);
     grdToDo.selectAll();
     page->RefreshToDoGrid();
@@ -253,17 +255,16 @@ TEST_P(ToDoGridTest, TheFilterBarFiltersAndSurvivesARefresh)
     for (const QModelIndex &row : grdToDo.selectionModel()->selectedRows())
         selected << row.row();
     std::sort(selected.begin(), selected.end());
-    EXPECT_EQ(selected, QList<int>({0, 2}));
+    EXPECT_EQ(selected, QList<int>({0, 1, 2, 3}));
     cmdToDoFilter.click();
     EXPECT_FALSE(header.FilterBar());
     EXPECT_EQ(tasks().size(), 6);
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
-// Under a filter the current row is kept by its place among all the rows,
-// not among the shown ones: a row that comes into the filter before it does
-// not move the clerk onto another task.
-TEST_P(ToDoGridTest, ARefreshUnderAFilterKeepsTheCurrentRowByItsPlaceAmongAllRows)
+// Under a filter the current row is kept on its row: a row that comes into
+// the filter before it does not move the clerk onto another task.
+TEST_P(ToDoGridTest, ARefreshUnderAFilterKeepsTheCurrentRowOnItsRow)
 {
     cmdToDoFilter.click();
     FilterHeader &header = grid().Header();
@@ -419,8 +420,8 @@ TEST_P(ToDoGridTest, AWindowOfRowsComesInOrderFromTheIndex)
     EXPECT_FALSE(text.contains("TEMP B-TREE") || text.contains("Sort")) << text.toStdString();
 }
 
-// The grid on screen, no row current yet: a refresh keeps to the top and
-// reads the first window only.
+// The grid on screen, no row current yet: a refresh keeps to the top, reads
+// the first window only and makes no row current.
 TEST_P(ToDoGridTest, ARefreshWithoutACurrentRowKeepsToTheTop)
 {
     QStringList rows;
@@ -436,7 +437,8 @@ TEST_P(ToDoGridTest, ARefreshWithoutACurrentRowKeepsToTheTop)
     ASSERT_FALSE(grdToDo.currentIndex().isValid());
     page->RefreshToDoGrid();
     QCoreApplication::processEvents();
-    EXPECT_EQ(grdToDo.currentIndex().row(), 0);
+    EXPECT_FALSE(grdToDo.currentIndex().isValid());
+    EXPECT_FALSE(grdToDo.selectionModel()->hasSelection());
     EXPECT_EQ(grdToDo.rowAt(0), 0);
     EXPECT_EQ(grdToDo.model()->rowCount(), ToDoGridModel::PageRows);
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();

@@ -233,9 +233,9 @@ void ProjectSql::fail(const QSqlQuery &query, const QString &sql) const
 
 void ProjectSql::fail(const QSqlQuery &query, const QString &sql, const DatabaseError &error) const
 {
-    // Meeting another clerk's transaction, or a lost connection, keeps its
-    // own number and words.
-    if (m_failureNumber && !error.MetAnotherTransaction() && !LostConnection::IsLostNumber(error.Number()))
+    // Meeting another clerk's transaction, a register that may only be read,
+    // or a lost connection, keeps its own number and words.
+    if (m_failureNumber && !error.HasPlainWords())
         throw DatabaseError(*m_failureNumber, DatabaseError::TextOf(query.lastError(), query.driver()), sql);
     throw error;
 }

@@ -39,9 +39,11 @@ long CurrentUser::GetUserID(ProgramState &state, const QString &logonName)
                                       "<UNKNOWN>.");
         return id;
     } catch (const std::exception &e) {
-        // A register busy with another program's work is no fault of the
-        // Users table: the start tells it in its own words.
-        if (DatabaseError::IsBusyNumber(ErrorBoundary::NumberOf(e)))
+        // A register busy with another program's work, or one that may only
+        // be read, is no fault of the Users table: the start tells it in its
+        // own words.
+        const long number = ErrorBoundary::NumberOf(e);
+        if (DatabaseError::IsBusyNumber(number) || number == ErrorNumber::RegisterReadOnly)
             throw;
         ErrorBoundary::Report(state, e, ErrorText::Kind::Function, "frmStart.GetUserID");
     }

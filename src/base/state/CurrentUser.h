@@ -11,7 +11,9 @@ public:
     // GetWindowsUserName), adding a row with the machine (modGlobals::
     // GetMachineName) in Machine on first use. 0 after an error, which it
     // reports itself; a register busy past the lock wait
-    // (ErrorNumber::RegisterBusy) it raises to the caller untold.
+    // (ErrorNumber::RegisterBusy), or one that may only be read where a new
+    // user's row cannot be added (ErrorNumber::RegisterReadOnly), it raises
+    // to the caller untold.
     static long GetUserID(ProgramState &state);
     // The same for a given logon name; an empty one, or "<UNKNOWN>", is the
     // unknown user and warns once the id is found.

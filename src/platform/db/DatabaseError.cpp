@@ -42,7 +42,7 @@ int sqliteCode(const QSqlError &error, const QSqlDriver *driver)
     return ok ? code : -1;
 }
 
-constexpr int SqliteBusy = 5, SqliteLocked = 6, SqliteBusySnapshot = 517;
+constexpr int SqliteBusy = 5, SqliteLocked = 6, SqliteReadOnly = 8, SqliteBusySnapshot = 517;
 
 } // namespace
 
@@ -80,6 +80,12 @@ bool DatabaseError::IsLost(const QSqlError &error, const QSqlDriver *driver, con
            OdbcDriverManager::ConnectionDead(driver);
 }
 
+bool DatabaseError::IsReadOnly(const QSqlError &error, const QSqlDriver *driver)
+{
+    const int code = sqliteCode(error, driver);
+    return code >= 0 && (code & 0xff) == SqliteReadOnly;
+}
+
 DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString &lastQuery,
                                           const QSqlDriver *driver, const QString &sqlState)
 {
@@ -99,12 +105,20 @@ DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString 
                                                      : ErrorNumber::ConnectionLost,
                   lastQuery);
     }
+    if (IsReadOnly(error, driver))
+        return Of(ErrorNumber::RegisterReadOnly, lastQuery);
     return DatabaseError(NumberOf(error), TextOf(error, driver), lastQuery);
 }
 
 bool DatabaseError::MetAnotherTransaction() const
 {
     return Number() == ErrorNumber::ChangedAtTheSameMoment || IsBusyNumber(Number());
+}
+
+bool DatabaseError::HasPlainWords() const
+{
+    return MetAnotherTransaction() || Number() == ErrorNumber::RegisterReadOnly ||
+           LostConnection::IsLostNumber(Number());
 }
 
 bool DatabaseError::IsBusyNumber(long number)

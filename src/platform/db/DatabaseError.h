@@ -36,6 +36,9 @@ public:
     // next use (LostConnection) and is ErrorNumber::ConnectionLostNothingSaved
     // inside a guard's transaction (the server rolled it back), else
     // ErrorNumber::ConnectionLost, each in plain words.
+    // ErrorNumber::RegisterBusyReading (nothing was being saved). A write
+    // refused on a register that may only be read (IsReadOnly) is
+    // ErrorNumber::RegisterReadOnly.
     static DatabaseError FromSqlError(const QSqlError &error, const QString &lastQuery = QString(),
                                       const QSqlDriver *driver = nullptr,
                                       const QString &sqlState = QString());
@@ -66,8 +69,15 @@ public:
     // code, through ODBC as its sqlState.
     static bool IsLost(const QSqlError &error, const QSqlDriver *driver = nullptr,
                        const QString &sqlState = QString());
+    // True when SQLite refused a write on a file it may only read (8 and its
+    // extended codes), directly or through ODBC to a SQLite file.
+    static bool IsReadOnly(const QSqlError &error, const QSqlDriver *driver = nullptr);
     // True for either: the command met another clerk's transaction.
     bool MetAnotherTransaction() const;
+    // True when the error says what happened in the program's own plain
+    // words (another transaction met, a register that may only be read, a
+    // lost connection), which a procedure's own number must not replace.
+    bool HasPlainWords() const;
     // True for the numbers that tell a register busy past the lock wait: a
     // write's, a read's, a map reply's that could not be recorded.
     static bool IsBusyNumber(long number);

@@ -6,128 +6,120 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
-
-#include <sys/vfs.h>
+#include <QStringList>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
-// statfs(2) f_type of the filesystems whose locks and shared memory reach
-// every program on the machine.
-constexpr unsigned long LocalTypes[] = {
-    0xEF53,     // ext2, ext3, ext4
-    0x01021994, // tmpfs
-    0x58465342, // xfs
-    0x9123683E, // btrfs
-    0xF2F52010, // f2fs
-    0x794C7630, // overlayfs (a container's own files)
-    0x2FC12FC1, // zfs
-    0x52654973, // reiserfs
-    0x3153464A, // jfs
-    0xCA451A4E, // bcachefs
-    0x858458F6, // ramfs
-    0x4D44,     // vfat, msdos
-    0x2011BAB0, // exfat
-    0x5346544E, // ntfs
-    0x7366746E, // ntfs3
-    0x482B,     // hfsplus
-};
-// Those shared with other machines, or served by a program in between,
-// whose shared memory is not the other machines' (or not shared at all).
-constexpr unsigned long NetworkTypes[] = {
-    0x6969,     // nfs
-    0x517B,     // smb
-    0xFF534D42, // cifs
-    0xFE534D42, // smb2
-    0x01021997, // 9p
-    0x65735546, // fuse (sshfs, virtiofs, ...)
-    0x5346414F, // afs
-    0x6B414653, // kafs
-    0x00C36400, // ceph
-    0x0BD00BD0, // lustre
-    0x01161970, // gfs2
-    0x7461636F, // ocfs2
-    0x73757245, // coda
-    0x564C,     // ncp
-    0x786F4256, // vboxsf
-    0x47504653, // gpfs
-};
-
-// The pragma's value; empty when it cannot be read.
-QString pragmaText(QSqlDatabase &db, const QString &pragma)
+// The first row's value of statement, or empty when it fails.
+QString firstValue(QSqlDatabase &db, const QString &statement, bool &ok)
 {
     QSqlQuery query(db);
+    ok = false;
     try {
-        if (query.exec(pragma) && QueryRows::Next(query))
-            return query.value(0).toString().toLower();
+        ok = query.exec(statement) && QueryRows::Next(query);
     } catch (const DatabaseError &) {
     }
-    return {};
+    return ok ? query.value(0).toString().toLower() : QString();
+}
+
+enum class Reading { Read, Busy, Failed };
+
+// Whether the connection reads the file; Busy when another program's lock
+// stopped it (it may read later).
+Reading readingOf(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        return Reading::Read;
+    return DatabaseError::IsBusy(query.lastError(), db.driver()) ? Reading::Busy : Reading::Failed;
+}
+
+// True when a write-ahead file beside path holds frames the main file may lack.
+bool writeAheadFileHoldsMore(const QString &path)
+{
+    const QFileInfo wal(path + QStringLiteral("-wal"));
+    return wal.exists() && wal.size() > 0;
+}
+
+void setBusyTimeoutZero(QSqlDatabase &db)
+{
+    bool ok = false;
+    firstValue(db, QStringLiteral("PRAGMA busy_timeout = 0"), ok);
 }
 
 } // namespace
 
-void JournalMode::Apply(QSqlDatabase &db, const QString &path, const QString &forcedMode)
+bool JournalMode::FileIsWriteAhead(const QString &path)
 {
-    QString mode = forcedMode;
-    QSqlQuery query(db);
-    query.exec(QStringLiteral("PRAGMA busy_timeout = 0"));
-    if (mode.isEmpty()) {
-        const QFileInfo file(path);
-        const bool writable = file.isWritable() && QFileInfo(file.absolutePath()).isWritable();
-        const FileSystem fileSystem = FileSystemOf(file.absolutePath());
-        // The current mode matters only where it may have to change back.
-        const QString current = fileSystem == FileSystem::Network
-                                    ? pragmaText(db, QStringLiteral("PRAGMA journal_mode"))
-                                    : QString();
-        mode = Chosen(fileSystem, writable, current);
-    }
-    if (!mode.isEmpty())
-        query.exec(QStringLiteral("PRAGMA journal_mode = %1").arg(mode));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = file.read(20);
+    return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2 && header[19] == 2;
 }
 
-void JournalMode::CheckpointBeforeClose(QSqlDatabase &db)
+QString JournalMode::Apply(QSqlDatabase &db, const QString &path, const QString &forcedMode)
 {
-    if (!db.isOpen() || db.driverName() != QLatin1String("QSQLITE"))
-        return;
-    // Another connection still open on the file would otherwise keep the
-    // last writes in the write-ahead file alone. Passive: it copies what no
-    // reader still needs and waits for nobody.
-    QSqlQuery(db).exec(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
-}
-
-JournalMode::FileSystem JournalMode::FileSystemOfType(unsigned long statfsType)
-{
-    // f_type is a signed word on some machines: compare its low 32 bits.
-    const unsigned long type = statfsType & 0xFFFFFFFFUL;
-    for (unsigned long local : LocalTypes)
-        if (type == local)
-            return FileSystem::Local;
-    for (unsigned long network : NetworkTypes)
-        if (type == network)
-            return FileSystem::Network;
-    return FileSystem::Unknown;
-}
-
-JournalMode::FileSystem JournalMode::FileSystemOf(const QString &path)
-{
-    struct statfs info {};
-    if (statfs(QFile::encodeName(path).constData(), &info) != 0)
-        return FileSystem::Unknown;
-    return FileSystemOfType(static_cast<unsigned long>(info.f_type));
-}
-
-QString JournalMode::Chosen(FileSystem fileSystem, bool writable, const QString &currentMode)
-{
-    // Write-ahead makes a -wal and a -shm file beside the register.
-    if (!writable)
+    setBusyTimeoutZero(db);
+    bool ok = false;
+    if (!forcedMode.isEmpty()) {
+        firstValue(db, QStringLiteral("PRAGMA journal_mode = %1").arg(forcedMode), ok);
         return {};
-    if (fileSystem == FileSystem::Local)
-        return QStringLiteral("wal");
-    // A file moved onto a network share in write-ahead mode goes back to
-    // the rollback journal, the one safe there.
-    if (fileSystem == FileSystem::Network &&
-        currentMode.compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("delete");
+    }
+    if (!FileIsWriteAhead(path))
+        return {};
+    if (firstValue(db, QStringLiteral("PRAGMA journal_mode = delete"), ok) == QLatin1String("delete"))
+        return {};
+    // Another program has the file open, or the file or its folder may not
+    // be written: it keeps its mode, and is read as it is where it can be.
+    const Reading reading = readingOf(db);
+    if (reading != Reading::Failed)
+        return {};
+    // Saved work the file lacks lies in the write-ahead file beside it, which
+    // only a connection that may write there can take in.
+    if (writeAheadFileHoldsMore(path))
+        return UnfinishedWriteAheadText();
+    const QString options = db.connectOptions();
+    db.close();
+    db.setDatabaseName(ImmutableUri(path));
+    db.setConnectOptions(ReadOnlyUriOptions(options));
+    if (db.open()) {
+        setBusyTimeoutZero(db);
+        return {};
+    }
+    db.setDatabaseName(path);
+    db.setConnectOptions(options);
+    db.open();
     return {};
+}
+
+QString JournalMode::UnfinishedWriteAheadText()
+{
+    return QStringLiteral(
+        "The register cannot be read here. The file beside it whose name ends in -wal holds saved work "
+        "that the register file does not hold yet, and that work can only be taken in where the register's "
+        "folder may be written. Open the register once where its folder may be written (or copy the "
+        "register together with its -wal file to such a place); it can then be read here again.");
+}
+
+QString JournalMode::ReadOnlyUriOptions(const QString &options)
+{
+    QStringList parts = options.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const char *wanted : {"QSQLITE_OPEN_READONLY", "QSQLITE_OPEN_URI"})
+        if (!parts.contains(QLatin1String(wanted)))
+            parts << QLatin1String(wanted);
+    return parts.join(QLatin1Char(';'));
+}
+
+QString JournalMode::ImmutableUri(const QString &path)
+{
+    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("immutable"), QStringLiteral("1"));
+    url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
-// The journal of a SQLite register. Write-ahead ("wal") lets the clerk's
-// reads go on while another program writes, but needs memory shared through
-// the file's folder, which a network filesystem does not give: there the
-// rollback journal is kept. A file in a folder the program may not write, or
-// on a filesystem it does not know, keeps the mode it has.
+// The journal of a SQLite register: the rollback journal ("delete"). At rest
+// the register is then its one file, holding everything saved: a copy of it
+// is whole, a file put in its place is that file, it is safe on a network
+// share, and it opens for reading where nothing may be written. A file left
+// in write-ahead mode ("wal", by an earlier program) is given back the
+// rollback journal as it is opened, where the file may be written and no
+// other program has it open.
 
 #include <QString>
 
@@ -12,23 +14,31 @@ class QSqlDatabase;
 
 class JournalMode {
 public:
-    enum class FileSystem { Local, Network, Unknown };
-    // The kind of a statfs(2) f_type.
-    static FileSystem FileSystemOfType(unsigned long statfsType);
-    // The filesystem the path lies on; Unknown when it cannot be asked.
-    static FileSystem FileSystemOf(const QString &path);
-    // The mode to set on a file whose mode is currentMode (read only where it
-    // matters: on a network filesystem), or empty to keep it.
-    static QString Chosen(FileSystem fileSystem, bool writable, const QString &currentMode);
+    // True when the SQLite file at path says it is in write-ahead mode (its
+    // header's read and write versions are 2).
+    static bool FileIsWriteAhead(const QString &path);
 
-    // Gives a newly opened SQLite connection to the file at path its mode:
-    // forcedMode when not empty, else the one Chosen for the file. It asks
-    // once, without a busy wait: a file another program is using keeps its
-    // mode until a later opening finds it free. It leaves the connection's
-    // busy timeout at 0; the lock wait is set after it.
-    static void Apply(QSqlDatabase &db, const QString &path, const QString &forcedMode);
-    // Before a SQLite connection closes: what it wrote into the write-ahead
-    // file goes into the main file, so a copy of that file alone is whole
-    // while another connection still has it open.
-    static void CheckpointBeforeClose(QSqlDatabase &db);
+    // Gives a newly opened SQLite connection to the file at path its
+    // journal: forcedMode when not empty (tests), else the rollback journal
+    // for a file in write-ahead mode. The change is asked once, without a
+    // busy wait: a file another program is using keeps its mode until a
+    // later opening finds it free. A write-ahead file this connection cannot
+    // read (its shared-memory file cannot be made beside it: a folder that
+    // may not be written, a read-only disk) is opened again read-only as a
+    // file nothing changes, when no write-ahead file beside it holds more.
+    // It leaves the connection's busy timeout at 0; the lock wait is set
+    // after it. Returns UnfinishedWriteAheadText() when the file cannot be
+    // read here at all because a write-ahead file beside it holds saved
+    // work it lacks; empty otherwise.
+    static QString Apply(QSqlDatabase &db, const QString &path, const QString &forcedMode);
+
+    // Why a write-ahead file with saved work beside it cannot be opened where
+    // its folder may not be written, in plain words.
+    static QString UnfinishedWriteAheadText();
+
+    // The connect options that open a file read-only by a URI, kept with
+    // options already given (the lock wait).
+    static QString ReadOnlyUriOptions(const QString &options);
+    // The URI of the file at path, opened as a file nothing changes.
+    static QString ImmutableUri(const QString &path);
 };

@@ -81,6 +81,7 @@ QString ProjectConnection::Connection()
 QString ProjectConnection::OpenNew()
 {
     m_lastError.clear();
+    m_openRefusal.clear();
     const ConnectionSource source = ConnectionSource::Parse(m_dataSource);
     // QSQLITE would create a missing file; a project whose file is gone has
     // no database rather than a new empty one.
@@ -100,9 +101,15 @@ QString ProjectConnection::OpenNew()
             m_lastError = db.lastError().text();
         } else {
             if (source.Driver() == QLatin1String("QSQLITE"))
-                JournalMode::Apply(db, source.DatabaseName(), journalModeForTests());
-            SerialPlans::Apply(db);
-            LockWait::Apply(db);
+                m_openRefusal = JournalMode::Apply(db, source.DatabaseName(), journalModeForTests());
+            if (m_openRefusal.isEmpty()) {
+                SerialPlans::Apply(db);
+                LockWait::Apply(db);
+            } else {
+                m_lastError = m_openRefusal;
+                opened = false;
+                db.close();
+            }
         }
     }
     if (!opened) {
@@ -126,7 +133,6 @@ void ProjectConnection::RemoveConnection(const QString &connectionName)
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-        JournalMode::CheckpointBeforeClose(db);
         if (db.isOpen())
             db.close();
     }

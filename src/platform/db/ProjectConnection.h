@@ -45,18 +45,20 @@ public:
     // The name of the open connection, or empty; opens nothing.
     QString ConnectionName() const { return m_connectionName; }
     QString LastError() const { return m_lastError; }
+    // When the last Connection() found the register itself unable to be
+    // opened here, the reason in plain words for the clerk (also
+    // LastError()); empty otherwise.
+    QString OpenRefusal() const { return m_openRefusal; }
     // Closes and removes the connection. Every QSqlQuery on it must have been
     // destroyed before (QODBC needs it).
     void CloseConnection();
 
-    // Closes and removes any named QSqlDatabase connection. A SQLite file in
-    // write-ahead mode has what it wrote copied back into the file first, so
-    // a copy of the file alone holds the whole register.
+    // Closes and removes any named QSqlDatabase connection.
     static void RemoveConnection(const QString &connectionName);
 
     // Tests' one way to give every SQLite register opened from now on a
-    // journal mode of their own ("wal", "delete", ...); empty chooses by the
-    // filesystem (JournalMode).
+    // journal mode of their own ("wal", "delete", ...); empty keeps the
+    // rollback journal (JournalMode).
     static void SetJournalModeForTests(const QString &mode);
 
     // The version of the program that configured the project (the Setup
@@ -79,6 +81,7 @@ private:
     QString m_swap[5];
     QString m_connectionName;
     QString m_lastError;
+    QString m_openRefusal;
 
     double m_version = 0;
     int m_servicePack = 0;

@@ -81,6 +81,9 @@ const QHash<long, QString> &texts()
          QStringLiteral("The connection to the register was lost just as the command's work was being saved, "
                         "and the register could not be asked whether it kept it. Please look at the "
                         "register before giving the command again.")},
+        {RegisterReadOnly,
+         QStringLiteral("The register can only be read here: its file or its folder may not be written. "
+                        "Nothing was saved.")},
     };
     return table;
 }

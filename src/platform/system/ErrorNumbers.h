@@ -107,6 +107,9 @@ inline constexpr long ConnectionLostNothingSaved = 10112;
 // The connection was lost as a command committed, and the register could not
 // be asked whether it kept the work.
 inline constexpr long ConnectionLostAtCommit = 10113;
+// A write refused because the register may only be read (a read-only file,
+// a folder that may not be written, a read-only disk): nothing was saved.
+inline constexpr long RegisterReadOnly = 10107;
 
 // The table's text for number; a number the table does not hold reads
 // "Application-defined or object-defined error".

@@ -31,54 +31,55 @@ void HeldMessages::Release()
     }
 }
 
-void HeldMessages::showMessage(MessageIcon icon, const QString &caption, const QString &text)
+void HeldMessages::doShowMessage(MessageIcon icon, const QString &caption, const QString &text)
 {
     m_held.append({false, icon, caption, text});
 }
 
-bool HeldMessages::askYesNo(const QString &caption, const QString &text, bool defaultYes)
+bool HeldMessages::doAskYesNo(const QString &caption, const QString &text, bool defaultYes)
 {
     return m_prompter->askYesNo(caption, text, defaultYes);
 }
 
-DialogResult HeldMessages::askYesNoCancel(const QString &caption, const QString &text)
+DialogResult HeldMessages::doAskYesNoCancel(const QString &caption, const QString &text)
 {
     return m_prompter->askYesNoCancel(caption, text);
 }
 
-void HeldMessages::showErrorReport(const QString &caption, const QString &text)
+void HeldMessages::doShowErrorReport(const QString &caption, const QString &text)
 {
     m_held.append({true, MessageIcon::Critical, caption, text});
 }
 
-QString HeldMessages::askText(const QString &caption, const QString &label, const QString &initial, bool *ok)
+QString HeldMessages::doAskText(const QString &caption, const QString &label, const QString &initial,
+                                bool *ok)
 {
     return m_prompter->askText(caption, label, initial, ok);
 }
 
-QString HeldMessages::openFileName(QWidget *parent, const QString &caption, const QString &dir,
-                                   const QString &filter)
+QString HeldMessages::doOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                     const QString &filter)
 {
     return m_prompter->openFileName(parent, caption, dir, filter);
 }
 
-QString HeldMessages::saveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                                   const QString &filter)
+QString HeldMessages::doSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                     const QString &filter)
 {
     return m_prompter->saveFileName(parent, caption, dir, filter);
 }
 
-int HeldMessages::execDialog(QDialog *dialog)
+int HeldMessages::doExecDialog(QDialog *dialog)
 {
     return m_prompter->execDialog(dialog);
 }
 
-void HeldMessages::showMessageModeless(MessageIcon icon, const QString &caption, const QString &text)
+void HeldMessages::doShowMessageModeless(MessageIcon icon, const QString &caption, const QString &text)
 {
     m_prompter->showMessageModeless(icon, caption, text);
 }
 
-void HeldMessages::showErrorReportModeless(const QString &caption, const QString &text)
+void HeldMessages::doShowErrorReportModeless(const QString &caption, const QString &text)
 {
     m_prompter->showErrorReportModeless(caption, text);
 }

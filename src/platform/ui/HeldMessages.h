@@ -26,18 +26,20 @@ public:
     // Gives the slot its prompter back and shows what was held.
     void Release();
 
-    void showMessage(MessageIcon icon, const QString &caption, const QString &text) override;
-    bool askYesNo(const QString &caption, const QString &text, bool defaultYes = true) override;
-    DialogResult askYesNoCancel(const QString &caption, const QString &text) override;
-    void showErrorReport(const QString &caption, const QString &text) override;
-    QString askText(const QString &caption, const QString &label, const QString &initial, bool *ok) override;
-    QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
-                         const QString &filter) override;
-    QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                         const QString &filter) override;
-    int execDialog(QDialog *dialog) override;
-    void showMessageModeless(MessageIcon icon, const QString &caption, const QString &text) override;
-    void showErrorReportModeless(const QString &caption, const QString &text) override;
+protected:
+    void doShowMessage(MessageIcon icon, const QString &caption, const QString &text) override;
+    bool doAskYesNo(const QString &caption, const QString &text, bool defaultYes) override;
+    DialogResult doAskYesNoCancel(const QString &caption, const QString &text) override;
+    void doShowErrorReport(const QString &caption, const QString &text) override;
+    QString doAskText(const QString &caption, const QString &label, const QString &initial,
+                      bool *ok) override;
+    QString doOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                           const QString &filter) override;
+    QString doSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                           const QString &filter) override;
+    int doExecDialog(QDialog *dialog) override;
+    void doShowMessageModeless(MessageIcon icon, const QString &caption, const QString &text) override;
+    void doShowErrorReportModeless(const QString &caption, const QString &text) override;
 
 private:
     struct Held {

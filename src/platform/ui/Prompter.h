@@ -20,33 +20,56 @@ class Prompter {
 public:
     virtual ~Prompter() = default;
 
+    // Every box and dialog that waits for the clerk shows the ordinary
+    // pointer while it stands, whatever the command that shows it has set;
+    // the command's pointer comes back when the box is answered.
+
     // A box with one OK button.
-    virtual void showMessage(MessageIcon icon, const QString &caption, const QString &text) = 0;
+    void showMessage(MessageIcon icon, const QString &caption, const QString &text);
     // A Yes/No question; true for Yes.
-    virtual bool askYesNo(const QString &caption, const QString &text, bool defaultYes = true) = 0;
+    bool askYesNo(const QString &caption, const QString &text, bool defaultYes = true);
     // Yes/No/Cancel; returns Yes, No or Cancel.
-    virtual DialogResult askYesNoCancel(const QString &caption, const QString &text) = 0;
+    DialogResult askYesNoCancel(const QString &caption, const QString &text);
     // The error dialog of the error-report component.
-    virtual void showErrorReport(const QString &caption, const QString &text) = 0;
+    void showErrorReport(const QString &caption, const QString &text);
     // A line of text from the user; empty and ok=false when cancelled.
-    virtual QString askText(const QString &caption, const QString &label, const QString &initial,
-                            bool *ok) = 0;
+    QString askText(const QString &caption, const QString &label, const QString &initial, bool *ok);
     // Common file dialogs; empty when cancelled.
-    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
-                                 const QString &filter) = 0;
-    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                                 const QString &filter) = 0;
+    QString openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
+    QString saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter);
     // Shows a dialog modally and returns its QDialog::exec() result.
-    virtual int execDialog(QDialog *dialog) = 0;
+    int execDialog(QDialog *dialog);
 
     // A box with one OK button, and the error dialog, shown without waiting
     // for them to be closed: the program goes on while they stand. By
     // default they wait like the others.
-    virtual void showMessageModeless(MessageIcon icon, const QString &caption, const QString &text)
+    void showMessageModeless(MessageIcon icon, const QString &caption, const QString &text)
+    {
+        doShowMessageModeless(icon, caption, text);
+    }
+    void showErrorReportModeless(const QString &caption, const QString &text)
+    {
+        doShowErrorReportModeless(caption, text);
+    }
+
+protected:
+    // What each kind of prompter does to show the box.
+    virtual void doShowMessage(MessageIcon icon, const QString &caption, const QString &text) = 0;
+    virtual bool doAskYesNo(const QString &caption, const QString &text, bool defaultYes) = 0;
+    virtual DialogResult doAskYesNoCancel(const QString &caption, const QString &text) = 0;
+    virtual void doShowErrorReport(const QString &caption, const QString &text) = 0;
+    virtual QString doAskText(const QString &caption, const QString &label, const QString &initial,
+                              bool *ok) = 0;
+    virtual QString doOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                   const QString &filter) = 0;
+    virtual QString doSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                   const QString &filter) = 0;
+    virtual int doExecDialog(QDialog *dialog) = 0;
+    virtual void doShowMessageModeless(MessageIcon icon, const QString &caption, const QString &text)
     {
         showMessage(icon, caption, text);
     }
-    virtual void showErrorReportModeless(const QString &caption, const QString &text)
+    virtual void doShowErrorReportModeless(const QString &caption, const QString &text)
     {
         showErrorReport(caption, text);
     }

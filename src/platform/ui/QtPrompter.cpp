@@ -32,20 +32,20 @@ QWidget *activeParent()
 
 } // namespace
 
-void QtPrompter::showMessage(MessageIcon icon, const QString &caption, const QString &text)
+void QtPrompter::doShowMessage(MessageIcon icon, const QString &caption, const QString &text)
 {
     QMessageBox box(boxIcon(icon), caption, text, QMessageBox::Ok, activeParent());
     box.exec();
 }
 
-bool QtPrompter::askYesNo(const QString &caption, const QString &text, bool defaultYes)
+bool QtPrompter::doAskYesNo(const QString &caption, const QString &text, bool defaultYes)
 {
     QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, activeParent());
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
-DialogResult QtPrompter::askYesNoCancel(const QString &caption, const QString &text)
+DialogResult QtPrompter::doAskYesNoCancel(const QString &caption, const QString &text)
 {
     QMessageBox box(QMessageBox::Question, caption, text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, activeParent());
@@ -60,7 +60,7 @@ DialogResult QtPrompter::askYesNoCancel(const QString &caption, const QString &t
     }
 }
 
-void QtPrompter::showErrorReport(const QString &caption, const QString &text)
+void QtPrompter::doShowErrorReport(const QString &caption, const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, activeParent());
     box.setObjectName("ErrorReport");
@@ -68,12 +68,12 @@ void QtPrompter::showErrorReport(const QString &caption, const QString &text)
     box.exec();
 }
 
-void QtPrompter::showMessageModeless(MessageIcon icon, const QString &caption, const QString &text)
+void QtPrompter::doShowMessageModeless(MessageIcon icon, const QString &caption, const QString &text)
 {
     showModeless(new QMessageBox(boxIcon(icon), caption, text, QMessageBox::Ok, activeParent()));
 }
 
-void QtPrompter::showErrorReportModeless(const QString &caption, const QString &text)
+void QtPrompter::doShowErrorReportModeless(const QString &caption, const QString &text)
 {
     auto *box = new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok, activeParent());
     box->setObjectName("ErrorReport");
@@ -99,7 +99,7 @@ void QtPrompter::showModeless(QMessageBox *box)
     box->show();
 }
 
-QString QtPrompter::askText(const QString &caption, const QString &label, const QString &initial, bool *ok)
+QString QtPrompter::doAskText(const QString &caption, const QString &label, const QString &initial, bool *ok)
 {
     bool accepted = false;
     const QString text =
@@ -127,14 +127,14 @@ QString QtPrompter::DefaultSuffix(const QString &filter)
     return suffix.hasMatch() ? suffix.captured(1) : QString();
 }
 
-QString QtPrompter::openFileName(QWidget *parent, const QString &caption, const QString &dir,
-                                 const QString &filter)
+QString QtPrompter::doOpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                   const QString &filter)
 {
     return QFileDialog::getOpenFileName(parent, caption, StartFolder(dir), filter);
 }
 
-QString QtPrompter::saveFileName(QWidget *parent, const QString &caption, const QString &dir,
-                                 const QString &filter)
+QString QtPrompter::doSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                   const QString &filter)
 {
     // A name typed without an extension gets the chosen type's, and the
     // dialog asks before it replaces a file of that full name.
@@ -148,7 +148,7 @@ QString QtPrompter::saveFileName(QWidget *parent, const QString &caption, const 
     return dialog.selectedFiles().value(0);
 }
 
-int QtPrompter::execDialog(QDialog *dialog)
+int QtPrompter::doExecDialog(QDialog *dialog)
 {
     return dialog ? dialog->exec() : QDialog::Rejected;
 }

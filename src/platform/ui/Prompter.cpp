@@ -1,0 +1,53 @@
+#include "platform/ui/Prompter.h"
+
+#include "platform/ui/OrdinaryPointer.h"
+
+void Prompter::showMessage(MessageIcon icon, const QString &caption, const QString &text)
+{
+    const OrdinaryPointer pointer;
+    doShowMessage(icon, caption, text);
+}
+
+bool Prompter::askYesNo(const QString &caption, const QString &text, bool defaultYes)
+{
+    const OrdinaryPointer pointer;
+    return doAskYesNo(caption, text, defaultYes);
+}
+
+DialogResult Prompter::askYesNoCancel(const QString &caption, const QString &text)
+{
+    const OrdinaryPointer pointer;
+    return doAskYesNoCancel(caption, text);
+}
+
+void Prompter::showErrorReport(const QString &caption, const QString &text)
+{
+    const OrdinaryPointer pointer;
+    doShowErrorReport(caption, text);
+}
+
+QString Prompter::askText(const QString &caption, const QString &label, const QString &initial, bool *ok)
+{
+    const OrdinaryPointer pointer;
+    return doAskText(caption, label, initial, ok);
+}
+
+QString Prompter::openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                               const QString &filter)
+{
+    const OrdinaryPointer pointer;
+    return doOpenFileName(parent, caption, dir, filter);
+}
+
+QString Prompter::saveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                               const QString &filter)
+{
+    const OrdinaryPointer pointer;
+    return doSaveFileName(parent, caption, dir, filter);
+}
+
+int Prompter::execDialog(QDialog *dialog)
+{
+    const OrdinaryPointer pointer;
+    return doExecDialog(dialog);
+}

@@ -1,0 +1,537 @@
+// A SQLite register's file through the window, as an office keeps it.
+// - A copy of the file taken while the window is open, after a Retire and
+//   after a task commit, holds what the clerk was told was saved.
+// - The window's program killed while a Retire of several parcels or a task
+//   commit waits inside its transaction (another program reading holds the
+//   commit back): the file alone holds none of it, the journal beside it is
+//   rolled back as the register is next opened, all or none.
+// - The register where it may only be read (a folder the clerk may not
+//   write, a read-only file, a read-only disk), left in either journal mode:
+//   the start opens it, a folder click shows its parcels, and Retire is
+//   refused in one box in plain words, writing nothing.
+// The last two run the window in a process of their own (this program again,
+// one case of RegisterFileChild): one the test can kill, one that runs as a
+// clerk who is not the superuser (who may write anything) or sees a
+// read-only filesystem of its own.
+
+#include "LockWaitSetting.h"
+#include "MainWindowFlow.h"
+#include "SamplePins.h"
+#include "WindowSettled.h"
+
+#include "app/MainWindowStart.h"
+#include "platform/system/ErrorNumbers.h"
+#include "taskedit/page/TaskEditorPage.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+// The parcels of Block 001 with no link status: Retire asks no map.
+const QStringList kUnlinkedLots{"0104001005000", "0104001006000", "0104001009000"};
+
+// What the parent tells a child process: its work, and a folder to talk in.
+const char *const kChildWork = "MARROWBY_REGISTER_CHILD_WORK";
+const char *const kChildFolder = "MARROWBY_REGISTER_CHILD_FOLDER";
+const char *const kChildPlace = "MARROWBY_REGISTER_CHILD_PLACE";
+const char *const kChildMode = "MARROWBY_REGISTER_CHILD_MODE";
+const char *const kChildNewClerk = "MARROWBY_REGISTER_CHILD_NEW_CLERK";
+
+QByteArray digestOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly)
+               ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+               : QByteArray();
+}
+
+QStringList besides(const QString &path)
+{
+    QStringList found;
+    for (const char *suffix : {"-journal", "-wal", "-shm"})
+        if (QFile::exists(path + suffix))
+            found << suffix;
+    return found;
+}
+
+// A connection of the test's own (another program's) on a file.
+class FileConnection {
+public:
+    explicit FileConnection(const QString &path) : m_name(QUuid::createUuid().toString())
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=0");
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+    }
+    ~FileConnection()
+    {
+        QSqlDatabase::database(m_name, false).close();
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    FileConnection(const FileConnection &) = delete;
+    FileConnection &operator=(const FileConnection &) = delete;
+    bool exec(const QString &sql) const
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        const bool done = q.exec(sql);
+        EXPECT_TRUE(done) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        while (done && q.next()) {
+        }
+        return done;
+    }
+    QString text(const QString &sql) const
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        return q.exec(sql) && q.next() ? q.value(0).toString() : "error: " + q.lastError().text();
+    }
+    // The PINs of these parcels that are retired.
+    QStringList retired(const QStringList &pins) const
+    {
+        QStringList out;
+        for (const QString &pin : pins)
+            if (text("SELECT \"ACTIVE\" FROM \"PARCELS\" WHERE \"PIN\" = '" + pin + "'") == "N")
+                out << pin;
+        return out;
+    }
+    int tasks() const { return text("SELECT COUNT(*) FROM \"Tasks\"").toInt(); }
+
+private:
+    QString m_name;
+};
+
+class RegisterFileWindow : public MainWindowFixture<> {
+protected:
+    void retireUnlinkedLots()
+    {
+        selectInBlock(kUnlinkedLots);
+        ASSERT_FALSE(HasFatalFailure());
+        prompter.clear();
+        window->abrMain().Tool("btnRetire")->trigger();
+        ASSERT_TRUE(WindowSettled(*window));
+    }
+    // A split of lot 5 composed on the create-task page: two new children.
+    void composeSplitOfLot5()
+    {
+        selectInBlock({kUnlinkedLots[0]});
+        showTaskEditorTab();
+        auto *types = window->findChild<QComboBox *>("cboCtTaskTypes");
+        types->setCurrentIndex(types->findText("Split"));
+        ASSERT_EQ(types->currentText(), "Split");
+        window->findChild<QComboBox *>("cboCtTaskMode")->setCurrentIndex(0);
+        const CtGridCols &cols = state.ctGridCols;
+        for (int r = rows().UpperBound(); r >= 0; --r)
+            if (rows().Value(r, cols.Role).toString() == "C")
+                rows().DeleteRows(r, 1);
+        for (const QString &pin : SplitChildren) {
+            const int r = rows().Count();
+            rows().AppendRows(1);
+            rows().SetValue(r, cols.Role, "C");
+            rows().SetValue(r, cols.Transaction, qlonglong(state.addTransTypeID));
+            rows().SetValue(r, cols.Pin, pin);
+            rows().SetValue(r, cols.Dirty, true);
+            rows().SetValue(r, columnOf("PARCELTYPE"), 3);
+            rows().SetValue(r, columnOf("ESRIPARCELTYPE"), 7);
+            rows().SetValue(r, columnOf("LEGAL"), "PART OF LOT 5 BLOCK 1");
+        }
+        editorPage()->Editor().Grid().ReBind();
+    }
+    bool commitTask() { return window->Services().taskCommit->CommitTask(); }
+    QStringList errorBoxes() const { return prompter.textsOf(ScriptedPrompter::Kind::ErrorReport); }
+};
+
+enum class Command { Retire, TaskCommit };
+
+} // namespace
+
+// The window open, a command saved: a copy of the register file alone holds
+// it, and nothing lies beside the file.
+TEST_F(RegisterFileWindow, ACopyTakenWhileTheWindowIsOpenHoldsTheRetireAndTheTaskCommit)
+{
+    for (Command command : {Command::Retire, Command::TaskCommit}) {
+        SCOPED_TRACE(command == Command::Retire ? "Retire" : "task commit");
+        closeWindow();
+        createSample();
+        ASSERT_FALSE(HasFatalFailure());
+        openWindow();
+        ASSERT_FALSE(HasFatalFailure());
+        const QString path = sample->FilePath();
+        const int tasksBefore = FileConnection(path).tasks();
+        if (command == Command::Retire) {
+            retireUnlinkedLots();
+        } else {
+            composeSplitOfLot5();
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(commitTask()) << prompter.texts().join("\n").toStdString();
+            ASSERT_TRUE(WindowSettled(*window));
+        }
+        EXPECT_TRUE(errorBoxes().isEmpty()) << errorBoxes().join("\n").toStdString();
+        EXPECT_EQ(besides(path), QStringList());
+        QTemporaryDir copies;
+        const QString copy = copies.filePath("copy.sqlite");
+        ASSERT_TRUE(QFile::copy(path, copy));
+        FileConnection copied(copy);
+        EXPECT_EQ(copied.text("PRAGMA integrity_check"), "ok");
+        if (command == Command::Retire) {
+            EXPECT_EQ(copied.retired(kUnlinkedLots), kUnlinkedLots);
+        } else {
+            EXPECT_EQ(copied.tasks(), tasksBefore + 1);
+            EXPECT_EQ(copied.retired({kUnlinkedLots[0]}), QStringList{kUnlinkedLots[0]});
+        }
+    }
+}
+
+namespace {
+
+// The parent's side: runs one case of RegisterFileChild in a process of its
+// own, wrapped as wrapper says.
+class ChildRun {
+public:
+    ChildRun(const QString &childCase, const QProcessEnvironment &env, const QStringList &wrapper = {})
+    {
+        const QStringList args{"--gtest_filter=RegisterFileChild." + childCase};
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        const QString self = QCoreApplication::applicationFilePath();
+        if (wrapper.isEmpty())
+            process.start(self, args);
+        else
+            process.start(wrapper.first(), wrapper.mid(1) + QStringList{self} + args);
+    }
+    ~ChildRun()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    ChildRun(const ChildRun &) = delete;
+    ChildRun &operator=(const ChildRun &) = delete;
+    // True when the child ran its case and it passed.
+    bool passed()
+    {
+        if (!process.waitForFinished(HangGuardMs))
+            return false;
+        output += process.readAll();
+        return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0 &&
+               output.contains("[  PASSED  ] 1 test") && !output.contains("[  SKIPPED ]");
+    }
+    QProcess process;
+    QByteArray output;
+};
+
+// Files the two sides leave each other in the folder.
+bool waitForFile(const QString &path, QProcess *alive = nullptr)
+{
+    return ListenerHarness::WaitFor(
+               [&] { return QFile::exists(path) || (alive && alive->state() == QProcess::NotRunning); }) &&
+           QFile::exists(path);
+}
+QString readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+// Written whole, then put in place: the other side never reads half of it.
+void writeFile(const QString &path, const QString &text)
+{
+    {
+        QFile file(path + ".part");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+    ASSERT_TRUE(QFile::rename(path + ".part", path));
+}
+
+class RegisterFileChild : public RegisterFileWindow {
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariableIsEmpty(kChildWork))
+            GTEST_SKIP() << "run by RegisterFileKill and RegisterFileReadOnly in a process of its own";
+        folder = qEnvironmentVariable(kChildFolder);
+    }
+    QString folder;
+};
+
+} // namespace
+
+// The child killed: it opens the window on a fresh sample, tells the parent
+// the register's path, waits for the parent's reader, then runs the command.
+TEST_F(RegisterFileChild, RunsTheCommand)
+{
+    // The commit waits for the reader far longer than the parent needs.
+    const LockWaitSetting wait(HangGuardMs / 1000 - 10);
+    createSample();
+    ASSERT_FALSE(HasFatalFailure());
+    openWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    const bool retire = qEnvironmentVariable(kChildWork) == "retire";
+    if (retire) {
+        selectInBlock(kUnlinkedLots);
+    } else {
+        composeSplitOfLot5();
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WindowSettled(*window));
+    writeFile(folder + "/ready", sample->FilePath());
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return QFile::exists(folder + "/go"); }));
+    if (retire)
+        window->abrMain().Tool("btnRetire")->trigger();
+    else
+        EXPECT_TRUE(commitTask());
+    ASSERT_TRUE(WindowSettled(*window));
+    writeFile(folder + "/done", prompter.texts().join("\n"));
+}
+
+namespace {
+
+class RegisterFileKill : public ::testing::TestWithParam<Command> {};
+
+} // namespace
+
+// Killed inside the command's transaction: the file alone holds none of it,
+// the register opened holds none of it and nothing beside it; every other
+// row as it was.
+TEST_P(RegisterFileKill, KilledInsideTheCommandTheRegisterHoldsAllOrNone)
+{
+    QTemporaryDir talk;
+    ASSERT_TRUE(talk.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildWork, GetParam() == Command::Retire ? "retire" : "task");
+    env.insert(kChildFolder, talk.path());
+    // The killed child's own folders go with the talk folder.
+    QDir(talk.path()).mkpath("tmp");
+    env.insert("TMPDIR", talk.filePath("tmp"));
+    ChildRun child("RunsTheCommand", env);
+    ASSERT_TRUE(waitForFile(talk.filePath("ready"), &child.process)) << child.process.readAll().toStdString();
+    const QString path = readFile(talk.filePath("ready"));
+    const QStringList lots = GetParam() == Command::Retire ? kUnlinkedLots : QStringList{kUnlinkedLots[0]};
+    int tasksBefore = 0;
+    {
+        auto reader = std::make_unique<FileConnection>(path);
+        tasksBefore = reader->tasks();
+        ASSERT_EQ(reader->retired(lots), QStringList());
+        ASSERT_TRUE(reader->exec("BEGIN"));
+        ASSERT_TRUE(reader->exec("SELECT COUNT(*) FROM \"PARCELS\""));
+        writeFile(talk.filePath("go"), "go");
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] {
+            return QFile::exists(path + "-journal") || QFile::exists(talk.filePath("done")) ||
+                   child.process.state() == QProcess::NotRunning;
+        }));
+        EXPECT_TRUE(QFile::exists(path + "-journal"))
+            << "the command did not wait inside its transaction for the reader";
+        ::kill(static_cast<pid_t>(child.process.processId()), SIGKILL);
+        ASSERT_TRUE(child.process.waitForFinished(HangGuardMs));
+        reader->exec("ROLLBACK");
+    }
+    const bool saved = QFile::exists(talk.filePath("done"));
+    EXPECT_EQ(besides(path), saved ? QStringList() : QStringList{"-journal"});
+    QTemporaryDir copies;
+    const QString copy = copies.filePath("copy.sqlite");
+    ASSERT_TRUE(QFile::copy(path, copy));
+    {
+        FileConnection copied(copy);
+        EXPECT_EQ(copied.text("PRAGMA integrity_check"), "ok");
+        EXPECT_EQ(copied.retired(lots), saved ? lots : QStringList()) << "the file alone";
+        EXPECT_EQ(copied.tasks(), tasksBefore + (saved && GetParam() == Command::TaskCommit ? 1 : 0));
+    }
+    {
+        FileConnection opened(path);
+        EXPECT_EQ(opened.retired(lots), saved ? lots : QStringList()) << "the register opened";
+        EXPECT_EQ(opened.tasks(), tasksBefore + (saved && GetParam() == Command::TaskCommit ? 1 : 0));
+        EXPECT_EQ(opened.text("PRAGMA integrity_check"), "ok");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, RegisterFileKill, ::testing::Values(Command::Retire, Command::TaskCommit),
+                         [](const auto &info) {
+                             return info.param == Command::Retire ? "Retire" : "TaskCommit";
+                         });
+
+namespace {
+
+enum class Place { FolderNotWritable, FileReadOnly, ReadOnlyDisk };
+
+struct ReadOnlyCase {
+    Place place;
+    const char *mode;
+    // A clerk the register does not know yet: their row cannot be added.
+    bool newClerk = false;
+};
+
+std::string readOnlyCaseName(const ReadOnlyCase &c)
+{
+    const char *places[] = {"FolderNotWritable", "FileReadOnly", "ReadOnlyDisk"};
+    return std::string(places[int(c.place)]) + "_" + (QString(c.mode) == "wal" ? "LeftInWal" : "Rollback") +
+           (c.newClerk ? "_NewClerk" : "");
+}
+
+constexpr uid_t kNobody = 65534;
+
+// How the child runs so that the place may really only be read: as a clerk
+// who is not the superuser, or with a filesystem of its own (a tmpfs over
+// the talk folder's "disk") that it can make read-only. Empty when this
+// machine gives neither.
+QStringList wrapperFor(Place place, const QString &disk)
+{
+    if (place != Place::ReadOnlyDisk) {
+        if (::geteuid() != 0)
+            return {"env"};
+        if (QStandardPaths::findExecutable("setpriv").isEmpty())
+            return {};
+        return {"setpriv", QString("--reuid=%1").arg(kNobody), QString("--regid=%1").arg(kNobody),
+                "--clear-groups"};
+    }
+    if (QStandardPaths::findExecutable("unshare").isEmpty())
+        return {};
+    for (const QStringList &tried : {QStringList{"unshare", "-rm"}, QStringList{"unshare", "-m"}}) {
+        QProcess probe;
+        probe.start(tried.first(), tried.mid(1) + QStringList{"sh", "-c",
+                                                              "d=$(mktemp -d); mount -t tmpfs none \"$d\" && "
+                                                              "mount -o remount,ro \"$d\""});
+        if (probe.waitForFinished(HangGuardMs) && probe.exitStatus() == QProcess::NormalExit &&
+            probe.exitCode() == 0)
+            return tried + QStringList{"sh", "-c",
+                                       QString("mount -t tmpfs none \"%1\" && exec \"$0\" \"$@\"").arg(disk)};
+    }
+    return {};
+}
+
+class RegisterFileReadOnly : public ::testing::TestWithParam<ReadOnlyCase> {};
+
+} // namespace
+
+// The child that may only read: it moves a fresh sample's register to the
+// place, leaves it in the mode, makes the place read-only, then starts the
+// window, clicks a folder and Retires.
+TEST_F(RegisterFileChild, ReadsARegisterThatMayOnlyBeRead)
+{
+    createSample();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString place = qEnvironmentVariable(kChildPlace);
+    const QString mode = qEnvironmentVariable(kChildMode);
+    // The register in a folder of its own, closed.
+    const QString kept = folder + (place == "disk" ? "/disk" : "/kept");
+    const QString path = kept + "/register.sqlite";
+    ASSERT_TRUE(QDir().mkpath(kept));
+    sample->Project()->CloseConnection();
+    ASSERT_TRUE(QFile::copy(sample->FilePath(), path));
+    sample->Project()->setDataSource("sqlite:" + path);
+    {
+        FileConnection own(path);
+        ASSERT_EQ(own.text("PRAGMA journal_mode = " + mode), mode);
+    }
+    ASSERT_EQ(besides(path), QStringList());
+    if (place == "folder") {
+        ASSERT_TRUE(QFile::setPermissions(kept, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    if (place == "file") {
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
+    }
+    if (place == "disk") {
+        QProcess remount;
+        remount.start("mount", {"-o", "remount,ro", kept});
+        ASSERT_TRUE(remount.waitForFinished(HangGuardMs));
+        ASSERT_EQ(remount.exitCode(), 0) << remount.readAllStandardError().toStdString();
+    }
+    const QByteArray digest = digestOf(path);
+    // The program's connection to the register where it now lies.
+    ASSERT_FALSE(sample->Project()->Connection().isEmpty()) << sample->Project()->LastError().toStdString();
+
+    openWindow();
+    ASSERT_FALSE(HasFatalFailure()) << "the start did not open the register";
+    ASSERT_TRUE(WindowSettled(*window));
+    // A new clerk is told once that nothing will be saved; one the register
+    // knows is told nothing.
+    const QStringList told = prompter.texts();
+    if (qEnvironmentVariableIsSet(kChildNewClerk)) {
+        ASSERT_EQ(told.size(), 1) << told.join("\n---\n").toStdString();
+        EXPECT_EQ(told[0], MainWindowStart::ReadOnlyStartText());
+        prompter.clear();
+    } else {
+        EXPECT_TRUE(told.isEmpty()) << told.join("\n").toStdString();
+    }
+    selectInBlock(kUnlinkedLots);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WindowSettled(*window));
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
+    EXPECT_GT(dgCards->model()->rowCount(), kUnlinkedLots.size()) << "the folder's parcels are shown";
+    EXPECT_EQ(dgCards->selectionModel()->selectedRows().size(), kUnlinkedLots.size());
+
+    window->abrMain().Tool("btnRetire")->trigger();
+    ASSERT_TRUE(WindowSettled(*window));
+    const QStringList boxes = errorBoxes();
+    ASSERT_EQ(boxes.size(), 1) << prompter.texts().join("\n---\n").toStdString();
+    EXPECT_TRUE(boxes[0].contains(ErrorNumber::Text(ErrorNumber::RegisterReadOnly)))
+        << boxes[0].toStdString();
+    for (const char *raw : {"readonly", "read-only database", "unable to open"})
+        EXPECT_FALSE(boxes[0].contains(raw, Qt::CaseInsensitive)) << raw << "\n" << boxes[0].toStdString();
+    closeWindow();
+    EXPECT_EQ(digestOf(path), digest) << "the register was written";
+    EXPECT_EQ(FileConnection(path).retired(kUnlinkedLots), QStringList());
+    if (place != "disk")
+        QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_P(RegisterFileReadOnly, TheStartAFolderClickAndRetireOnARegisterThatMayOnlyBeRead)
+{
+    QTemporaryDir talk;
+    ASSERT_TRUE(talk.isValid());
+    const Place place = GetParam().place;
+    const QStringList wrapper = wrapperFor(place, talk.filePath("disk"));
+    if (wrapper.isEmpty())
+        GTEST_SKIP() << "this machine lets no process see a read-only place";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildWork, "readonly");
+    env.insert(kChildFolder, talk.path());
+    env.insert(kChildPlace, place == Place::FolderNotWritable ? "folder"
+                            : place == Place::FileReadOnly    ? "file"
+                                                              : "disk");
+    env.insert(kChildMode, GetParam().mode);
+    // A clerk the register knows: the start writes nothing. A new one: the
+    // start cannot add their row.
+    env.insert("USERNAME", GetParam().newClerk ? "hquillan" : "kdawson");
+    if (GetParam().newClerk)
+        env.insert(kChildNewClerk, "1");
+    QDir(talk.path()).mkpath("disk");
+    if (wrapper.first() == "setpriv") {
+        // The clerk's own folders for the child's run.
+        for (const char *sub : {"home", "runtime", "data", "config", "tmp"})
+            QDir(talk.path()).mkpath(sub);
+        env.insert("HOME", talk.filePath("home"));
+        env.insert("XDG_RUNTIME_DIR", talk.filePath("runtime"));
+        env.insert("XDG_DATA_HOME", talk.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", talk.filePath("config"));
+        env.insert("TMPDIR", talk.filePath("tmp"));
+        QProcess chown;
+        chown.start("chown", {"-R", QString("%1:%1").arg(kNobody), talk.path()});
+        ASSERT_TRUE(chown.waitForFinished(HangGuardMs));
+        ASSERT_EQ(chown.exitCode(), 0);
+        QFile::setPermissions(talk.filePath("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ChildRun child("ReadsARegisterThatMayOnlyBeRead", env, wrapper);
+    EXPECT_TRUE(child.passed()) << child.output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, RegisterFileReadOnly,
+                         ::testing::Values(ReadOnlyCase{Place::FolderNotWritable, "delete"},
+                                           ReadOnlyCase{Place::FolderNotWritable, "wal"},
+                                           ReadOnlyCase{Place::FileReadOnly, "delete"},
+                                           ReadOnlyCase{Place::FileReadOnly, "wal"},
+                                           ReadOnlyCase{Place::ReadOnlyDisk, "delete"},
+                                           ReadOnlyCase{Place::ReadOnlyDisk, "wal"},
+                                           ReadOnlyCase{Place::FolderNotWritable, "wal", true},
+                                           ReadOnlyCase{Place::FileReadOnly, "delete", true},
+                                           ReadOnlyCase{Place::ReadOnlyDisk, "delete", true}),
+                         [](const auto &info) { return readOnlyCaseName(info.param); });
