@@ -9,6 +9,7 @@
 #include "base/sql/ProjectSql.h"
 #include "base/state/modGlobals.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/LostConnection.h"
 #include "platform/db/OdbcDriverManager.h"
 #include "platform/db/QueryRows.h"
 #include "platform/db/SchemaReader.h"
@@ -98,6 +99,8 @@ LinkedViewConnection::Opened LinkedViewConnection::Open(const QString &source, c
         }
     }
     m_connectionName = name;
+    // A server's restart under the open view: its connection opens again.
+    LostConnection::Remember(QSqlDatabase::database(name, false));
     try {
         if (!modGlobals::TableExists(m_state, viewName, m_connectionName)) {
             Close();
@@ -374,13 +377,65 @@ void LinkedViewConnection::UpdateValue(const QSqlRecord &fields, const QVector<Q
         QSqlQuery q(db);
         run(q, update, QVariantList{value} + keyValues);
         requireOneRow(q.numRowsAffected(), update);
+    } catch (const DatabaseError &e) {
+        if (inTransaction)
+            db.rollback();
+        if (e.Number() != ErrorNumber::ConnectionLost)
+            throw;
+        // The server rolls back a transaction whose connection it lost; a
+        // statement of its own may have been kept as the link went.
+        if (inTransaction)
+            throw DatabaseError::Of(ErrorNumber::ConnectionLostNothingSaved, update);
+        settleLostWrite(fields, row, column, value, update);
+        return;
     } catch (...) {
         if (inTransaction)
             db.rollback();
         throw;
     }
-    if (inTransaction && !db.commit())
-        throw DatabaseError::FromSqlError(db.lastError(), update);
+    if (inTransaction && !db.commit()) {
+        const DatabaseError error = DatabaseError::FromSqlError(
+            db.lastError(), update, db.driver(), OdbcDriverManager::ConnectionState(db.driver()));
+        if (error.Number() != ErrorNumber::ConnectionLost)
+            throw error;
+        // The commit may have been kept before the link went: the row says.
+        settleLostWrite(fields, row, column, value, update);
+    }
+}
+
+void LinkedViewConnection::settleLostWrite(const QSqlRecord &fields, const QVector<QVariant> &row, int column,
+                                           const QVariant &value, const QString &update)
+{
+    // The row as the edit left it, matched as the edit matched it.
+    QVector<QVariant> edited = row;
+    edited[column] = value;
+    QVariantList keyValues;
+    QStringList conditions;
+    QStringList names = rowKey(fields, row);
+    if (!names.contains(fields.fieldName(column)))
+        names << fields.fieldName(column);
+    for (const QString &name : names) {
+        const QVariant held = edited.value(fields.indexOf(name));
+        if (held.isNull()) {
+            conditions << quoted(name) + QStringLiteral(" IS NULL");
+        } else {
+            conditions << quoted(name) + QStringLiteral(" = ?");
+            keyValues << held;
+        }
+    }
+    qint64 found = 0;
+    try {
+        QSqlQuery count(QSqlDatabase::database(m_connectionName, false));
+        run(count,
+            converted(QStringLiteral("SELECT COUNT(*) FROM ") + quoted(m_viewName) +
+                      QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "))),
+            keyValues);
+        found = QueryRows::Next(count) ? count.value(0).toLongLong() : 0;
+    } catch (const ProgramError &) {
+        throw DatabaseError::Of(ErrorNumber::ConnectionLostAtCommit, update);
+    }
+    if (found < 1)
+        throw DatabaseError::Of(ErrorNumber::ConnectionLostNothingSaved, update);
 }
 
 void LinkedViewConnection::requireOneRow(qint64 rows, const QString &sql)

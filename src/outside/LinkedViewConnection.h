@@ -71,7 +71,10 @@ public:
     // included). When the match finds no row or more than one, nothing is
     // written and DatabaseError is thrown (ErrorNumber::RowCannotBeLocated
     // for none, ErrorNumber::TooManyRowsAffected for many), carrying the
-    // statement that found it.
+    // statement that found it. A connection lost as the value was kept is
+    // told by what the row holds on a new connection: nothing thrown when it
+    // holds the value, ErrorNumber::ConnectionLostNothingSaved when not,
+    // ErrorNumber::ConnectionLostAtCommit when it cannot be read.
     void UpdateValue(const QSqlRecord &fields, const QVector<QVariant> &row, int column,
                      const QVariant &value);
     // The columns that tell the rows read apart: the key UpdateValue finds
@@ -99,6 +102,13 @@ private:
     // hold a value in the row, else every column.
     QStringList rowKey(const QSqlRecord &fields, const QVector<QVariant> &row) const;
     static void requireOneRow(qint64 rows, const QString &sql);
+    // An edit whose connection was lost as it was kept (its commit, or its
+    // statement outside a transaction): the row, read on a new connection,
+    // says whether it holds the value. Returns when it does; throws
+    // ErrorNumber::ConnectionLostNothingSaved when it does not, and
+    // ErrorNumber::ConnectionLostAtCommit when it cannot be read.
+    void settleLostWrite(const QSqlRecord &fields, const QVector<QVariant> &row, int column,
+                         const QVariant &value, const QString &update);
     // The table's primary key, else its first unique index; empty without one.
     QStringList tableKey() const;
 

@@ -163,12 +163,17 @@ TEST_P(ProjectSqlTest, AConnectionLostMidSessionIsReportedWithADescription)
     ProjectSql sql(state);
     QSqlDatabase db = sql.Database();
     if (GetParam() == TestDatabases::Kind::Postgres) {
-        // The server ends the session, as a server stopped would.
+        // The server ends the session, as a server restarted would: the
+        // connection is opened again and the read read on it.
         QSqlQuery end(db);
         EXPECT_FALSE(end.exec("SELECT pg_terminate_backend(pg_backend_pid())"));
-    } else {
-        db.close();
+        QSqlQuery all = sql.Select(sql.Convert("SELECT COUNT(*) FROM [Parcels]"));
+        ASSERT_TRUE(QueryRows::Next(all));
+        EXPECT_EQ(all.value(0).toInt(), 6);
+        return;
     }
+    // A SQLite file's connection closed by the program stays closed.
+    db.close();
     // Qt refuses a statement on a connection no longer open without a word.
     for (int attempt = 0; attempt < 2; ++attempt) {
         try {

@@ -1,6 +1,7 @@
 // A linked view's own connection over the sample's linked database through
 // ODBC (SQLite3 and PostgreSQL Unicode drivers): the related-row test, the
 // related values of a grid's filling, counts, rows and the failures.
+#include "CommitCut.h"
 #include "LinkedSample.h"
 #include "BareProgramState.h"
 
@@ -8,6 +9,7 @@
 #include "outside/LinkedViewConnection.h"
 #include "base/sql/ProjectSql.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/LostConnection.h"
 #include "platform/db/OdbcDriverManager.h"
 
 #include <QSqlError>
@@ -114,6 +116,53 @@ TEST_P(LinkedViewConnectionTest, AnEditedValueIsWrittenToItsRowOnly)
     EXPECT_EQ(q.value(0).toString(), "Ada Brenner");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "O'Hara");
+}
+
+// An edit whose connection is cut as it is kept tells what the linked table
+// holds: the commit the server took is saved (nothing said), one it never
+// saw is told as not saved; the row holds the value once or not at all.
+TEST_P(LinkedViewConnectionTest, AnEditCutAsItIsKeptIsToldAsTheTableHoldsIt)
+{
+    if (GetParam() != LinkedSample::Backend::PostgresOdbc)
+        GTEST_SKIP() << "a server's connection";
+    QString host = "127.0.0.1";
+    int port = 0;
+    for (const QString &part : qEnvironmentVariable("MARROWBY_TEST_PG").split(';')) {
+        if (part.startsWith("host="))
+            host = part.mid(5);
+        if (part.startsWith("port="))
+            port = part.mid(5).toInt();
+    }
+    for (const auto mode : {CommitCut::Mode::CutAfterCommit, CommitCut::Mode::CutBeforeCommit}) {
+        const bool kept = mode == CommitCut::Mode::CutAfterCommit;
+        SCOPED_TRACE(kept ? "cut after the server took the COMMIT" : "cut before the COMMIT reached it");
+        CommitCut proxy(host, port);
+        const int through = proxy.Listen();
+        static int added = 0;
+        const QString dsn = QString("MarrowbyLinkedCut%1").arg(++added);
+        TestDatabases::AddPostgresDataSource(dsn, linked->Schema(), through);
+        ASSERT_EQ(connection->Open(dsn, "", "", "APPRAISAL", "PIN"), LinkedViewConnection::Opened::Ready)
+            << qPrintable(connection->ErrorText());
+        const LinkedViewConnection::Rows rows = connection->ReadRows("0104001001000", "CARDID", false);
+        ASSERT_EQ(rows.values.size(), 2);
+        const QString owner = kept ? "Kept Owner" : "Lost Owner";
+        proxy.mode = mode;
+        long number = 0;
+        try {
+            connection->UpdateValue(rows.fields, rows.values.at(1), rows.fields.indexOf("OWNER"), owner);
+        } catch (const DatabaseError &e) {
+            number = e.Number();
+        }
+        EXPECT_TRUE(proxy.cut.load());
+        proxy.mode = CommitCut::Mode::Pass;
+        EXPECT_EQ(number, kept ? 0 : ErrorNumber::ConnectionLostNothingSaved);
+        QSqlQuery q(linked->Database());
+        ASSERT_TRUE(q.exec(QString("SELECT COUNT(*) FROM \"APPRAISAL\" WHERE \"OWNER\" = '%1'").arg(owner)));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), kept ? 1 : 0) << "the table as the clerk was told";
+        connection->Close();
+        LostConnection::EndEvent();
+    }
 }
 
 // An edit writes one row or nothing: the row is matched by a key the table

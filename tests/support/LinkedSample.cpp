@@ -71,6 +71,11 @@ std::unique_ptr<LinkedSample> LinkedSample::Create(Backend backend)
     return linked;
 }
 
+QString LinkedSample::Schema() const
+{
+    return m_project ? m_project->Schema() : QString();
+}
+
 QSqlDatabase LinkedSample::Database() const
 {
     return QSqlDatabase::database(m_project ? m_project->ConnectionName() : QString(), false);

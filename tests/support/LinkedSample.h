@@ -35,6 +35,8 @@ public:
     QString Error() const { return m_error; }
     // The ODBC data source name of the linked database.
     QString Dsn() const { return m_dsn; }
+    // The PostgreSQL schema that holds it; empty for SQLite.
+    QString Schema() const;
     // A direct connection to the linked database.
     QSqlDatabase Database() const;
     // The table as a statement names it.

@@ -204,7 +204,10 @@ void TestDatabases::EnsureOdbcConfiguration()
     // can still name it (scripts/sanitize-suppressions.txt).
     inst.write(
         QStringLiteral("[SQLite3]\nDescription=SQLite3 ODBC Driver\nDriver=%1\nSetup=%1\nDontDLClose=1\n\n"
-                       "[PostgreSQL Unicode]\nDescription=PostgreSQL ODBC driver\nDriver=%2\n")
+                       "[PostgreSQL Unicode]\nDescription=PostgreSQL ODBC driver\nDriver=%2\n\n"
+                       // The same driver pooled: a connection closed waits idle to be handed out again.
+                       "[PostgreSQL Unicode Pooled]\nDescription=PostgreSQL ODBC driver, pooled\nDriver=%2\n"
+                       "CPTimeout=120\n\n[ODBC]\nPooling=Yes\n")
             .arg(sqliteOdbcDriver(), psqlOdbcDriver())
             .toUtf8());
     inst.close();
@@ -220,17 +223,18 @@ void TestDatabases::AddOdbcDataSource(const QString &dsn, const QString &databas
                        .arg(dsn, databaseFile));
 }
 
-void TestDatabases::AddPostgresDataSource(const QString &dsn, const QString &schema)
+void TestDatabases::AddPostgresDataSource(const QString &dsn, const QString &schema, int port, bool pooled)
 {
-    QString section =
-        QStringLiteral("[%1]\nDescription=Marrowby test database\nDriver=PostgreSQL Unicode\n").arg(dsn);
+    QString section = QStringLiteral("[%1]\nDescription=Marrowby test database\nDriver=%2\n")
+                          .arg(dsn, pooled ? QStringLiteral("PostgreSQL Unicode Pooled")
+                                           : QStringLiteral("PostgreSQL Unicode"));
     for (const QString &option : pgSource().split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         const QString key = option.section(QLatin1Char('='), 0, 0).trimmed().toLower();
         const QString value = option.section(QLatin1Char('='), 1).trimmed();
         if (key == QLatin1String("host"))
             section += QStringLiteral("Servername=%1\n").arg(value);
         else if (key == QLatin1String("port"))
-            section += QStringLiteral("Port=%1\n").arg(value);
+            section += QStringLiteral("Port=%1\n").arg(port ? QString::number(port) : value);
         else if (key == QLatin1String("dbname"))
             section += QStringLiteral("Database=%1\n").arg(value);
         else if (key == QLatin1String("user"))

@@ -52,9 +52,12 @@ public:
     QString LastSqliteFile() const { return m_lastSqliteFile; }
     // Registers an ODBC user data source of that name over a SQLite file
     // (driver SQLite3), or over a schema of the test PostgreSQL server
-    // (driver "PostgreSQL Unicode", the schema first on the search path).
+    // (driver "PostgreSQL Unicode", the schema first on the search path; on
+    // that port in place of the server's when one is given).
     static void AddOdbcDataSource(const QString &dsn, const QString &databaseFile);
-    static void AddPostgresDataSource(const QString &dsn, const QString &schema);
+    // pooled: through a driver section the driver manager pools (CPTimeout).
+    static void AddPostgresDataSource(const QString &dsn, const QString &schema, int port = 0,
+                                      bool pooled = false);
     // The test's current odbc.ini (ODBCINI, empty before the first data
     // source) and the folder of its odbcinst.ini (ODBCSYSINI).
     static QString OdbcIniFile();

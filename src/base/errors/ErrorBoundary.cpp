@@ -2,6 +2,7 @@
 
 #include "base/errors/modMessaging.h"
 #include "platform/db/BusyEvent.h"
+#include "platform/db/LostConnection.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/system/ErrorNumbers.h"
 
@@ -69,6 +70,9 @@ void ErrorBoundary::Report(ProgramState &state, const std::exception &error, con
                            const Options &options)
 {
     if (DatabaseError::IsBusyNumber(NumberOf(error)) && !BusyEvent::FirstReport())
+        return;
+    // A lost connection or a server out of reach is told once a click.
+    if (LostConnection::IsLostNumber(NumberOf(error)) && !LostConnection::FirstReport())
         return;
     QString text = Text(state, error, procedure, options);
     if (options.closingLineBreak)

@@ -26,4 +26,6 @@ private:
     void finish();
 
     std::shared_ptr<QSqlQuery> m_query;
+    // The connection's generation the query ran on (LostConnection).
+    int m_generation = 0;
 };

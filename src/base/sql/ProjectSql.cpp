@@ -13,6 +13,7 @@
 #include "platform/db/BusyEvent.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
+#include "platform/db/LostConnection.h"
 #include "platform/db/QueryRows.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlTokenizer.h"
@@ -227,9 +228,13 @@ RegisterStep ProjectSql::step(const QSqlQuery &query) const
 
 void ProjectSql::fail(const QSqlQuery &query, const QString &sql) const
 {
-    const DatabaseError error = DatabaseError::OfQuery(query, sql);
-    // Meeting another clerk's transaction, or a register that may only be
-    // read, keeps its own number and words.
+    fail(query, sql, DatabaseError::OfQuery(query, sql));
+}
+
+void ProjectSql::fail(const QSqlQuery &query, const QString &sql, const DatabaseError &error) const
+{
+    // Meeting another clerk's transaction, a register that may only be read,
+    // or a lost connection, keeps its own number and words.
     if (m_failureNumber && !error.HasPlainWords())
         throw DatabaseError(*m_failureNumber, DatabaseError::TextOf(query.lastError(), query.driver()), sql);
     throw error;
@@ -312,34 +317,90 @@ bool ProjectSql::changesSchema(const QString &sql)
     return false;
 }
 
+QSqlDatabase ProjectSql::connectionOf(const QSqlQuery &query) const
+{
+    const QSqlDatabase db = Database();
+    if (db.isValid() && query.driver() == db.driver())
+        return db;
+    // A linked view's connection, or none the program opens again.
+    return LostConnection::Kept(query.driver());
+}
+
+bool ProjectSql::reopenIfLost(QSqlDatabase db, QSqlQuery &query, const QString &sql) const
+{
+    if (!db.isValid() || !LostConnection::ReopenIfLost(db, sql))
+        return false;
+    // What was prepared on the lost connection is gone with it.
+    if (db.driver() == Database().driver())
+        ForgetKept();
+    const bool forwardOnly = query.isForwardOnly();
+    query = QSqlQuery(db);
+    query.setForwardOnly(forwardOnly);
+    return true;
+}
+
+bool ProjectSql::readAgain(QSqlDatabase db, QSqlQuery &query, const QString &sql,
+                           const DatabaseError &error) const
+{
+    // A transaction that met the loss at its first statement had done
+    // nothing: it begins again on a new connection.
+    if (error.Number() == ErrorNumber::ConnectionLostNothingSaved && db.isValid() &&
+        TransactionGuard::BeginAgain(db)) {
+        if (db.driver() == Database().driver())
+            ForgetKept();
+        const bool forwardOnly = query.isForwardOnly();
+        query = QSqlQuery(db);
+        query.setForwardOnly(forwardOnly);
+        return true;
+    }
+    // A read outside a transaction changed nothing: it is read once more on
+    // a new connection. A write is told (the command is given again).
+    return error.Number() == ErrorNumber::ConnectionLost && !Writes(sql) && reopenIfLost(db, query, sql);
+}
+
+bool ProjectSql::run(QSqlQuery &query, const QString &convertedSql, const QVariantList &values)
+{
+    // The PostgreSQL driver prepares a statement on the server, runs it and
+    // frees it again: three round trips where a statement without values
+    // needs one, which a busy server makes felt at each step of the start.
+    if (values.isEmpty() && query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL)
+        return query.exec(convertedSql);
+    if (!query.prepare(convertedSql))
+        return false;
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return query.exec();
+}
+
 void ProjectSql::Execute(QSqlQuery &query, const QString &convertedSql, const QVariantList &values) const
 {
     refuseWhileHeld(query, convertedSql);
     // A kept statement may stand on what the schema change alters.
     if (changesSchema(convertedSql))
         ForgetKept();
+    const QSqlDatabase kept = connectionOf(query);
+    reopenIfLost(kept, query, convertedSql);
     // The hook sees the statement as it runs: its wait set, the cursor shown.
     const RegisterStep step = this->step(query);
     beforeStatement(convertedSql, values);
-    // The PostgreSQL driver prepares a statement on the server, runs it and
-    // frees it again: three round trips where a statement without values
-    // needs one, which a busy server makes felt at each step of the start.
-    if (values.isEmpty() && query.driver() && query.driver()->dbmsType() == QSqlDriver::PostgreSQL) {
-        if (!query.exec(convertedSql))
-            fail(query, convertedSql);
-        return;
+    if (run(query, convertedSql, values))
+        return TransactionGuard::Ran(query.driver());
+    DatabaseError error = DatabaseError::OfQuery(query, convertedSql);
+    // An ODBC driver manager that pools connections may hand the new
+    // connection an idle one the same server restart ended: it is opened
+    // once more.
+    const int tries = kept.isValid() && kept.driverName() == QLatin1String("QODBC") ? 2 : 1;
+    for (int i = 0; i < tries && readAgain(kept, query, convertedSql, error); ++i) {
+        if (run(query, convertedSql, values))
+            return TransactionGuard::Ran(query.driver());
+        error = DatabaseError::OfQuery(query, convertedSql);
     }
-    if (!query.prepare(convertedSql))
-        fail(query, convertedSql);
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        fail(query, convertedSql);
+    fail(query, convertedSql, error);
 }
 
 QSqlQuery ProjectSql::Select(const QString &convertedSql, const QVariantList &values) const
 {
-    if (m_whileOpen && !Database().isOpen())
+    if (m_whileOpen && !Database().isOpen() && !LostConnection::IsLost(Database()))
         throw DatabaseError(ErrorNumber::DatabaseFailure,
                             QStringLiteral("The database connection is not open."), convertedSql);
     QSqlQuery query(Database());
@@ -357,6 +418,7 @@ int ProjectSql::Change(const QString &convertedSql, const QVariantList &values) 
 
 void ProjectSql::Prepare(QSqlQuery &query, const QString &convertedSql) const
 {
+    reopenIfLost(connectionOf(query), query, convertedSql);
     if (!query.prepare(convertedSql))
         fail(query, convertedSql);
 }
@@ -365,12 +427,26 @@ void ProjectSql::Rerun(QSqlQuery &query, const QVariantList &values) const
 {
     const QString sql = query.lastQuery();
     refuseWhileHeld(query, sql);
+    const QSqlDatabase kept = connectionOf(query);
+    if (reopenIfLost(kept, query, sql))
+        Prepare(query, sql);
     const RegisterStep step = this->step(query);
     beforeStatement(sql, values);
-    for (int i = 0; i < values.size(); ++i)
-        query.bindValue(i, values.at(i));
-    if (!query.exec())
+    const auto rerun = [&] {
+        for (int i = 0; i < values.size(); ++i)
+            query.bindValue(i, values.at(i));
+        return query.exec();
+    };
+    if (rerun())
+        return TransactionGuard::Ran(query.driver());
+    const DatabaseError error = DatabaseError::OfQuery(query, sql);
+    if (readAgain(kept, query, sql, error)) {
+        Prepare(query, sql);
+        if (rerun())
+            return TransactionGuard::Ran(query.driver());
         fail(query, sql);
+    }
+    fail(query, sql, error);
 }
 
 KeptQuery ProjectSql::Kept(const QString &convertedSql, const QVariantList &values) const

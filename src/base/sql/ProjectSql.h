@@ -12,6 +12,7 @@
 #include <optional>
 
 class BackgroundIds;
+class DatabaseError;
 class KeptQuery;
 class QDateTime;
 class QSqlDatabase;
@@ -186,6 +187,19 @@ public:
 
 private:
     [[noreturn]] void fail(const QSqlQuery &query, const QString &sql) const;
+    [[noreturn]] void fail(const QSqlQuery &query, const QString &sql, const DatabaseError &error) const;
+    // The connection the query runs on when the program opens it again once
+    // lost: the open connection, a linked view's; else an invalid one.
+    QSqlDatabase connectionOf(const QSqlQuery &query) const;
+    // Opens db again when it was lost (LostConnection) and makes query
+    // afresh on it; true when it did.
+    bool reopenIfLost(QSqlDatabase db, QSqlQuery &query, const QString &sql) const;
+    // True when the statement can be run again on a new connection: a read
+    // that met a lost connection outside a transaction, or the first
+    // statement of a transaction (begun again on the new one).
+    bool readAgain(QSqlDatabase db, QSqlQuery &query, const QString &sql, const DatabaseError &error) const;
+    // Runs the statement on the query; false when it failed.
+    static bool run(QSqlQuery &query, const QString &convertedSql, const QVariantList &values);
     // The statement on query as a step that may wait for the register.
     RegisterStep step(const QSqlQuery &query) const;
     long databaseType() const;

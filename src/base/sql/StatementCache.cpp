@@ -1,5 +1,7 @@
 #include "base/sql/StatementCache.h"
 
+#include "platform/db/LostConnection.h"
+
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QLatin1String>
@@ -18,10 +20,13 @@ bool StatementCache::Keeps(const QSqlDatabase &db)
 std::shared_ptr<QSqlQuery> StatementCache::Find(const QString &connection, const QSqlDatabase &db,
                                                 const QString &sql)
 {
-    if (connection != m_connection || db.driver() != m_driver || !db.isOpen()) {
+    // A connection opened again after it was lost has none of them.
+    if (connection != m_connection || db.driver() != m_driver || !db.isOpen() ||
+        LostConnection::Generation(db) != m_generation) {
         Clear();
         m_connection = connection;
         m_driver = db.driver();
+        m_generation = LostConnection::Generation(db);
         return nullptr;
     }
     auto kept = m_kept.find(sql);

@@ -57,6 +57,7 @@ private:
 
     QString m_connection;
     const QSqlDriver *m_driver = nullptr;
+    int m_generation = 0;
     QHash<QString, Kept> m_kept;
     quint64 m_uses = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/db/BusyEvent.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/HandledEvent.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/TransactionGuard.h"
 
@@ -8,10 +9,8 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QHash>
-#include <QPointer>
 #include <QSqlDatabase>
 #include <QThread>
-#include <QTimer>
 
 #include <utility>
 
@@ -20,11 +19,6 @@ namespace {
 struct Mark {
     bool met = false;
     bool reported = false;
-    // The event-loop level the event was handled at.
-    int level = 0;
-    // SameEvent scopes open, and the loop level the outermost began at.
-    int sameDepth = 0;
-    int sameLevel = 0;
     // The shortened connections and the wait each had.
     QHash<QString, int> shortened;
 };
@@ -41,50 +35,24 @@ bool onMainThread()
     return !app || QThread::currentThread() == app->thread();
 }
 
-int loopLevel()
+// The event's end gives the shortened connections back their wait.
+void endBusy()
 {
-    return QThread::currentThread()->loopLevel();
-}
-
-void check();
-
-// Looks again once the event loop runs: at once, or a while later when the
-// loop running then is one the event itself opened (a box's).
-void checkLater(int ms)
-{
-    QCoreApplication *app = QCoreApplication::instance();
-    if (!app)
-        return;
-    static QPointer<QTimer> timer;
-    if (!timer) {
-        timer = new QTimer(app);
-        timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, check);
+    const QHash<QString, int> shortened = std::exchange(mark().shortened, {});
+    for (auto it = shortened.cbegin(); it != shortened.cend(); ++it) {
+        QSqlDatabase db = QSqlDatabase::database(it.key(), false);
+        LockWait::Set(db, it.value());
     }
-    timer->start(ms);
-}
-
-void check()
-{
-    Mark &m = mark();
-    if (!m.met)
-        return;
-    if (m.sameDepth > 0 || loopLevel() > m.level)
-        checkLater(50);
-    else
-        BusyEvent::End();
+    mark().met = false;
+    mark().reported = false;
 }
 
 } // namespace
 
 void BusyEvent::Met()
 {
-    Mark &m = mark();
-    if (!onMainThread() || m.met)
-        return;
-    m.met = true;
-    m.level = m.sameDepth > 0 ? m.sameLevel : loopLevel();
-    checkLater(0);
+    if (!mark().met && HandledEvent::Mark(endBusy))
+        mark().met = true;
 }
 
 bool BusyEvent::Stands()
@@ -121,35 +89,7 @@ bool BusyEvent::Shorten(QSqlDatabase &db)
 
 void BusyEvent::End()
 {
-    Mark &m = mark();
-    if (!onMainThread())
-        return;
-    const QHash<QString, int> shortened = std::exchange(m.shortened, {});
-    for (auto it = shortened.cbegin(); it != shortened.cend(); ++it) {
-        QSqlDatabase db = QSqlDatabase::database(it.key(), false);
-        LockWait::Set(db, it.value());
-    }
-    m.met = false;
-    m.reported = false;
-}
-
-BusyEvent::SameEvent::SameEvent()
-{
-    Mark &m = mark();
-    if (!onMainThread())
-        return;
-    if (m.sameDepth++ == 0)
-        m.sameLevel = loopLevel();
-}
-
-BusyEvent::SameEvent::~SameEvent()
-{
-    Mark &m = mark();
-    if (!onMainThread())
-        return;
-    // The command goes on: its event ends once the loop runs again.
-    if (--m.sameDepth == 0 && m.met)
-        checkLater(0);
+    HandledEvent::End();
 }
 
 RegisterStep::RegisterStep(QSqlDatabase &db, bool theRegister)

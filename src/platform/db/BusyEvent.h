@@ -2,19 +2,17 @@
 
 // The event being handled (a click, a key, a map reply) that met a busy
 // register: a statement of the program's main thread gave up after the lock
-// wait because another program held what it needed. Until control returns to
-// the event loop the event began in, the rest of its register steps wait no
+// wait because another program held what it needed. Until the event ends
+// (HandledEvent: control returns to the event loop it began in), the rest of its register steps wait no
 // longer (each connection they run on gets the shortest wait, given back as
 // the event ends) and only the first report of a busy register is shown, so
 // one click or command waits one lock wait in all and is told it once.
 //
-// A command that runs the event loop while it waits for something of its own
-// (the map's answer) holds a SameEvent: what is handled inside belongs to the
-// command, and a busy register met there holds for the rest of it.
-//
-// Statements on other threads (the background counts) have a loop of their
-// own and are not marked. Without an application object nothing ends the
-// mark but End.
+// A busy register met inside a command's SameEvent holds for the rest of the
+// command. Statements on other threads (the background counts) are not
+// marked.
+
+#include "platform/db/HandledEvent.h"
 
 #include <QString>
 
@@ -35,16 +33,12 @@ public:
     // when the connection's wait cannot be shortened while it is open (SQLite
     // behind ODBC): the step would wait in full again, so it is not run.
     static bool Shorten(QSqlDatabase &db);
-    // Ends the mark now and gives the shortened connections back their wait.
+    // Ends the event's mark now (HandledEvent::End) and gives the shortened
+    // connections back their wait.
     static void End();
 
-    class SameEvent {
-    public:
-        SameEvent();
-        ~SameEvent();
-        SameEvent(const SameEvent &) = delete;
-        SameEvent &operator=(const SameEvent &) = delete;
-    };
+    // A command waiting for something of its own (HandledEvent).
+    using SameEvent = HandledEvent::SameEvent;
 };
 
 // One step on the register that may wait for another program's lock (a

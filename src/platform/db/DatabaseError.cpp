@@ -1,6 +1,7 @@
 #include "platform/db/DatabaseError.h"
 
 #include "platform/db/BusyEvent.h"
+#include "platform/db/LostConnection.h"
 #include "platform/db/OdbcDriverManager.h"
 #include "platform/db/SqlTokenizer.h"
 #include "platform/db/TransactionGuard.h"
@@ -62,6 +63,23 @@ bool DatabaseError::IsBusy(const QSqlError &error, const QSqlDriver *driver, con
     return code >= 0 && code != SqliteBusySnapshot && (code & 0xff) == SqliteBusy;
 }
 
+bool DatabaseError::IsLost(const QSqlError &error, const QSqlDriver *driver, const QString &sqlState)
+{
+    for (const QString &state : {error.nativeErrorCode().trimmed(), sqlState.trimmed()}) {
+        if (state.size() != 5)
+            continue;
+        if (state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") ||
+            state == QLatin1String("57P02") || state == QLatin1String("57P03"))
+            return true;
+    }
+    if (!driver || error.type() == QSqlError::NoError)
+        return false;
+    // PostgreSQL's driver gives a broken link no state: its connection is
+    // bad. An ODBC driver may give it a general one: its connection is dead.
+    return (driver->dbmsType() == QSqlDriver::PostgreSQL && !driver->isOpen()) ||
+           OdbcDriverManager::ConnectionDead(driver);
+}
+
 bool DatabaseError::IsReadOnly(const QSqlError &error, const QSqlDriver *driver)
 {
     const int code = sqliteCode(error, driver);
@@ -81,6 +99,12 @@ DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString 
             !lastQuery.isEmpty() && !SqlTokenizer::Writes(lastQuery) && !TransactionGuard::IsOpenOn(driver);
         return Of(reading ? ErrorNumber::RegisterBusyReading : ErrorNumber::RegisterBusy, lastQuery);
     }
+    if (IsLost(error, driver, sqlState)) {
+        LostConnection::Mark(driver);
+        return Of(TransactionGuard::IsOpenOn(driver) ? ErrorNumber::ConnectionLostNothingSaved
+                                                     : ErrorNumber::ConnectionLost,
+                  lastQuery);
+    }
     if (IsReadOnly(error, driver))
         return Of(ErrorNumber::RegisterReadOnly, lastQuery);
     return DatabaseError(NumberOf(error), TextOf(error, driver), lastQuery);
@@ -93,7 +117,8 @@ bool DatabaseError::MetAnotherTransaction() const
 
 bool DatabaseError::HasPlainWords() const
 {
-    return MetAnotherTransaction() || Number() == ErrorNumber::RegisterReadOnly;
+    return MetAnotherTransaction() || Number() == ErrorNumber::RegisterReadOnly ||
+           LostConnection::IsLostNumber(Number());
 }
 
 bool DatabaseError::IsBusyNumber(long number)

@@ -31,6 +31,11 @@ public:
     // is ErrorNumber::ChangedAtTheSameMoment, a lock held past the lock wait
     // (IsBusy) ErrorNumber::RegisterBusy, each in plain words; a busy
     // register met by a read outside the program's transactions is
+    // ErrorNumber::RegisterBusyReading (nothing was being saved). A lost
+    // connection (IsLost) marks the connection to be opened again at its
+    // next use (LostConnection) and is ErrorNumber::ConnectionLostNothingSaved
+    // inside a guard's transaction (the server rolled it back), else
+    // ErrorNumber::ConnectionLost, each in plain words.
     // ErrorNumber::RegisterBusyReading (nothing was being saved). A write
     // refused on a register that may only be read (IsReadOnly) is
     // ErrorNumber::RegisterReadOnly.
@@ -57,14 +62,21 @@ public:
     // (55P03), SQLite's busy database (5 and its other extended codes).
     static bool IsBusy(const QSqlError &error, const QSqlDriver *driver = nullptr,
                        const QString &sqlState = QString());
+    // True when the connection to the server was lost: the server ended the
+    // session (PostgreSQL's 57P01-57P03: shut down, restarted, a backend
+    // terminated) or the link broke (SQLSTATE class 08, ODBC's 08S01 among
+    // them), or PostgreSQL's driver found its connection bad; as the error's
+    // code, through ODBC as its sqlState.
+    static bool IsLost(const QSqlError &error, const QSqlDriver *driver = nullptr,
+                       const QString &sqlState = QString());
     // True when SQLite refused a write on a file it may only read (8 and its
     // extended codes), directly or through ODBC to a SQLite file.
     static bool IsReadOnly(const QSqlError &error, const QSqlDriver *driver = nullptr);
     // True for either: the command met another clerk's transaction.
     bool MetAnotherTransaction() const;
     // True when the error says what happened in the program's own plain
-    // words (another transaction met, a register that may only be read),
-    // which a procedure's own number must not replace.
+    // words (another transaction met, a register that may only be read, a
+    // lost connection), which a procedure's own number must not replace.
     bool HasPlainWords() const;
     // True for the numbers that tell a register busy past the lock wait: a
     // write's, a read's, a map reply's that could not be recorded.

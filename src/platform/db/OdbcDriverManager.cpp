@@ -24,6 +24,7 @@ struct Api {
     decltype(&::SQLFetch) fetch = nullptr;
     decltype(&::SQLGetData) getData = nullptr;
     decltype(&::SQLGetDiagRec) getDiagRec = nullptr;
+    decltype(&::SQLGetConnectAttr) getConnectAttr = nullptr;
     bool ok = false;
 };
 
@@ -43,6 +44,7 @@ const Api &api()
         a.fetch = reinterpret_cast<decltype(a.fetch)>(lib.resolve("SQLFetch"));
         a.getData = reinterpret_cast<decltype(a.getData)>(lib.resolve("SQLGetData"));
         a.getDiagRec = reinterpret_cast<decltype(a.getDiagRec)>(lib.resolve("SQLGetDiagRec"));
+        a.getConnectAttr = reinterpret_cast<decltype(a.getConnectAttr)>(lib.resolve("SQLGetConnectAttr"));
         a.ok = a.statistics && a.fetch && a.getData && a.allocHandle && a.freeHandle && a.setEnvAttr &&
                a.dataSources && a.getInfo && a.getDiagRec;
         return a;
@@ -179,6 +181,17 @@ QString OdbcDriverManager::StatementState(const QSqlQuery &query)
 QString OdbcDriverManager::ConnectionState(const QSqlDriver *driver)
 {
     return firstState(SQL_HANDLE_DBC, connectionHandle(driver));
+}
+
+bool OdbcDriverManager::ConnectionDead(const QSqlDriver *driver)
+{
+    const Api &a = api();
+    SQLHDBC dbc = a.ok && a.getConnectAttr ? connectionHandle(driver) : nullptr;
+    if (!dbc)
+        return false;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return succeeded(a.getConnectAttr(dbc, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+           dead == SQL_CD_TRUE;
 }
 
 QList<QStringList> OdbcDriverManager::UniqueIndexes(const QSqlDatabase &db, const QString &table)

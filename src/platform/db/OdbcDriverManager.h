@@ -29,6 +29,9 @@ public:
     // number in its place.
     static QString StatementState(const QSqlQuery &query);
     static QString ConnectionState(const QSqlDriver *driver);
+    // True when a QODBC driver's connection says it is dead (the ODBC
+    // driver found its link to the server gone); asks nothing of the server.
+    static bool ConnectionDead(const QSqlDriver *driver);
     // The unique indexes of a table ("schema.table" or "table") of an open
     // QODBC connection as the driver reports them (SQLStatistics): each the
     // names of its columns in order. Empty when the driver reports none or

@@ -60,14 +60,25 @@ bool ThreadConnection::Run(const Settings &settings, const QString &statement,
                            const std::function<bool(QSqlQuery &)> &read)
 {
     bool done = false;
+    bool lost = false;
     m_metBusy = false;
-    if (open(settings)) {
+    // A copy whose connection was lost (the server restarted) reads once
+    // more on a new one.
+    for (int attempt = 0; attempt < 2 && !done && (attempt == 0 || lost); ++attempt) {
+        if (!open(settings))
+            break;
         QSqlQuery query(QSqlDatabase::database(m_name, false));
         query.setForwardOnly(true);
-        done = query.prepare(statement) && query.exec() && read(query);
-        m_metBusy = !done && DatabaseError::IsBusyNumber(DatabaseError::OfQuery(query, statement).Number());
+        const bool ran = query.prepare(statement) && query.exec();
+        done = ran && read(query);
+        if (!done) {
+            const long number = DatabaseError::OfQuery(query, statement).Number();
+            m_metBusy = DatabaseError::IsBusyNumber(number);
+            // What read took in before a failure is not read twice.
+            lost = !ran && number == ErrorNumber::ConnectionLost;
+            query = QSqlQuery();
+            Close();
+        }
     }
-    if (!done)
-        Close();
     return done;
 }

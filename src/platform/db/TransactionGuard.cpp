@@ -3,6 +3,8 @@
 #include "platform/db/BusyEvent.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
+#include "platform/db/LostConnection.h"
+#include "platform/db/QueryRows.h"
 #include "platform/db/OdbcDriverManager.h"
 
 #include <QSqlDatabase>
@@ -24,6 +26,8 @@ constexpr const char *LoopLevelMark = "marrowbyTransactionLoopLevel";
 // Marks a transaction begun, and so ended, by statements of the guard's own
 // rather than the driver's calls (SQLite behind ODBC).
 constexpr const char *OwnStatementsMark = "marrowbyTransactionOwnStatements";
+// Marks a transaction none of whose statements has run yet.
+constexpr const char *FreshMark = "marrowbyTransactionFresh";
 
 bool sqliteBehindOdbc(const QSqlDatabase &db)
 {
@@ -39,6 +43,44 @@ std::optional<DatabaseError> runOwn(const QSqlDatabase &db, const QString &state
         return std::nullopt;
     return DatabaseError::FromSqlError(query.lastError(), statement, db.driver(),
                                        OdbcDriverManager::StatementState(query));
+}
+
+bool postgres(const QSqlDatabase &db)
+{
+    return db.driver()->dbmsType() == QSqlDriver::PostgreSQL ||
+           (db.driverName() == QLatin1String("QODBC") &&
+            OdbcDriverManager::DbmsName(db).contains(QLatin1String("postgresql"), Qt::CaseInsensitive));
+}
+
+// The first value of a one-row statement, or the error it met.
+QVariant readOne(const QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(statement))
+        throw DatabaseError::FromSqlError(query.lastError(), statement, db.driver(),
+                                          OdbcDriverManager::StatementState(query));
+    return QueryRows::Next(query) ? query.value(0) : QVariant();
+}
+
+// What became of a PostgreSQL transaction whose commit met a lost
+// connection, read on a new connection: nothing when it was kept; else the
+// error that tells the clerk it was not, or that the register could not say.
+void settleLostCommit(QSqlDatabase &db, qlonglong transactionId)
+{
+    const QString statement = QStringLiteral("SELECT txid_status(%1)").arg(transactionId);
+    QString status;
+    try {
+        LostConnection::ReopenIfLost(db);
+        status = readOne(db, statement).toString();
+    } catch (const DatabaseError &) {
+        throw DatabaseError::Of(ErrorNumber::ConnectionLostAtCommit, QStringLiteral("COMMIT"));
+    }
+    if (status == QLatin1String("committed"))
+        return;
+    throw DatabaseError::Of(status == QLatin1String("aborted") ? ErrorNumber::ConnectionLostNothingSaved
+                                                               : ErrorNumber::ConnectionLostAtCommit,
+                            QStringLiteral("COMMIT"));
 }
 
 std::function<void(bool)> &beginHook()
@@ -79,6 +121,7 @@ TransactionGuard::TransactionGuard(const QString &connectionName, long databaseT
     if (databaseType == DatabaseType::NoTransactions)
         return;
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    LostConnection::ReopenIfLost(db);
     if (!db.isOpen())
         throw DatabaseError(ErrorNumber::DatabaseFailure,
                             QStringLiteral("The database connection is not open."));
@@ -90,6 +133,7 @@ TransactionGuard::TransactionGuard(const QString &connectionName, long databaseT
             QStringLiteral("Another command is writing to the database; try again when it ends."));
     begin(db);
     m_active = true;
+    db.driver()->setProperty(FreshMark, true);
     db.driver()->setProperty(OpenMark, true);
     db.driver()->setProperty(LoopLevelMark, QThread::currentThread()->loopLevel());
 }
@@ -115,8 +159,36 @@ void TransactionGuard::begin(QSqlDatabase &db)
         db.driver()->setProperty(OwnStatementsMark, odbc);
         return;
     }
+    if (db.transaction())
+        return;
+    const DatabaseError error = DatabaseError::FromSqlError(db.lastError(), QString(), db.driver(),
+                                                            OdbcDriverManager::ConnectionState(db.driver()));
+    // A connection found lost as the transaction begins has done nothing
+    // yet: the transaction begins on a new one.
+    if (error.Number() != ErrorNumber::ConnectionLost || !LostConnection::ReopenIfLost(db))
+        throw error;
     if (!db.transaction())
-        throw DatabaseError::FromSqlError(db.lastError(), QString(), db.driver());
+        throw DatabaseError::FromSqlError(db.lastError(), QString(), db.driver(),
+                                          OdbcDriverManager::ConnectionState(db.driver()));
+}
+
+void TransactionGuard::Ran(const QSqlDriver *driver)
+{
+    if (driver && driver->property(FreshMark).toBool())
+        const_cast<QSqlDriver *>(driver)->setProperty(FreshMark, false);
+}
+
+bool TransactionGuard::BeginAgain(QSqlDatabase &db)
+{
+    QSqlDriver *driver = db.driver();
+    if (!IsOpenOn(driver) || !driver->property(FreshMark).toBool() ||
+        driver->property(OwnStatementsMark).toBool())
+        return false;
+    driver->setProperty(OpenMark, false);
+    LostConnection::ReopenIfLost(db);
+    begin(db);
+    driver->setProperty(OpenMark, true);
+    return true;
 }
 
 TransactionGuard::~TransactionGuard()
@@ -132,6 +204,7 @@ void TransactionGuard::release()
         db.driver()->setProperty(OpenMark, false);
         db.driver()->setProperty(LoopLevelMark, QVariant());
         db.driver()->setProperty(OwnStatementsMark, QVariant());
+        db.driver()->setProperty(FreshMark, QVariant());
     }
 }
 
@@ -149,11 +222,36 @@ void TransactionGuard::Commit()
         release();
         return;
     }
+    // A commit whose connection is lost on the way may have been kept or
+    // not: the transaction's number lets a new connection ask which. It is
+    // one more round trip a command; a transaction that wrote nothing has
+    // none (and none is given it), and nothing of it can be lost.
+    std::optional<qlonglong> transactionId;
+    const bool askable = postgres(db);
+    if (askable) {
+        try {
+            const QVariant id = readOne(db, QStringLiteral("SELECT txid_current_if_assigned()"));
+            if (!id.isNull())
+                transactionId = id.toLongLong();
+        } catch (const DatabaseError &) {
+            Rollback();
+            throw;
+        }
+    }
     if (!db.commit()) {
         // Read before the rollback, which clears what an ODBC driver said.
         const DatabaseError error = DatabaseError::FromSqlError(
             db.lastError(), QString(), db.driver(), OdbcDriverManager::ConnectionState(db.driver()));
+        if (askable && LostConnection::IsLostNumber(error.Number())) {
+            release();
+            if (transactionId)
+                settleLostCommit(db, *transactionId);
+            return;
+        }
         Rollback();
+        // A server that cannot be asked may have kept it before the link went.
+        if (LostConnection::IsLostNumber(error.Number()))
+            throw DatabaseError::Of(ErrorNumber::ConnectionLostAtCommit, QStringLiteral("COMMIT"));
         throw error;
     }
     release();

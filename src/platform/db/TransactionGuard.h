@@ -42,6 +42,13 @@ public:
     // database's write lock (and so may wait for another connection's
     // transaction). Set it while no other thread begins one.
     static void SetBeginHook(std::function<void(bool takesWriteLock)> hook);
+    // A statement of the transaction open on the driver ran.
+    static void Ran(const QSqlDriver *driver);
+    // The transaction open on db met a lost connection before any of its
+    // statements ran (a driver that begins it only with its first
+    // statement): it begins again on a new connection, and true. False
+    // when a statement ran: what it did went with the connection.
+    static bool BeginAgain(QSqlDatabase &db);
 
 private:
     static void begin(QSqlDatabase &db);

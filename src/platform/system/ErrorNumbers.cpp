@@ -66,6 +66,21 @@ const QHash<long, QString> &texts()
         {StartRegisterBusy,
          QStringLiteral("The register was busy with another clerk's work for longer than the set lock wait, "
                         "so the program could not start. It can be started again once that work has ended.")},
+        {ConnectionLost,
+         QStringLiteral("The connection to the register was lost and could not be used again at once. Please "
+                        "try again.")},
+        {RegisterUnreachable,
+         QStringLiteral("The register's server cannot be reached, so nothing was read or saved. Please try "
+                        "again when it is back.")},
+        {ConnectionLostNothingSaved,
+         QStringLiteral(
+             "The connection to the register was lost while the command was saving its work, and "
+             "the register did not keep any of it. Nothing was saved. The same command can be given "
+             "again now.")},
+        {ConnectionLostAtCommit,
+         QStringLiteral("The connection to the register was lost just as the command's work was being saved, "
+                        "and the register could not be asked whether it kept it. Please look at the "
+                        "register before giving the command again.")},
         {RegisterReadOnly,
          QStringLiteral("The register can only be read here: its file or its folder may not be written. "
                         "Nothing was saved.")},

@@ -95,6 +95,18 @@ inline constexpr long MapReplyNotRecorded = 10104;
 inline constexpr long RegisterBusyReading = 10105;
 // The start met such a lock: the window does not open.
 inline constexpr long StartRegisterBusy = 10106;
+// The connection to the register was lost (the server restarted or ended the
+// session) and a read could not be read again on a new one.
+inline constexpr long ConnectionLost = 10110;
+// The register's server cannot be reached: no connection could be opened
+// again. Nothing was read or written.
+inline constexpr long RegisterUnreachable = 10111;
+// The connection was lost while a command's transaction was open, or as it
+// committed and the register, asked on a new connection, did not keep it.
+inline constexpr long ConnectionLostNothingSaved = 10112;
+// The connection was lost as a command committed, and the register could not
+// be asked whether it kept the work.
+inline constexpr long ConnectionLostAtCommit = 10113;
 // A write refused because the register may only be read (a read-only file,
 // a folder that may not be written, a read-only disk): nothing was saved.
 inline constexpr long RegisterReadOnly = 10107;

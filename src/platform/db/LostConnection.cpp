@@ -1,0 +1,146 @@
+#include "platform/db/LostConnection.h"
+
+#include "platform/db/DatabaseError.h"
+#include "platform/db/HandledEvent.h"
+#include "platform/db/LockWait.h"
+#include "platform/db/SerialPlans.h"
+#include "platform/db/TransactionGuard.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QThread>
+#include <QVariant>
+
+namespace {
+
+constexpr const char *LostMark = "marrowbyConnectionLost";
+constexpr const char *GenerationMark = "marrowbyConnectionGeneration";
+constexpr const char *KeptMark = "marrowbyConnectionKept";
+
+struct EventMark {
+    bool unreachable = false;
+    bool reported = false;
+};
+
+EventMark &mark()
+{
+    static EventMark m;
+    return m;
+}
+
+bool onMainThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+void endLost()
+{
+    mark() = {};
+}
+
+// The mark holds until the event ends (HandledEvent), a command's SameEvent
+// included.
+void markEvent(bool unreachable)
+{
+    if (!HandledEvent::Mark(endLost))
+        return;
+    mark().unreachable = mark().unreachable || unreachable;
+}
+
+bool serverConnection(const QSqlDatabase &db)
+{
+    const QString driver = db.driverName();
+    return driver == QLatin1String("QPSQL") || driver == QLatin1String("QODBC");
+}
+
+} // namespace
+
+void LostConnection::Remember(const QSqlDatabase &db)
+{
+    if (db.isValid())
+        db.driver()->setProperty(KeptMark, db.connectionName());
+}
+
+QSqlDatabase LostConnection::Kept(const QSqlDriver *driver)
+{
+    const QString name = driver ? driver->property(KeptMark).toString() : QString();
+    if (name.isEmpty() || !QSqlDatabase::contains(name))
+        return {};
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    return db.driver() == driver ? db : QSqlDatabase();
+}
+
+void LostConnection::Mark(const QSqlDriver *driver)
+{
+    if (driver)
+        const_cast<QSqlDriver *>(driver)->setProperty(LostMark, true);
+}
+
+bool LostConnection::IsLost(const QSqlDatabase &db)
+{
+    if (!db.isValid() || !serverConnection(db))
+        return false;
+    return !db.isOpen() || db.driver()->property(LostMark).toBool();
+}
+
+bool LostConnection::ReopenIfLost(QSqlDatabase &db, const QString &statement)
+{
+    if (!IsLost(db))
+        return false;
+    // The command's transaction went with the connection: its work is not
+    // carried on without it on a new one.
+    if (TransactionGuard::IsOpenOn(db.driver()))
+        throw DatabaseError::Of(ErrorNumber::ConnectionLostNothingSaved, statement);
+    if (UnreachableStands())
+        throw DatabaseError::Of(ErrorNumber::RegisterUnreachable, statement);
+    QSqlDriver *driver = db.driver();
+    driver->setProperty(GenerationMark, Generation(db) + 1);
+    db.close();
+    if (!db.open()) {
+        markEvent(true);
+        throw DatabaseError::Of(ErrorNumber::RegisterUnreachable, statement);
+    }
+    driver->setProperty(LostMark, false);
+    SerialPlans::Apply(db);
+    LockWait::Apply(db);
+    return true;
+}
+
+int LostConnection::Generation(const QSqlDatabase &db)
+{
+    return db.isValid() ? Generation(db.driver()) : 0;
+}
+
+int LostConnection::Generation(const QSqlDriver *driver)
+{
+    return driver ? driver->property(GenerationMark).toInt() : 0;
+}
+
+bool LostConnection::UnreachableStands()
+{
+    return onMainThread() && mark().unreachable;
+}
+
+bool LostConnection::FirstReport()
+{
+    if (!onMainThread())
+        return true;
+    markEvent(false);
+    EventMark &m = mark();
+    const bool first = !m.reported;
+    m.reported = true;
+    return first;
+}
+
+bool LostConnection::IsLostNumber(long number)
+{
+    return number == ErrorNumber::ConnectionLost || number == ErrorNumber::RegisterUnreachable ||
+           number == ErrorNumber::ConnectionLostNothingSaved || number == ErrorNumber::ConnectionLostAtCommit;
+}
+
+void LostConnection::EndEvent()
+{
+    HandledEvent::End();
+}

@@ -1,0 +1,398 @@
+// The register's server restarts, or stops and comes back a while later,
+// while the clerk has the main window open on PostgreSQL, natively and
+// through ODBC. The program reaches the server through a relay (the test
+// server is shared): a restart ends the program's sessions on the server
+// (as the server does at a restart), a stop cuts them and accepts no new one
+// until the server is back. Each click that reads, each command that
+// writes, and the count beside the window:
+// - after a restart the click shows what it shows, with no box, and a
+//   command writes once;
+// - while the server is down the click tells in one box that the register's
+//   server cannot be reached, nothing is written, and once the server is
+//   back the same click works.
+
+#include "CtGridView.h"
+#include "MainWindowFlow.h"
+#include "SamplePins.h"
+#include "ServerProxy.h"
+
+#include "app/MainStatusBar.h"
+
+#include <QDialog>
+#include <QUuid>
+
+#include <tuple>
+
+namespace {
+
+const QString kLostLot = "0104001005000";
+const QString kUnreachable =
+    "The register's server cannot be reached, so nothing was read or saved. Please try "
+    "again when it is back.";
+
+enum class Driver { Native, Odbc };
+enum class Outage { Restart, StoppedThenBack };
+enum class Click {
+    Folder,
+    Parcel,
+    MaintenanceGrid,
+    Genealogy,
+    CreateTask,
+    TaskViewer,
+    Report,
+    RootCount,
+    Retire,
+    MaintenanceSave,
+    TaskCommit
+};
+const struct {
+    Click click;
+    const char *name;
+} kClicks[] = {
+    {Click::Folder, "folder"},
+    {Click::Parcel, "parcel"},
+    {Click::MaintenanceGrid, "maintenance grid"},
+    {Click::Genealogy, "genealogy"},
+    {Click::CreateTask, "create-task page"},
+    {Click::TaskViewer, "task viewer"},
+    {Click::Report, "report"},
+    {Click::RootCount, "the count beside the window"},
+    {Click::Retire, "Retire"},
+    {Click::MaintenanceSave, "maintenance save"},
+    {Click::TaskCommit, "task commit"},
+};
+bool writes(Click c)
+{
+    return c == Click::Retire || c == Click::MaintenanceSave || c == Click::TaskCommit;
+}
+
+class LostConnectionFlow : public MainWindowFixture<::testing::TestWithParam<std::tuple<Driver, Outage>>> {
+protected:
+    void SetUp() override
+    {
+        if (!SampleProject::PostgresAvailable())
+            GTEST_SKIP() << "no PostgreSQL server";
+        for (const QString &part : qEnvironmentVariable("MARROWBY_TEST_PG").split(';')) {
+            const QString key = part.section('=', 0, 0).trimmed(), value = part.section('=', 1).trimmed();
+            if (key == "host")
+                m_host = value;
+            else if (key == "port")
+                m_port = value.toInt();
+            else if (key == "user")
+                m_user = value;
+            else if (key == "dbname")
+                m_dbname = value;
+        }
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", m_direct);
+        db.setHostName(m_host);
+        db.setPort(m_port);
+        db.setUserName(m_user);
+        db.setDatabaseName(m_dbname);
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+    }
+    void TearDown() override
+    {
+        closeWindow();
+        sample.reset();
+        proxy.reset();
+        QSqlDatabase::database(m_direct, false).close();
+        QSqlDatabase::removeDatabase(m_direct);
+    }
+    Driver driver() const { return std::get<0>(GetParam()); }
+    Outage outage() const { return std::get<1>(GetParam()); }
+
+    // A fresh copy of the sample, the program's connection through the
+    // relay, and the window on it.
+    void open()
+    {
+        closeWindow();
+        harness->ClearLog();
+        prompter.clear();
+        sample.reset();
+        proxy = std::make_unique<ServerProxy>(m_host, m_port);
+        createSample(SampleProject::Backend::PostgreSQL);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        const auto project = sample->Project();
+        project->CloseConnection();
+        if (driver() == Driver::Odbc) {
+            const QString dsn = "MarrowbyLostFlow" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+            TestDatabases::AddPostgresDataSource(dsn, sample->Schema(), proxy->Port());
+            project->setDataSource(dsn);
+        } else {
+            QString source = project->DataSource();
+            source.replace(QString("port=%1").arg(m_port), QString("port=%1").arg(proxy->Port()));
+            project->setDataSource(source);
+        }
+        ASSERT_FALSE(project->Connection().isEmpty()) << project->LastError().toStdString();
+        openWindowWithLinkedParcel(state, Lot1);
+    }
+
+    // --- The outage.
+
+    // The server ends the program's sessions, as it does at a restart.
+    void endSessions()
+    {
+        const QList<int> ports = proxy->UpstreamPorts();
+        ASSERT_FALSE(ports.isEmpty());
+        QStringList listed;
+        for (int p : ports)
+            listed << QString::number(p);
+        const QString where = "client_addr = '127.0.0.1' AND client_port IN (" + listed.join(',') + ")";
+        QSqlQuery q(QSqlDatabase::database(m_direct, false));
+        ASSERT_TRUE(q.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE " + where))
+            << q.lastError().text().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return q.exec("SELECT COUNT(*) FROM pg_stat_activity WHERE " + where) && q.next() &&
+                       q.value(0).toInt() == 0;
+            },
+            HangGuardMs));
+    }
+    void beginOutage()
+    {
+        if (outage() == Outage::Restart)
+            endSessions();
+        else
+            proxy->Stop();
+    }
+
+    // --- What the register holds, read beside the program.
+
+    QVariant held(const QString &sql) const
+    {
+        QSqlQuery q(QSqlDatabase::database(m_direct, false));
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+    QStringList dump() const
+    {
+        QStringList lines;
+        for (const QString &t : QStringList{"Tasks", "Transactions", "PARCELS"}) {
+            QSqlQuery q(QSqlDatabase::database(m_direct, false));
+            EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(t) + " ORDER BY 1"));
+            while (q.next()) {
+                QStringList cells{t};
+                for (int i = 0; i < q.record().count(); ++i)
+                    cells << q.value(i).toString();
+                lines << cells.join('|');
+            }
+        }
+        return lines;
+    }
+    QVariant lot5(const QString &column) const
+    {
+        return held("SELECT \"" + column + "\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" +
+                    kLostLot + "'");
+    }
+    int tasks() const { return held("SELECT COUNT(*) FROM " + quotedTable("Tasks")).toInt(); }
+
+    // --- The clicks.
+
+    void prepare(Click c)
+    {
+        switch (c) {
+        case Click::Folder:
+        case Click::RootCount:
+            for (const QString &key : QStringList{"~root", "A01", "B0104"})
+                if (QTreeWidgetItem *n = node(key))
+                    n->setExpanded(true);
+            break;
+        case Click::Parcel:
+            selectInBlock({});
+            break;
+        case Click::MaintenanceGrid:
+            selectInBlock({kLostLot});
+            showPage("MaintenanceControlsTab");
+            break;
+        case Click::Genealogy:
+        case Click::CreateTask:
+        case Click::Retire:
+            selectInBlock({kLostLot});
+            break;
+        case Click::TaskViewer:
+        case Click::Report:
+            break;
+        case Click::MaintenanceSave: {
+            selectInBlock({kLostLot});
+            QLineEdit *legal = maintenanceBox("LEGAL");
+            ASSERT_NE(legal, nullptr);
+            legal->setFocus();
+            legal->selectAll();
+            QTest::keyClick(legal, Qt::Key_Delete);
+            QTest::keyClicks(legal, "typed by the clerk");
+            break;
+        }
+        case Click::TaskCommit: {
+            startSplitOf(Lot1);
+            ASSERT_FALSE(HasFatalFailure());
+            addNewChildren(2);
+            const CtGridView ct{control<QTableView>("grdCtParcels")};
+            for (int r = 0; r < ct.grid->model()->rowCount(); ++r) {
+                if (ct.cell(r, "ROLE") == "C") {
+                    ASSERT_TRUE(ct.type(r, "Legal Description", "PART OF LOT 1 BLOCK 1"));
+                }
+            }
+            break;
+        }
+        }
+        QCoreApplication::processEvents();
+        prompter.clear();
+    }
+    void clickFolder(const QString &key)
+    {
+        QTreeWidgetItem *folder = node(key);
+        ASSERT_NE(folder, nullptr) << key.toStdString();
+        trvCard->scrollToItem(folder);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(folder).center());
+    }
+    void act(Click c)
+    {
+        switch (c) {
+        case Click::Folder:
+            clickFolder("C0104001");
+            break;
+        case Click::RootCount:
+            clickFolder("~root");
+            // The count comes from beside the window once the window is idle.
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !window->ReadsPending(); }, HangGuardMs));
+            break;
+        case Click::Parcel:
+            clickRow(int(pinsShown().indexOf(kLostLot)));
+            break;
+        case Click::MaintenanceGrid:
+            window->SetLastMouseButton(2);
+            answerNextMenu("mnuToggleView");
+            window->tabPlugIns_MouseUp(
+                tabs()->tabBar()->mapTo(tabs(), tabs()->tabBar()->tabRect(tabs()->CurrTab()).center()));
+            break;
+        case Click::Genealogy:
+            showPage("GenealogyTab");
+            break;
+        case Click::CreateTask: {
+            showTaskEditorTab();
+            auto *types = control<QComboBox>("cboCtTaskTypes");
+            types->setCurrentIndex(types->findText("Split"));
+            break;
+        }
+        case Click::TaskViewer: {
+            auto *tabToC = control<TabControl>("tabToC");
+            QTest::mouseClick(tabToC->tabBar(), Qt::LeftButton, {}, tabToC->tabBar()->tabRect(1).center());
+            break;
+        }
+        case Click::Report:
+            prompter.planDialog([this](QDialog *) {
+                ++reportsOpened;
+                return int(QDialog::Rejected);
+            });
+            window->abrMain().Tool("btnCrossRef")->trigger();
+            break;
+        case Click::Retire:
+            window->abrMain().Tool("btnRetire")->trigger();
+            break;
+        case Click::MaintenanceSave:
+            click("cmdMaintSave1");
+            break;
+        case Click::TaskCommit:
+            click("cmdCtCreateTask");
+            break;
+        }
+        QCoreApplication::processEvents();
+    }
+    // What the click showed or wrote, once it went through.
+    void expectDone(Click c, int tasksBefore)
+    {
+        switch (c) {
+        case Click::Folder:
+            EXPECT_TRUE(pinsShown().contains(kLostLot));
+            break;
+        case Click::RootCount:
+            EXPECT_TRUE(QRegularExpression(", \\d+$").match(panel(1)).hasMatch()) << panel(1).toStdString();
+            break;
+        case Click::TaskViewer:
+            EXPECT_GT(control<QTableView>("grdTasks")->model()->rowCount(), 0);
+            break;
+        case Click::Report:
+            EXPECT_EQ(reportsOpened, 1);
+            break;
+        case Click::Retire:
+            EXPECT_EQ(lot5("ACTIVE").toString(), "N");
+            break;
+        case Click::MaintenanceSave:
+            EXPECT_EQ(lot5("LEGAL").toString(), "typed by the clerk");
+            break;
+        case Click::TaskCommit:
+            EXPECT_EQ(tasks(), tasksBefore + 1) << "written once";
+            break;
+        default:
+            break;
+        }
+    }
+    // The boxes that tell of the connection or show a driver's words.
+    QStringList connectionBoxes() const
+    {
+        static const QRegularExpression words("connection|server|not open|Description:|Error:",
+                                              QRegularExpression::CaseInsensitiveOption);
+        return prompter.texts().filter(words);
+    }
+    QString everything() const { return prompter.texts().join("\n---\n"); }
+
+    std::unique_ptr<ServerProxy> proxy;
+    int reportsOpened = 0;
+
+private:
+    QString m_direct = "lost-flow-" + QUuid::createUuid().toString(QUuid::Id128);
+    QString m_host = "127.0.0.1", m_user, m_dbname;
+    int m_port = 5432;
+};
+
+} // namespace
+
+TEST_P(LostConnectionFlow, AClickAfterTheServerRestartedOrWhileItIsDownIsToldOnceAndWorksOnceItIsBack)
+{
+    for (const auto &k : kClicks) {
+        SCOPED_TRACE(k.name);
+        open();
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        prepare(k.click);
+        ASSERT_FALSE(HasFatalFailure());
+        reportsOpened = 0;
+        const QStringList before = dump();
+        const int tasksBefore = tasks();
+        beginOutage();
+        ASSERT_FALSE(HasFatalFailure());
+        act(k.click);
+        if (outage() == Outage::Restart) {
+            EXPECT_EQ(connectionBoxes(), QStringList{}) << everything().toStdString();
+            expectDone(k.click, tasksBefore);
+            continue;
+        }
+        const QStringList told = connectionBoxes();
+        ASSERT_EQ(told.size(), 1) << everything().toStdString();
+        EXPECT_TRUE(told[0].contains(kUnreachable)) << told[0].toStdString();
+        EXPECT_EQ(ChangedRows(before, dump()), QStringList{}) << "nothing was written";
+        // The server back, the same click works (a read: the next click).
+        proxy->Start();
+        prompter.clear();
+        reportsOpened = 0;
+        if (writes(k.click)) {
+            act(k.click);
+            expectDone(k.click, tasksBefore);
+        } else {
+            selectInBlock({});
+            expectDone(Click::Folder, tasksBefore);
+        }
+        EXPECT_EQ(connectionBoxes(), QStringList{}) << everything().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, LostConnectionFlow,
+    ::testing::Combine(::testing::Values(Driver::Native, Driver::Odbc),
+                       ::testing::Values(Outage::Restart, Outage::StoppedThenBack)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param) == Driver::Native ? "PostgreSQL" : "OdbcPostgreSQL") +
+               (std::get<1>(info.param) == Outage::Restart ? "_Restarted" : "_StoppedThenBack");
+    });
