@@ -330,13 +330,18 @@ bool ProjectSql::reopenIfLost(QSqlDatabase db, QSqlQuery &query, const QString &
 {
     if (!db.isValid() || !LostConnection::ReopenIfLost(db, sql))
         return false;
+    queryOnNewConnection(db, query);
+    return true;
+}
+
+void ProjectSql::queryOnNewConnection(QSqlDatabase db, QSqlQuery &query) const
+{
     // What was prepared on the lost connection is gone with it.
     if (db.driver() == Database().driver())
         ForgetKept();
     const bool forwardOnly = query.isForwardOnly();
     query = QSqlQuery(db);
     query.setForwardOnly(forwardOnly);
-    return true;
 }
 
 bool ProjectSql::readAgain(QSqlDatabase db, QSqlQuery &query, const QString &sql,
@@ -346,11 +351,7 @@ bool ProjectSql::readAgain(QSqlDatabase db, QSqlQuery &query, const QString &sql
     // nothing: it begins again on a new connection.
     if (error.Number() == ErrorNumber::ConnectionLostNothingSaved && db.isValid() &&
         TransactionGuard::BeginAgain(db)) {
-        if (db.driver() == Database().driver())
-            ForgetKept();
-        const bool forwardOnly = query.isForwardOnly();
-        query = QSqlQuery(db);
-        query.setForwardOnly(forwardOnly);
+        queryOnNewConnection(db, query);
         return true;
     }
     // A read outside a transaction changed nothing: it is read once more on

@@ -194,6 +194,8 @@ private:
     // Opens db again when it was lost (LostConnection) and makes query
     // afresh on it; true when it did.
     bool reopenIfLost(QSqlDatabase db, QSqlQuery &query, const QString &sql) const;
+    // The query made anew on a connection opened again.
+    void queryOnNewConnection(QSqlDatabase db, QSqlQuery &query) const;
     // True when the statement can be run again on a new connection: a read
     // that met a lost connection outside a transaction, or the first
     // statement of a transaction (begun again on the new one).
