@@ -1,4 +1,5 @@
 #include "platform/db/ConnectionSource.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/db/ProjectConnection.h"
@@ -42,7 +43,11 @@ TEST(ConnectionSource, NamesTheDriverAndItsSettings)
     EXPECT_EQ(pg.HostName().toStdString(), "db1");
     EXPECT_EQ(pg.Port(), 5433);
     EXPECT_EQ(pg.UserName().toStdString(), "u");
-    EXPECT_EQ(pg.ConnectOptions().toStdString(), "sslmode=require");
+    // A server's host that does not answer is waited for at most the lock wait.
+    EXPECT_EQ(pg.ConnectOptions(),
+              QStringLiteral("sslmode=require;connect_timeout=%1").arg(LockWait::SettingMs() / 1000));
+    EXPECT_EQ(ConnectionSource::Parse("pgsql:dbname=county;Connect_Timeout=5").ConnectOptions(),
+              QStringLiteral("Connect_Timeout=5"));
     for (const char *bad : {"", "sqlite:", "pgsql:host=x", "odbc:", "/nowhere/missing.udl"})
         EXPECT_FALSE(ConnectionSource::Parse(bad).IsValid()) << bad;
 }

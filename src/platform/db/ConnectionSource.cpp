@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
 bool hasPrefix(const QString &text, const char *prefix)
@@ -88,6 +90,16 @@ ConnectionSource ConnectionSource::FromPgsql(const QString &options)
         else if (!key.isEmpty())
             passThrough << part.trimmed();
     }
+    // libpq waits for a server's host that does not answer as long as the
+    // system lets it (minutes): the lock wait bounds that wait too, unless
+    // the source sets its own.
+    const bool ownConnectWait =
+        std::any_of(passThrough.cbegin(), passThrough.cend(), [](const QString &part) {
+            return part.section('=', 0, 0).trimmed().compare(QLatin1String("connect_timeout"),
+                                                             Qt::CaseInsensitive) == 0;
+        });
+    if (!ownConnectWait)
+        passThrough << QStringLiteral("connect_timeout=%1").arg(std::max(1, LockWait::SettingMs() / 1000));
     s.m_connectOptions = passThrough.join(';');
     if (s.m_databaseName.isEmpty())
         return Failed(QStringLiteral("The PostgreSQL connection source names no database."));
