@@ -128,6 +128,8 @@ public:
     void FreezeClock();
     // How long a last reply line without CR LF is kept for more text.
     void SetLinePause(int ms) { m_linePause.setInterval(ms); }
+    // True while the front of a reply line (no CR LF yet) waits for the rest.
+    bool HoldsUnendedLine() const { return m_lines.HasPending(); }
 
 private:
     void tcpClient_Connect();

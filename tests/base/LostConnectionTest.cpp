@@ -222,14 +222,8 @@ TEST(LostConnectionAtCommit, TheClerkIsToldWhatTheRegisterHolds)
     TestDatabases dbs;
     auto pg = dbs.PostgresProject();
     ASSERT_TRUE(pg);
-    QString host = "127.0.0.1";
-    int port = 0;
-    for (const QString &part : qEnvironmentVariable("MARROWBY_TEST_PG").split(';')) {
-        if (part.startsWith("host="))
-            host = part.mid(5);
-        if (part.startsWith("port="))
-            port = part.mid(5).toInt();
-    }
+    const QString host = TestDatabases::PostgresSetting("host", "127.0.0.1");
+    const int port = TestDatabases::PostgresSetting("port").toInt();
     for (const auto mode : {CommitCut::Mode::CutAfterCommit, CommitCut::Mode::CutBeforeCommit}) {
         const bool kept = mode == CommitCut::Mode::CutAfterCommit;
         SCOPED_TRACE(kept ? "cut after the server took the COMMIT" : "cut before the COMMIT reached it");

@@ -165,13 +165,8 @@ TEST_F(DatalinkTest, AFailedOpenIsAnErrorThatDoesNotShowThePassword)
 TEST_F(DatalinkTest, ALoginTheServerRefusesFailsWithoutShowingThePassword)
 {
     SKIP_WITHOUT_TEST_PG();
-    QString host = "127.0.0.1", port = "5432";
-    for (const QString &part : qEnvironmentVariable("MARROWBY_TEST_PG").split(';')) {
-        if (part.startsWith("host="))
-            host = part.mid(5);
-        if (part.startsWith("port="))
-            port = part.mid(5);
-    }
+    const QString host = TestDatabases::PostgresSetting("host", "127.0.0.1");
+    const QString port = TestDatabases::PostgresSetting("port", "5432");
     addDataSource(
         "MarrowbyPg",
         QString("Driver=PostgreSQL Unicode\nServername=%1\nPort=%2\nDatabase=postgres").arg(host, port));

@@ -324,27 +324,7 @@ TEST_P(ClerksPlaceFlow, EveryReReadKeepsTheClerksParcelsAndSelectsNoOther)
         // The clerk's next Retire writes the clerk's parcels alone.
         if (!anyActive)
             continue;
-        QStringList activeBefore;
-        for (const QString &pin : shown)
-            if (value(pin, "ACTIVE") == "Y")
-                activeBefore << pin;
-        // The map holds linked what the register holds linked, and takes it off.
-        for (const QString &pin : kept)
-            if (!value(pin, "STATUS").isEmpty())
-                harness->Map().Link(sample->ParcelId(pin));
-        prompter.clear();
-        window->abrMain().Tool("btnRetire")->trigger();
-        ASSERT_TRUE(WindowSettled(*window));
-        QStringList retired;
-        for (const QString &pin : activeBefore)
-            if (value(pin, "ACTIVE") == "N")
-                retired << pin;
-        retired.sort();
-        QStringList expected;
-        for (const QString &pin : kept)
-            if (activeBefore.contains(pin))
-                expected << pin;
-        EXPECT_EQ(retired, expected) << everything().toStdString();
+        expectRetireWritesExactly(shown, kept);
     }
 }
 

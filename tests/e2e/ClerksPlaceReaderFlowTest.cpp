@@ -565,27 +565,7 @@ TEST_P(ClerksPlaceReaderFlow, TheNextShiftClickOrShiftArrowActsAsWithoutTheReRea
         }
         EXPECT_EQ(selectedPins(), expected) << everything().toStdString();
         EXPECT_EQ(panel(2), QString::number(expected.size()));
-        QStringList activeBefore;
-        for (const QString &pin : pinsShown())
-            if (value(pin, "ACTIVE") == "Y")
-                activeBefore << pin;
-        // The map holds linked what the register holds linked.
-        for (const QString &pin : expected)
-            if (!value(pin, "STATUS").isEmpty())
-                harness->Map().Link(sample->ParcelId(pin));
-        prompter.clear();
-        window->abrMain().Tool("btnRetire")->trigger();
-        ASSERT_TRUE(WindowSettled(*window));
-        QStringList retired;
-        for (const QString &pin : activeBefore)
-            if (value(pin, "ACTIVE") == "N")
-                retired << pin;
-        retired.sort();
-        QStringList expectedRetired;
-        for (const QString &pin : expected)
-            if (activeBefore.contains(pin))
-                expectedRetired << pin;
-        EXPECT_EQ(retired, expectedRetired) << everything().toStdString();
+        expectRetireWritesExactly(pinsShown(), expected);
     }
 }
 

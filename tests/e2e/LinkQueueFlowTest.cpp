@@ -104,21 +104,7 @@ public:
     {
         startSplitOf(pin);
         ASSERT_FALSE(HasFatalFailure());
-        const CtGridCols &cols = st->ctGridCols;
-        for (int r = rows().UpperBound(); r >= 0; --r)
-            if (rows().Value(r, cols.Role).toString() == "C")
-                rows().DeleteRows(r, 1);
-        for (const QString &child : SplitChildren) {
-            const int r = rows().Count();
-            rows().AppendRows(1);
-            rows().SetValue(r, cols.Role, "C");
-            rows().SetValue(r, cols.Transaction, qlonglong(st->addTransTypeID));
-            rows().SetValue(r, cols.Pin, child);
-            rows().SetValue(r, cols.Dirty, true);
-            rows().SetValue(r, columnOf("PARCELTYPE"), 3);
-            rows().SetValue(r, columnOf("ESRIPARCELTYPE"), 7);
-            rows().SetValue(r, columnOf("LEGAL"), "PART OF LOT BLOCK 1");
-        }
+        enterSplitChildren(*st, "PART OF LOT BLOCK 1");
         editorPage()->Editor().Grid().ReBind();
         ASSERT_TRUE(window->Services().taskCommit->CommitTask()) << prompter.texts().join("\n").toStdString();
     }

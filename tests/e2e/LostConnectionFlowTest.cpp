@@ -72,17 +72,10 @@ protected:
     {
         if (!SampleProject::PostgresAvailable())
             GTEST_SKIP() << "no PostgreSQL server";
-        for (const QString &part : qEnvironmentVariable("MARROWBY_TEST_PG").split(';')) {
-            const QString key = part.section('=', 0, 0).trimmed(), value = part.section('=', 1).trimmed();
-            if (key == "host")
-                m_host = value;
-            else if (key == "port")
-                m_port = value.toInt();
-            else if (key == "user")
-                m_user = value;
-            else if (key == "dbname")
-                m_dbname = value;
-        }
+        m_host = TestDatabases::PostgresSetting("host", m_host);
+        m_port = TestDatabases::PostgresSetting("port", QString::number(m_port)).toInt();
+        m_user = TestDatabases::PostgresSetting("user", m_user);
+        m_dbname = TestDatabases::PostgresSetting("dbname", m_dbname);
         QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", m_direct);
         db.setHostName(m_host);
         db.setPort(m_port);

@@ -14,6 +14,7 @@
 // clerk who is not the superuser (who may write anything) or sees a
 // read-only filesystem of its own.
 
+#include "ClerkNotSuperuser.h"
 #include "FileConnection.h"
 #include "LockWaitSetting.h"
 #include "MainWindowFlow.h"
@@ -66,21 +67,7 @@ protected:
         types->setCurrentIndex(types->findText("Split"));
         ASSERT_EQ(types->currentText(), "Split");
         window->findChild<QComboBox *>("cboCtTaskMode")->setCurrentIndex(0);
-        const CtGridCols &cols = state.ctGridCols;
-        for (int r = rows().UpperBound(); r >= 0; --r)
-            if (rows().Value(r, cols.Role).toString() == "C")
-                rows().DeleteRows(r, 1);
-        for (const QString &pin : SplitChildren) {
-            const int r = rows().Count();
-            rows().AppendRows(1);
-            rows().SetValue(r, cols.Role, "C");
-            rows().SetValue(r, cols.Transaction, qlonglong(state.addTransTypeID));
-            rows().SetValue(r, cols.Pin, pin);
-            rows().SetValue(r, cols.Dirty, true);
-            rows().SetValue(r, columnOf("PARCELTYPE"), 3);
-            rows().SetValue(r, columnOf("ESRIPARCELTYPE"), 7);
-            rows().SetValue(r, columnOf("LEGAL"), "PART OF LOT 5 BLOCK 1");
-        }
+        enterSplitChildren(state, "PART OF LOT 5 BLOCK 1");
         editorPage()->Editor().Grid().ReBind();
     }
     bool commitTask() { return window->Services().taskCommit->CommitTask(); }
@@ -314,22 +301,14 @@ std::string readOnlyCaseName(const ReadOnlyCase &c)
            (c.newClerk ? "_NewClerk" : "");
 }
 
-constexpr uid_t kNobody = 65534;
-
 // How the child runs so that the place may really only be read: as a clerk
 // who is not the superuser, or with a filesystem of its own (a tmpfs over
 // the talk folder's "disk") that it can make read-only. Empty when this
 // machine gives neither.
 QStringList wrapperFor(Place place, const QString &disk)
 {
-    if (place != Place::ReadOnlyDisk) {
-        if (::geteuid() != 0)
-            return {"env"};
-        if (QStandardPaths::findExecutable("setpriv").isEmpty())
-            return {};
-        return {"setpriv", QString("--reuid=%1").arg(kNobody), QString("--regid=%1").arg(kNobody),
-                "--clear-groups"};
-    }
+    if (place != Place::ReadOnlyDisk)
+        return ClerkNotSuperuser::Wrapper();
     if (QStandardPaths::findExecutable("unshare").isEmpty())
         return {};
     for (const QStringList &tried : {QStringList{"unshare", "-rm"}, QStringList{"unshare", "-m"}}) {
@@ -451,10 +430,7 @@ TEST_P(RegisterFileReadOnly, TheStartAFolderClickAndRetireOnARegisterThatMayOnly
         env.insert("XDG_DATA_HOME", talk.filePath("data"));
         env.insert("XDG_CONFIG_HOME", talk.filePath("config"));
         env.insert("TMPDIR", talk.filePath("tmp"));
-        QProcess chown;
-        chown.start("chown", {"-R", QString("%1:%1").arg(kNobody), talk.path()});
-        ASSERT_TRUE(chown.waitForFinished(HangGuardMs));
-        ASSERT_EQ(chown.exitCode(), 0);
+        ClerkNotSuperuser::Own(talk.path());
         QFile::setPermissions(talk.filePath("runtime"),
                               QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }

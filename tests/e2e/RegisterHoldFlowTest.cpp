@@ -120,22 +120,8 @@ public:
         types->setCurrentIndex(types->findText("Split"));
         ASSERT_EQ(types->currentText(), "Split");
         control<QComboBox>("cboCtTaskMode")->setCurrentIndex(0);
+        enterSplitChildren(*st, "PART OF LOT 1 BLOCK 1 O'NEIL", "3.5");
         const CtGridCols &cols = st->ctGridCols;
-        for (int r = rows().UpperBound(); r >= 0; --r)
-            if (rows().Value(r, cols.Role).toString() == "C")
-                rows().DeleteRows(r, 1);
-        for (const QString &pin : SplitChildren) {
-            const int r = rows().Count();
-            rows().AppendRows(1);
-            rows().SetValue(r, cols.Role, "C");
-            rows().SetValue(r, cols.Transaction, qlonglong(st->addTransTypeID));
-            rows().SetValue(r, cols.Pin, pin);
-            rows().SetValue(r, cols.Dirty, true);
-            rows().SetValue(r, columnOf("PARCELTYPE"), 3);
-            rows().SetValue(r, columnOf("ESRIPARCELTYPE"), 7);
-            rows().SetValue(r, columnOf("LEGAL"), "PART OF LOT 1 BLOCK 1 O'NEIL");
-            rows().SetValue(r, columnOf("TOTACRES"), "3.5");
-        }
         ASSERT_EQ(rows().Value(0, cols.Role).toString(), "P");
         rows().SetValue(0, cols.Dirty, true);
         rows().SetEdited(0, columnOf("TOTACRES"), "7.25");

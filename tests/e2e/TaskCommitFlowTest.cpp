@@ -112,23 +112,7 @@ protected:
         types->setCurrentIndex(types->findText("Split"));
         ASSERT_EQ(types->currentText(), "Split");
         window->findChild<QComboBox *>("cboCtTaskMode")->setCurrentIndex(0);
-        const CtGridCols &cols = m_state->ctGridCols;
-        // The type's shape: the parent and the header row, no children yet.
-        for (int r = rows().UpperBound(); r >= 0; --r)
-            if (rows().Value(r, cols.Role).toString() == "C")
-                rows().DeleteRows(r, 1);
-        for (const QString &pin : SplitChildren) {
-            const int r = rows().Count();
-            rows().AppendRows(1);
-            rows().SetValue(r, cols.Role, "C");
-            rows().SetValue(r, cols.Transaction, qlonglong(m_state->addTransTypeID));
-            rows().SetValue(r, cols.Pin, pin);
-            rows().SetValue(r, cols.Dirty, true);
-            rows().SetValue(r, columnOf("PARCELTYPE"), 3);
-            rows().SetValue(r, columnOf("ESRIPARCELTYPE"), 7);
-            rows().SetValue(r, columnOf("LEGAL"), "PART OF LOT 1 BLOCK 1 O'NEIL");
-            rows().SetValue(r, columnOf("TOTACRES"), "3.5");
-        }
+        enterSplitChildren(*m_state, "PART OF LOT 1 BLOCK 1 O'NEIL", "3.5");
         page->Actions().Attachments().SetRows(
             {{"Survey of lot 1", "03/02/2026", "3", "/surveys/lot1.pdf", {}}});
         page->Editor().Grid().ReBind();

@@ -325,17 +325,24 @@ TEST_F(InStep, ALineCutShortByAResetOrADropIsNeverHandled)
             connectToListener();
         prompter.clear();
         harness->Answers().Script("UNLINK", ListenerAnswers::Scripted::Nothing);
+        // Once the link holds the front of the line, the reset or the drop.
+        QTimer cut;
+        cut.setInterval(0);
+        QObject::connect(&cut, &QTimer::timeout, [&] {
+            if (!link->HoldsUnendedLine())
+                return;
+            cut.stop();
+            if (drop)
+                harness->DropConnections();
+            else
+                link->AdvanceClock(11);
+        });
         const auto during =
             QObject::connect(&harness.listener(), &MapListener::commandReceived, [&](const QString &logged) {
                 if (logged != "UNLINK|1024")
                     return;
                 harness->SendRaw("idunlinked,10");
-                QTimer::singleShot(200, [&] {
-                    if (drop)
-                        harness->DropConnections();
-                    else
-                        link->AdvanceClock(11);
-                });
+                cut.start();
             });
         guard.start(HangGuardMs);
         link->SendToMRLWait("UNLINK|1024", 10, QString(), "Unlink");

@@ -4,6 +4,7 @@
 // its window is closed (SIGTERM, as the desktop's session end sends it),
 // leaving the sample's rows as they were; the start dialog's Exit ends it
 // with status 0; and so does a SIGTERM over each box of the start-up.
+#include "FileConnection.h"
 #include "ListenerHarness.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -88,29 +88,7 @@ protected:
     // Every row of every table of the sample database, as text.
     QStringList rows() const
     {
-        QStringList out;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "smoke");
-            db.setDatabaseName(folder + "/SampleCounty.sqlite");
-            EXPECT_TRUE(db.open());
-            QStringList tables = db.tables();
-            tables.sort();
-            for (const QString &table : tables) {
-                QSqlQuery q(db);
-                EXPECT_TRUE(q.exec("SELECT * FROM \"" + table + "\""));
-                QStringList lines;
-                while (q.next()) {
-                    QStringList values;
-                    for (int c = 0; c < q.record().count(); ++c)
-                        values << q.value(c).toString();
-                    lines << table + "|" + values.join('|');
-                }
-                lines.sort();
-                out << lines;
-            }
-        }
-        QSqlDatabase::removeDatabase("smoke");
-        return out;
+        return FileConnection(folder + "/SampleCounty.sqlite").rows();
     }
 
     QString projectList() const

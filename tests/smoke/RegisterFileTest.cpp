@@ -8,6 +8,7 @@
 // that file. A register that may only be read (its folder, its file, the
 // disk) opens and shows the register in either journal mode it was left in,
 // writing nothing.
+#include "ClerkNotSuperuser.h"
 #include "FileConnection.h"
 #include "ListenerHarness.h"
 
@@ -360,22 +361,14 @@ const char *placeName(Place place)
     return "";
 }
 
-constexpr uid_t kNobody = 65534;
-
 // How the program is run so that the place may really only be read: as a
 // clerk who is not the superuser (who may write anything), or in a mount
 // namespace of its own with a read-only filesystem over the folder. Empty
 // when this machine gives neither.
 QStringList wrapperFor(Place place, const QString &folder, const QString &file)
 {
-    if (place != Place::ReadOnlyDisk) {
-        if (::geteuid() != 0)
-            return {"env"};
-        if (QStandardPaths::findExecutable("setpriv").isEmpty())
-            return {};
-        return {"setpriv", QString("--reuid=%1").arg(kNobody), QString("--regid=%1").arg(kNobody),
-                "--clear-groups"};
-    }
+    if (place != Place::ReadOnlyDisk)
+        return ClerkNotSuperuser::Wrapper();
     if (QStandardPaths::findExecutable("unshare").isEmpty())
         return {};
     // The folder becomes a filesystem of its own holding the file, then
@@ -423,10 +416,7 @@ TEST_F(RegisterFile, ARegisterThatMayOnlyBeReadOpensInEitherModeAndIsNotWritten)
             if (place != Place::ReadOnlyDisk && ::geteuid() == 0) {
                 // The clerk owns the home and the data folder; the register's
                 // folder is the superuser's.
-                QProcess chown;
-                chown.start("chown", {"-R", QString("%1:%1").arg(kNobody), home->path()});
-                ASSERT_TRUE(chown.waitForFinished(HangGuardMs));
-                ASSERT_EQ(chown.exitCode(), 0);
+                ClerkNotSuperuser::Own(home->path());
                 QFile::setPermissions(home->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                         QFile::ReadOther | QFile::ExeOther);
                 if (place == Place::FolderNotWritable) {

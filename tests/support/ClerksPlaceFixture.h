@@ -85,6 +85,34 @@ protected:
         return -1;
     }
 
+    // Retire on the clerk's selection changes exactly the chosen parcels of
+    // those shown that were active; the map holds linked what the register
+    // holds linked, so the linked ones are taken off it too.
+    void expectRetireWritesExactly(const QStringList &shown, const QStringList &chosen)
+    {
+        QStringList activeBefore;
+        for (const QString &pin : shown)
+            if (value(pin, "ACTIVE") == "Y")
+                activeBefore << pin;
+        for (const QString &pin : chosen)
+            if (!value(pin, "STATUS").isEmpty())
+                harness->Map().Link(sample->ParcelId(pin));
+        prompter.clear();
+        window->abrMain().Tool("btnRetire")->trigger();
+        ASSERT_TRUE(WindowSettled(*window));
+        QStringList retired;
+        for (const QString &pin : activeBefore)
+            if (value(pin, "ACTIVE") == "N")
+                retired << pin;
+        retired.sort();
+        QStringList expected;
+        for (const QString &pin : chosen)
+            if (activeBefore.contains(pin))
+                expected << pin;
+        expected.sort();
+        EXPECT_EQ(retired, expected) << everything().toStdString();
+    }
+
     std::unique_ptr<ProgramState> m_state;
 
 private:

@@ -7,6 +7,7 @@
 
 #include "ListenerHarness.h"
 #include "QtPrinters.h"
+#include "SamplePins.h"
 #include "SampleProject.h"
 #include "ScriptedPrompter.h"
 #include "WindowSettled.h"
@@ -215,6 +216,30 @@ public:
             if (columns[c].dataField.compare(dataField, Qt::CaseInsensitive) == 0)
                 return c;
         return -1;
+    }
+
+    // The split's two new lots as the clerk enters them on the create-task
+    // page, the type's own empty child rows taken off first: parcels of type
+    // 3 with this legal description, and this acreage where one is given.
+    void enterSplitChildren(const ProgramState &on, const QString &legal, const QString &acres = {})
+    {
+        const CtGridCols &cols = on.ctGridCols;
+        for (int r = rows().UpperBound(); r >= 0; --r)
+            if (rows().Value(r, cols.Role).toString() == "C")
+                rows().DeleteRows(r, 1);
+        for (const QString &pin : SplitChildren) {
+            const int r = rows().Count();
+            rows().AppendRows(1);
+            rows().SetValue(r, cols.Role, "C");
+            rows().SetValue(r, cols.Transaction, qlonglong(on.addTransTypeID));
+            rows().SetValue(r, cols.Pin, pin);
+            rows().SetValue(r, cols.Dirty, true);
+            rows().SetValue(r, columnOf("PARCELTYPE"), 3);
+            rows().SetValue(r, columnOf("ESRIPARCELTYPE"), 7);
+            rows().SetValue(r, columnOf("LEGAL"), legal);
+            if (!acres.isEmpty())
+                rows().SetValue(r, columnOf("TOTACRES"), acres);
+        }
     }
 
     // In the parcel pick list's dialog: clicks the tick of each parcel and

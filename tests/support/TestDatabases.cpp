@@ -85,6 +85,15 @@ bool TestDatabases::HavePostgres()
     return !pgSource().trimmed().isEmpty();
 }
 
+QString TestDatabases::PostgresSetting(const QString &key, const QString &otherwise)
+{
+    for (const QString &part : pgSource().split(u';')) {
+        if (part.section(u'=', 0, 0).trimmed() == key)
+            return part.section(u'=', 1).trimmed();
+    }
+    return otherwise;
+}
+
 const char *TestDatabases::KindName(Kind kind)
 {
     switch (kind) {

@@ -27,6 +27,9 @@ public:
 
     // True when MARROWBY_TEST_PG names a server.
     static bool HavePostgres();
+    // One setting of MARROWBY_TEST_PG ("host", "port", "user", "dbname"), or
+    // `otherwise` where it names none.
+    static QString PostgresSetting(const QString &key, const QString &otherwise = {});
     // A readable name of a kind, for parameterised tests.
     static const char *KindName(Kind kind);
 
