@@ -26,9 +26,6 @@ public:
     KeyedSelectionModel(QAbstractItemModel *viewModel, KeyedTableModel *source, KeyOf keyOf,
                         QObject *parent = nullptr);
 
-    // The keys of the selected rows past the rows held.
-    const QSet<QString> &Awaited() const { return m_awaited; }
-
     using QItemSelectionModel::select;
     void select(const QItemSelection &selection, QItemSelectionModel::SelectionFlags command) override;
     void clear() override;
@@ -47,6 +44,7 @@ private:
 
     KeyedTableModel *m_source;
     KeyOf m_keyOf;
+    // The keys of selected rows past the rows held.
     QSet<QString> m_awaited;
     // Taken as a new read begins: the keys selected, and those awaited.
     QSet<QString> m_selectedBefore;
