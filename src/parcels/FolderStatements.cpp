@@ -247,7 +247,9 @@ QString FolderStatements::orderOf(const QString &key, const QString &sortField, 
     if (!blank && (sortMode == 0 || sortMode == 1))
         return QLatin1String(" ORDER BY ") + sortField +
                (sortMode == 0 ? QLatin1String(" ASC") : QLatin1String(" DESC")) + tieBreak(sortField);
-    const QString byPin = m_sql.Filled(" ORDER BY {colPin} ASC");
+    // The folder's own order; parcels of one PIN (the register need not
+    // keep PINs apart) by their id, so they stand alike on every read.
+    const QString byPin = m_sql.Filled(" ORDER BY {colPin} ASC, {colParcelID} ASC");
     if (kind == CardFolderKey::Kind::MapSelection)
         return blank ? QString() : byPin;
     if (kind == CardFolderKey::Kind::Level)

@@ -12,6 +12,7 @@
 #include "base/services/ParcelServices.h"
 #include "base/services/ToDoTaskServices.h"
 
+#include "platform/grid/KeyedSelectionModel.h"
 #include "platform/ui/TabControl.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -28,6 +29,12 @@ TaskViewer::TaskViewer(ProgramState &state, View view, MainChrome &chrome, const
 {
     m_model->fetchFailed = [this](const std::exception &e) { reportError(e); };
     m_view.grdTasks->setModel(m_model);
+    // Selected transactions pushed past the rows held are selected again as
+    // they come.
+    QItemSelectionModel *plain = m_view.grdTasks->selectionModel();
+    m_view.grdTasks->setSelectionModel(new KeyedSelectionModel(
+        m_model, m_model, [this](int row) { return m_model->KeyOf(row); }, m_view.grdTasks));
+    delete plain;
     m_view.grdTasks->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view.grdTasks->setSelectionBehavior(QAbstractItemView::SelectRows);
     layOutColumns();

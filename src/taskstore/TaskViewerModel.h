@@ -48,6 +48,8 @@ public:
     void fetchMore(const QModelIndex &parent) override;
 
     QVariant Field(int row, TaskViewerQuery::Field field) const;
+    // The "TransID" of a row held, as text.
+    QString KeyOf(int row) const { return m_keys.value(row); }
     // The row whose "TransID" reads as the text; -1 when none does.
     int RowOfTransId(const QString &transId) const;
 

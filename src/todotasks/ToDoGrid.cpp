@@ -7,6 +7,7 @@
 #include "base/errors/modMessaging.h"
 #include "platform/system/ErrorNumbers.h"
 #include "base/services/MainChrome.h"
+#include "platform/grid/KeyedSelectionModel.h"
 #include "platform/grid/FilterHeader.h"
 #include "platform/grid/PictureCellDelegate.h"
 #include "platform/db/SqlDialect.h"
@@ -46,6 +47,11 @@ ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cm
     m_header->setObjectName("grdToDoHeader");
     m_view.setHorizontalHeader(m_header);
     m_view.setModel(m_proxy);
+    // Selected rows pushed past the rows held are selected again as they come.
+    QItemSelectionModel *plain = m_view.selectionModel();
+    m_view.setSelectionModel(new KeyedSelectionModel(
+        m_proxy, m_model, [this](int row) { return m_model->KeyOf(row); }, &m_view));
+    delete plain;
     // The status pictures stand in the middle of their column.
     m_view.setItemDelegate(new PictureCellDelegate(&m_view));
     m_view.setEditTriggers(QAbstractItemView::NoEditTriggers);

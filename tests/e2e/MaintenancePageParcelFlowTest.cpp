@@ -14,6 +14,9 @@
 #include "maintenance/MaintenanceGridModel.h"
 #include "platform/grid/FilterHeader.h"
 
+#include <QApplication>
+#include <QScopeGuard>
+
 namespace {
 
 const QString kLot4 = "0104001004000";
@@ -354,6 +357,87 @@ TEST_P(MaintenancePageParcelFlow, AnEditorLeftOpenKeepsWhatIsTypedInIt)
     EXPECT_EQ(value(kLot5, "DOCUMENT"), "half typed");
     EXPECT_EQ(value(kLot5, "OLD"), "theirs");
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+// The clerk types into a cell of the grid view by keys, the cell taken
+// (Enter) or its editor still open, and the same parcel is read again: the
+// Refresh tool, another command's write, a click on the parcel's row in the
+// parcel grid, or another clerk's save of another field and then Refresh.
+// What the clerk typed stays typed and is what the save writes; the other
+// clerk's value shows where the clerk typed nothing.
+TEST_P(MaintenancePageParcelFlow, WhatIsTypedInTheGridViewOutlastsAReadOfTheSameParcel)
+{
+    const QString clerkB = QStringLiteral("maintenance-typed-clerk-B");
+    openOtherClerk(clerkB);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto closeClerkB = qScopeGuard([&] { QSqlDatabase::removeDatabase(clerkB); });
+    enum class Read { Refresh, AnotherCommand, RowClicked, AnotherClerkThenRefresh };
+    auto *grid = control<QTableView>("grdMaintenance");
+    for (const bool leftOpen : {false, true})
+        for (const Read read :
+             {Read::Refresh, Read::AnotherCommand, Read::RowClicked, Read::AnotherClerkThenRefresh}) {
+            SCOPED_TRACE(
+                QString("editor %1, read %2").arg(leftOpen ? "open" : "closed").arg(int(read)).toStdString());
+            selectInBlock({kLot5});
+            show(View::Grid);
+            ASSERT_FALSE(HasFatalFailure());
+            const QString typed = QString("typed %1 %2").arg(int(leftOpen)).arg(int(read));
+            const QString theirs = QString("theirs %1 %2").arg(int(leftOpen)).arg(int(read));
+            // The clerk's keys on the cell: the first opens its editor.
+            grid->setFocus();
+            grid->setCurrentIndex(grid->model()->index(gridRow("DOCUMENT"), 0));
+            QTest::keyClick(grid, Qt::Key_X);
+            QWidget *editor = QApplication::focusWidget();
+            ASSERT_NE(editor, nullptr);
+            ASSERT_TRUE(grid->viewport()->isAncestorOf(editor));
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_Delete);
+            QTest::keyClicks(editor, typed);
+            const QPointer<QWidget> open = editor;
+            if (!leftOpen) {
+                QTest::keyClick(editor, Qt::Key_Return);
+                ASSERT_TRUE(QTest::qWaitFor([&open] { return !open || !open->isVisible(); }, HangGuardMs));
+            }
+            switch (read) {
+            case Read::Refresh:
+                window->abrMain().Tool("btnRefresh")->trigger();
+                break;
+            case Read::AnotherCommand:
+                writtenByAnotherCommand(kLot5, "OLD", theirs);
+                break;
+            case Read::RowClicked:
+                clickRow(rowOf(kLot5));
+                break;
+            case Read::AnotherClerkThenRefresh: {
+                QSqlQuery q(QSqlDatabase::database(clerkB));
+                ASSERT_TRUE(q.exec("UPDATE " + quotedTable("PARCELS") + " SET \"OLD\"='" + theirs +
+                                   "' WHERE \"PIN\"='" + kLot5 + "'"))
+                    << q.lastError().text().toStdString();
+                window->abrMain().Tool("btnRefresh")->trigger();
+                break;
+            }
+            }
+            if (leftOpen && read != Read::RowClicked) {
+                ASSERT_FALSE(open.isNull()) << "the editor was closed";
+                EXPECT_TRUE(open->isVisible());
+                QTest::keyClick(open, Qt::Key_Return);
+                ASSERT_TRUE(QTest::qWaitFor([&open] { return !open || !open->isVisible(); }, HangGuardMs));
+                EXPECT_EQ(shown(View::Grid, "DOCUMENT"), typed);
+            } else {
+                EXPECT_EQ(shown(View::Grid, "DOCUMENT"), typed);
+            }
+            if (read == Read::AnotherCommand || read == Read::AnotherClerkThenRefresh) {
+                EXPECT_EQ(shown(View::Grid, "OLD"), theirs);
+            }
+            EXPECT_TRUE(saveButton(View::Grid)->isEnabled());
+            save(View::Grid);
+            EXPECT_EQ(value(kLot5, "DOCUMENT"), typed);
+            if (read == Read::AnotherCommand || read == Read::AnotherClerkThenRefresh) {
+                EXPECT_EQ(value(kLot5, "OLD"), theirs);
+            }
+            EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+            prompter.clear();
+        }
 }
 
 // Another command writes the very field the clerk is editing: the typed

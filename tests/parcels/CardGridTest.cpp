@@ -864,6 +864,32 @@ TEST_P(CardGridTest, ParcelsWrittenAreReadAgainAloneUnlessTheyLeaveOrMove)
 // filter no longer lets through leaves it); where a row came, went or moved,
 // the rows are loaded anew. Either way the grid holds what the statement
 // gives.
+// The register may hold two parcels of one PIN: the folder lists them in
+// the order of their ids on every read, whichever of them the database
+// stored last.
+TEST_P(CardGridTest, ParcelsOfOnePinStandInTheOrderOfTheirIds)
+{
+    const QString pin = "0104001099000";
+    for (const char *name : {"first written", "second"})
+        ASSERT_TRUE(f->Exec("INSERT INTO " + f->Table() + " (\"PIN\", \"SUBNAME\", \"ACTIVE\") VALUES ('" +
+                            pin + "', '" + name + "', 'Y')"));
+    // The first written again: stored after the second.
+    ASSERT_TRUE(
+        f->Exec("UPDATE " + f->Table() + " SET \"SUBNAME\" = 'first' WHERE \"SUBNAME\" = 'first written'"));
+    f->Open({"A01", "B0104", "C0104001"});
+    const auto ofThePin = [&] {
+        const QStringList pins = f->Column("PIN"), names = f->Column("SUBNAME");
+        QStringList shown;
+        for (int r = 0; r < pins.size(); ++r)
+            if (pins[r] == pin)
+                shown << names[r];
+        return shown;
+    };
+    EXPECT_EQ(ofThePin(), QStringList({"first", "second"}));
+    f->grid->ReloadRows(f->grid->Model().SourceText());
+    EXPECT_EQ(ofThePin(), QStringList({"first", "second"}));
+}
+
 TEST_P(CardGridTest, TheGridsStatementReadAgainTakesItsRowsInPlaceWhereItsParcelsStay)
 {
     f->Open({"A01", "B0104", "C0104001"});

@@ -88,8 +88,14 @@ TEST(FolderStatements, GridAndCountStatementsPerFolderKindAndSort)
          kRows + kUnknown + " ORDER BY " + byParcel + " DESC" + kTie,
          {}},
         {"unknown third state", "~unknown", byParcel, -1, kRows + kUnknown, {}},
-        {"block", "C0104001", "", -1, kRows + kBlock + " ORDER BY [PIN] ASC", kCount + kBlock},
-        {"block blank sort", "C0104001", "   ", 1, kRows + kBlock + " ORDER BY [PIN] ASC", {}},
+        {"block", "C0104001", "", -1, kRows + kBlock + " ORDER BY [PIN] ASC, [PARCELID] ASC",
+         kCount + kBlock},
+        {"block blank sort",
+         "C0104001",
+         "   ",
+         1,
+         kRows + kBlock + " ORDER BY [PIN] ASC, [PARCELID] ASC",
+         {}},
         {"block down", "C0104001", "[SUBNAME]", 1, kRows + kBlock + " ORDER BY [SUBNAME] DESC" + kTie, {}},
         // A column of the order is not named twice.
         {"block by PIN", "C0104001", "[PIN]", 1, kRows + kBlock + " ORDER BY [PIN] DESC, [PARCELID] ASC", {}},
@@ -111,12 +117,12 @@ TEST(FolderStatements, GridAndCountStatementsPerFolderKindAndSort)
          "~mapselect",
          byParcel,
          -1,
-         kRows + " WHERE [PARCELID] IN (-1) ORDER BY [PIN] ASC",
+         kRows + " WHERE [PARCELID] IN (-1) ORDER BY [PIN] ASC, [PARCELID] ASC",
          {}},
     };
     for (const auto &c : cases) {
         FolderStatements sql(s.state);
-        EXPECT_EQ(sql.GridRows(c.key, c.sortField, c.sortMode), c.rows) << c.name;
+        EXPECT_EQ(sql.GridRows(c.key, c.sortField, c.sortMode).toStdString(), c.rows.toStdString()) << c.name;
         if (!c.count.isEmpty()) {
             EXPECT_EQ(sql.Count(c.key), c.count) << c.name;
         }

@@ -1,6 +1,7 @@
 // The task viewer's grid on the sample project: which rows it shows, when it
 // reads them, the question before all tasks, the kept current row and errors.
 
+#include "HangGuard.h"
 #include "NullServices.h"
 #include "QtPrinters.h"
 #include "SampleStateFixture.h"
@@ -549,6 +550,72 @@ TEST_P(TaskViewerTest, ARereadKeepsTheClerksTransactionsWhileAnotherClerkAddsAnd
         const QModelIndex current = grdTasks.currentIndex();
         EXPECT_EQ(current.isValid() ? nameOf(current.row()) : QString(), c.current);
     }
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+// More transactions than a page: one the clerk selected that another
+// clerk's earlier task pushes past the rows read again is selected once the
+// grid scrolls on to it, and the clerk's next Shift-click keeps it.
+TEST_P(TaskViewerTest, ATransactionPushedPastTheRowsReadStaysSelected)
+{
+    const QString clerkB = QStringLiteral("task-viewer-pushed-clerk-B");
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(sample->ConnectionName(), clerkB);
+        ASSERT_TRUE(other.open()) << other.lastError().text().toStdString();
+    }
+    const auto closeClerkB = qScopeGuard([&] { QSqlDatabase::removeDatabase(clerkB); });
+    addTask("W1", "'2031-02-01 10:00:00'", 300);
+    taskIds = "SELECT [ID] FROM " + table("Tasks") + " WHERE [GUID] LIKE 'W%'";
+    grdTasks.resize(900, 500);
+    grdTasks.show();
+    showViewer();
+    viewer->UpdateTaskTabGrid(1, false);
+    ASSERT_EQ(model().rowCount(), TaskViewerModel::PageRows);
+    const QStringList ids = transIdsInOrder("t.\"GUID\" = 'W1'");
+    ASSERT_EQ(ids.size(), 300);
+    const auto click = [&](const QString &transId, Qt::KeyboardModifiers modifiers = {}) {
+        const int row = model().RowOfTransId(transId);
+        ASSERT_GE(row, 0) << transId.toStdString();
+        const QModelIndex index = model().index(row, 2);
+        grdTasks.scrollTo(index);
+        QTest::mouseClick(grdTasks.viewport(), Qt::LeftButton, modifiers,
+                          grdTasks.visualRect(index).center());
+    };
+    const auto selected = [&] {
+        QStringList rows;
+        for (int row = 0; row < model().rowCount(); ++row)
+            if (grdTasks.selectionModel()->isRowSelected(row, {}))
+                rows << model().Field(row, F::TransID).toString();
+        return rows;
+    };
+    click(ids[250]);
+    click(ids[10], Qt::ControlModifier);
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        QSqlQuery q(QSqlDatabase::database(clerkB));
+        const QString tasks = table("Tasks");
+        ASSERT_TRUE(q.exec("INSERT INTO " + tasks +
+                           " (\"Type\", \"Genesis\", \"GUID\", \"TimeOpen\", \"Status\") VALUES (1, 'CAMA', "
+                           "'W0', '2031-01-01 10:00:00', 'O')"));
+        for (int t = 0; t < 20; ++t)
+            ASSERT_TRUE(
+                q.exec("INSERT INTO " + table("Transactions") +
+                       " (\"TaskID\", \"TypeID\", \"PIN\", \"Role\") SELECT \"ID\", 1, '0104001001000', "
+                       "'P' FROM " +
+                       tasks + " WHERE \"GUID\" = 'W0'"));
+    }
+    viewer->UpdateTaskTabGrid(1, false);
+    ASSERT_EQ(model().RowOfTransId(ids[250]), -1) << "the transaction is past the rows read";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            grdTasks.scrollToBottom();
+            return !model().canFetchMore({});
+        },
+        HangGuardMs));
+    EXPECT_EQ(selected(), QStringList({ids[10], ids[250]}));
+    EXPECT_EQ(currentTransId(), ids[10]);
+    click(ids[12], Qt::ShiftModifier);
+    EXPECT_EQ(selected(), QStringList({ids[10], ids[11], ids[12], ids[250]}));
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 

@@ -6,6 +6,8 @@
 
 #include "PageFixture.h"
 
+#include "HangGuard.h"
+
 #include "todotasks/ToDoGrid.h"
 #include "todotasks/ToDoGridModel.h"
 
@@ -211,6 +213,80 @@ TEST_P(ToDoGridReread, TheClerksPlaceAndNextClickOutlastARefreshGrid)
         c.after(*this);
         EXPECT_EQ(selected(), c.selected);
         EXPECT_EQ(current(), c.current);
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
+// More rows than the grid reads at a time: a row the clerk selected that
+// rows another clerk added before it push past the rows a refresh reads is
+// selected again when the grid scrolls on to it, and the clerk's next click
+// acts as it would have with no refresh between; a plain click meanwhile
+// starts the selection afresh, and a row that comes back among the rows read
+// by a later refresh is selected there.
+TEST_P(ToDoGridReread, ARowPushedPastTheRowsReadStaysSelected)
+{
+    const auto manyRows = [](const QString &task, int first, int count, const QString &day) {
+        QStringList rows;
+        for (int r = first; r < first + count; ++r)
+            rows << QString("('%1-%2', 'SPLIT', '0216003001000', 0, '%3 %4:%5:00')")
+                        .arg(task)
+                        .arg(r, 4, 10, QChar('0'))
+                        .arg(day)
+                        .arg(8 + r / 60, 2, 10, QChar('0'))
+                        .arg(r % 60, 2, 10, QChar('0'));
+        return "INSERT INTO {T} (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\", "
+               "\"MR_RECORDEDDATE\") VALUES " +
+               rows.join(',');
+    };
+    const auto scrollToTheEnd = [this] {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this] {
+                grdToDo.scrollToBottom();
+                return !grdToDo.model()->canFetchMore({});
+            },
+            HangGuardMs));
+    };
+    const QString pushed = "MANY-0240/001";
+    enum class Then { ScrollOn, PlainClickFirst, RowsAboveGoAgain };
+    for (Then then : {Then::ScrollOn, Then::PlainClickFirst, Then::RowsAboveGoAgain}) {
+        SCOPED_TRACE(int(then));
+        // The grid holds the sample's rows alone, then reads its first window.
+        exec("DELETE FROM {T} WHERE \"MR_TASKID\" LIKE 'MANY-%' OR \"MR_TASKID\" LIKE 'EARLY-%'");
+        page->RefreshToDoGrid();
+        exec(manyRows("MANY", 0, 300, "2027-02-01"));
+        grdToDo.selectionModel()->clear();
+        page->RefreshToDoGrid();
+        ASSERT_EQ(grdToDo.model()->rowCount(), ToDoGridModel::PageRows);
+        // A row near the end of the rows read, then one near the top.
+        click(pushed);
+        click("MANY-0010/001", Qt::ControlModifier);
+        ASSERT_FALSE(HasFatalFailure());
+        clerkB(manyRows("EARLY", 0, 20, "2026-10-01"));
+        refreshGrid();
+        ASSERT_EQ(rowOf(pushed), -1) << "the row is past the rows read";
+        EXPECT_EQ(current(), "MANY-0010/001");
+        switch (then) {
+        case Then::ScrollOn:
+            scrollToTheEnd();
+            EXPECT_EQ(selected(), QStringList({"MANY-0010/001", pushed}));
+            EXPECT_EQ(current(), "MANY-0010/001");
+            // The next Shift-click runs from the Ctrl-clicked row and keeps
+            // the row selected before it.
+            click("MANY-0012/001", Qt::ShiftModifier);
+            EXPECT_EQ(selected(), QStringList({"MANY-0010/001", "MANY-0011/001", "MANY-0012/001", pushed}));
+            break;
+        case Then::PlainClickFirst:
+            click("MANY-0005/001");
+            scrollToTheEnd();
+            EXPECT_EQ(selected(), QStringList{"MANY-0005/001"});
+            break;
+        case Then::RowsAboveGoAgain:
+            clerkB("DELETE FROM {T} WHERE \"MR_TASKID\" LIKE 'EARLY-%'");
+            refreshGrid();
+            EXPECT_EQ(selected(), QStringList({"MANY-0010/001", pushed}));
+            EXPECT_EQ(current(), "MANY-0010/001");
+            break;
+        }
     }
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }

@@ -37,20 +37,23 @@ void KeyedTableModel::ReplaceRows(const QList<QString> &oldKeys, const QList<QSt
     // Worked out before the swap, which may take the keys.
     const QList<int> newRows = sameColumns ? NewRowsOf(oldKeys, newKeys) : QList<int>();
     const bool anyStays = std::any_of(newRows.cbegin(), newRows.cend(), [](int row) { return row >= 0; });
+    emit KeyedChangeAboutToBegin();
     if (!anyStays) {
         beginResetModel();
         swap();
         endResetModel();
-        return;
+    } else {
+        beginChange();
+        swap();
+        endChange(newRows);
     }
-    beginChange();
-    swap();
-    endChange(newRows);
+    emit KeyedChangeDone();
 }
 
 void KeyedTableModel::BeginKeyedChange(const QList<QString> &oldKeys)
 {
     m_oldKeys = oldKeys;
+    emit KeyedChangeAboutToBegin();
     beginChange();
 }
 
@@ -59,6 +62,7 @@ void KeyedTableModel::EndKeyedChange(const QList<QString> &newKeys)
     const QList<int> newRows = NewRowsOf(m_oldKeys, newKeys);
     m_oldKeys.clear();
     endChange(newRows);
+    emit KeyedChangeDone();
 }
 
 void KeyedTableModel::beginChange()

@@ -24,6 +24,12 @@ public:
     // hash look-up per row.
     static QList<int> NewRowsOf(const QList<QString> &oldKeys, const QList<QString> &newKeys);
 
+signals:
+    // Around a new read of the rows (ReplaceRows, or the two halves below):
+    // before the views hear of it, and after they have.
+    void KeyedChangeAboutToBegin();
+    void KeyedChangeDone();
+
 protected:
     // Replaces the rows keyed by oldKeys with the rows keyed by newKeys;
     // `swap` puts the new rows (and columns) in place. `sameColumns` tells
