@@ -1,10 +1,12 @@
 // The register's server restarts, or stops and comes back a while later,
 // while the clerk has the main window open on PostgreSQL, natively and
-// through ODBC. The program reaches the server through a relay (the test
-// server is shared): a restart ends the program's sessions on the server
-// (as the server does at a restart), a stop cuts them and accepts no new one
-// until the server is back. Each click that reads, each command that
-// writes, and the count beside the window:
+// through ODBC. On the shared test server the program reaches the server
+// through a relay: a restart ends the program's sessions on the server (as
+// the server does at a restart), a stop cuts them and accepts no new one
+// until the relay is back. On a server of the test's own the server itself
+// is restarted (pg_ctl restart -m fast) or stopped and started again. Each
+// click that reads, each command that writes, and the count beside the
+// window:
 // - after a restart the click shows what it shows, with no box, and a
 //   command writes once;
 // - while the server is down the click tells in one box that the register's
@@ -13,6 +15,7 @@
 
 #include "CtGridView.h"
 #include "MainWindowFlow.h"
+#include "OwnPostgresServer.h"
 #include "SamplePins.h"
 #include "ServerProxy.h"
 
@@ -31,7 +34,23 @@ const QString kUnreachable =
     "again when it is back.";
 
 enum class Driver { Native, Odbc };
-enum class Outage { Restart, StoppedThenBack };
+// Restart and StoppedThenBack through the relay; ServerRestarted and
+// ServerStoppedThenBack on the test's own server.
+enum class Outage { Restart, StoppedThenBack, ServerRestarted, ServerStoppedThenBack };
+bool restarts(Outage o)
+{
+    return o == Outage::Restart || o == Outage::ServerRestarted;
+}
+bool ownServer(Outage o)
+{
+    return o == Outage::ServerRestarted || o == Outage::ServerStoppedThenBack;
+}
+// One server of the test's own for the whole run.
+OwnPostgresServer &theOwnServer()
+{
+    static OwnPostgresServer server;
+    return server;
+}
 enum class Click {
     Folder,
     Parcel,
@@ -61,6 +80,12 @@ const struct {
     {Click::MaintenanceSave, "maintenance save"},
     {Click::TaskCommit, "task commit"},
 };
+// On the test's own server: a read of the window, the count beside it (a
+// connection of its own) and a commit; the relay takes every click.
+bool onOwnServer(Click c)
+{
+    return c == Click::Folder || c == Click::RootCount || c == Click::TaskCommit;
+}
 bool writes(Click c)
 {
     return c == Click::Retire || c == Click::MaintenanceSave || c == Click::TaskCommit;
@@ -70,8 +95,16 @@ class LostConnectionFlow : public MainWindowFixture<::testing::TestWithParam<std
 protected:
     void SetUp() override
     {
-        if (!SampleProject::PostgresAvailable())
+        if (ownServer(outage())) {
+            if (!OwnPostgresServer::Installed())
+                GTEST_SKIP() << "no PostgreSQL server programs";
+            ASSERT_TRUE(theOwnServer().Start()) << theOwnServer().Error().toStdString();
+            m_sharedServer = qgetenv("MARROWBY_TEST_PG");
+            m_ownSet = true;
+            qputenv("MARROWBY_TEST_PG", theOwnServer().Source().toLocal8Bit());
+        } else if (!SampleProject::PostgresAvailable()) {
             GTEST_SKIP() << "no PostgreSQL server";
+        }
         m_host = TestDatabases::PostgresSetting("host", m_host);
         m_port = TestDatabases::PostgresSetting("port", QString::number(m_port)).toInt();
         m_user = TestDatabases::PostgresSetting("user", m_user);
@@ -90,6 +123,8 @@ protected:
         proxy.reset();
         QSqlDatabase::database(m_direct, false).close();
         QSqlDatabase::removeDatabase(m_direct);
+        if (m_ownSet)
+            qputenv("MARROWBY_TEST_PG", m_sharedServer);
     }
     Driver driver() const { return std::get<0>(GetParam()); }
     Outage outage() const { return std::get<1>(GetParam()); }
@@ -102,7 +137,8 @@ protected:
         harness->ClearLog();
         prompter.clear();
         sample.reset();
-        proxy = std::make_unique<ServerProxy>(m_host, m_port);
+        if (!ownServer(outage()))
+            proxy = std::make_unique<ServerProxy>(m_host, m_port);
         createSample(SampleProject::Backend::PostgreSQL);
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -110,9 +146,9 @@ protected:
         project->CloseConnection();
         if (driver() == Driver::Odbc) {
             const QString dsn = "MarrowbyLostFlow" + QUuid::createUuid().toString(QUuid::Id128).left(12);
-            TestDatabases::AddPostgresDataSource(dsn, sample->Schema(), proxy->Port());
+            TestDatabases::AddPostgresDataSource(dsn, sample->Schema(), proxy ? proxy->Port() : 0);
             project->setDataSource(dsn);
-        } else {
+        } else if (proxy) {
             QString source = project->DataSource();
             source.replace(QString("port=%1").arg(m_port), QString("port=%1").arg(proxy->Port()));
             project->setDataSource(source);
@@ -144,10 +180,38 @@ protected:
     }
     void beginOutage()
     {
-        if (outage() == Outage::Restart)
+        switch (outage()) {
+        case Outage::Restart:
             endSessions();
-        else
+            break;
+        case Outage::StoppedThenBack:
             proxy->Stop();
+            break;
+        case Outage::ServerRestarted:
+            ASSERT_TRUE(theOwnServer().Restart()) << theOwnServer().Error().toStdString();
+            reopenDirect();
+            break;
+        case Outage::ServerStoppedThenBack:
+            ASSERT_TRUE(theOwnServer().Stop()) << theOwnServer().Error().toStdString();
+            break;
+        }
+    }
+    // The server is back after a stop.
+    void endOutage()
+    {
+        if (proxy) {
+            proxy->Start();
+            return;
+        }
+        ASSERT_TRUE(theOwnServer().Start()) << theOwnServer().Error().toStdString();
+        reopenDirect();
+    }
+    // The test's own connection beside the program, after the server ended it.
+    void reopenDirect()
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_direct, false);
+        db.close();
+        ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
     }
 
     // --- What the register holds, read beside the program.
@@ -337,6 +401,8 @@ private:
     QString m_direct = "lost-flow-" + QUuid::createUuid().toString(QUuid::Id128);
     QString m_host = "127.0.0.1", m_user, m_dbname;
     int m_port = 5432;
+    QByteArray m_sharedServer;
+    bool m_ownSet = false;
 };
 
 } // namespace
@@ -344,6 +410,8 @@ private:
 TEST_P(LostConnectionFlow, AClickAfterTheServerRestartedOrWhileItIsDownIsToldOnceAndWorksOnceItIsBack)
 {
     for (const auto &k : kClicks) {
+        if (ownServer(outage()) && !onOwnServer(k.click))
+            continue;
         SCOPED_TRACE(k.name);
         open();
         if (IsSkipped())
@@ -357,7 +425,7 @@ TEST_P(LostConnectionFlow, AClickAfterTheServerRestartedOrWhileItIsDownIsToldOnc
         beginOutage();
         ASSERT_FALSE(HasFatalFailure());
         act(k.click);
-        if (outage() == Outage::Restart) {
+        if (restarts(outage())) {
             EXPECT_EQ(connectionBoxes(), QStringList{}) << everything().toStdString();
             expectDone(k.click, tasksBefore);
             continue;
@@ -365,9 +433,26 @@ TEST_P(LostConnectionFlow, AClickAfterTheServerRestartedOrWhileItIsDownIsToldOnc
         const QStringList told = connectionBoxes();
         ASSERT_EQ(told.size(), 1) << everything().toStdString();
         EXPECT_TRUE(told[0].contains(kUnreachable)) << told[0].toStdString();
+        // The next click while the server is still down is told once again,
+        // in the same words (from the task viewer, back to the folders first).
+        prompter.clear();
+        if (k.click == Click::TaskViewer) {
+            auto *tabToC = control<TabControl>("tabToC");
+            QTest::mouseClick(tabToC->tabBar(), Qt::LeftButton, {}, tabToC->tabBar()->tabRect(0).center());
+        }
+        clickFolder(k.click == Click::RootCount ? "B0104" : "~root");
+        QCoreApplication::processEvents();
+        const QStringList toldAgain = connectionBoxes();
+        ASSERT_EQ(toldAgain.size(), 1) << everything().toStdString();
+        EXPECT_TRUE(toldAgain[0].contains(kUnreachable)) << toldAgain[0].toStdString();
+        // The server back (the test's own server read once it is), the same
+        // click works (a read: the next click).
+        if (!proxy)
+            endOutage();
         EXPECT_EQ(ChangedRows(before, dump()), QStringList{}) << "nothing was written";
-        // The server back, the same click works (a read: the next click).
-        proxy->Start();
+        if (proxy)
+            endOutage();
+        ASSERT_FALSE(HasFatalFailure());
         prompter.clear();
         reportsOpened = 0;
         if (writes(k.click)) {
@@ -381,11 +466,19 @@ TEST_P(LostConnectionFlow, AClickAfterTheServerRestartedOrWhileItIsDownIsToldOnc
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Servers, LostConnectionFlow,
-    ::testing::Combine(::testing::Values(Driver::Native, Driver::Odbc),
-                       ::testing::Values(Outage::Restart, Outage::StoppedThenBack)),
-    [](const auto &info) {
-        return std::string(std::get<0>(info.param) == Driver::Native ? "PostgreSQL" : "OdbcPostgreSQL") +
-               (std::get<1>(info.param) == Outage::Restart ? "_Restarted" : "_StoppedThenBack");
-    });
+std::string caseName(const ::testing::TestParamInfo<std::tuple<Driver, Outage>> &info)
+{
+    return std::string(std::get<0>(info.param) == Driver::Native ? "PostgreSQL" : "OdbcPostgreSQL") +
+           (restarts(std::get<1>(info.param)) ? "_Restarted" : "_StoppedThenBack");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, LostConnectionFlow,
+                         ::testing::Combine(::testing::Values(Driver::Native, Driver::Odbc),
+                                            ::testing::Values(Outage::Restart, Outage::StoppedThenBack)),
+                         caseName);
+// The same on a server of the test's own, restarted and stopped itself.
+INSTANTIATE_TEST_SUITE_P(OwnServer, LostConnectionFlow,
+                         ::testing::Combine(::testing::Values(Driver::Native, Driver::Odbc),
+                                            ::testing::Values(Outage::ServerRestarted,
+                                                              Outage::ServerStoppedThenBack)),
+                         caseName);
