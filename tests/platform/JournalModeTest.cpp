@@ -111,7 +111,27 @@ TEST_F(RegisterJournal, ARegisterKeepsTheRollbackJournalAndHasNothingBesideItBet
     EXPECT_EQ(beside(), QStringList());
 }
 
-TEST_F(RegisterJournal, AFileLeftInWriteAheadModeIsGivenBackTheRollbackJournal)
+namespace {
+
+// The register opened natively and through SQLite's ODBC driver.
+enum class Driver { Native, Odbc };
+
+class RegisterJournalGivenBack : public RegisterJournal, public ::testing::WithParamInterface<Driver> {
+protected:
+    void SetUp() override
+    {
+        RegisterJournal::SetUp();
+        if (GetParam() == Driver::Odbc) {
+            const QString dsn = "MarrowbyJournal" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+            TestDatabases::AddOdbcDataSource(dsn, path);
+            project.setDataSource(dsn);
+        }
+    }
+};
+
+} // namespace
+
+TEST_P(RegisterJournalGivenBack, AFileLeftInWriteAheadModeIsGivenBackTheRollbackJournal)
 {
     leaveInWriteAheadMode();
     ASSERT_FALSE(HasFatalFailure());
@@ -124,7 +144,7 @@ TEST_F(RegisterJournal, AFileLeftInWriteAheadModeIsGivenBackTheRollbackJournal)
 
 // Another program has the write-ahead file open: the register opens at once
 // in the file's mode, and a later opening that finds it free changes it.
-TEST_F(RegisterJournal, AWriteAheadFileAnotherProgramHoldsOpensAtOnceAndChangesLater)
+TEST_P(RegisterJournalGivenBack, AWriteAheadFileAnotherProgramHoldsOpensAtOnceAndChangesLater)
 {
     leaveInWriteAheadMode();
     ASSERT_FALSE(HasFatalFailure());
@@ -138,6 +158,9 @@ TEST_F(RegisterJournal, AWriteAheadFileAnotherProgramHoldsOpensAtOnceAndChangesL
     }
     EXPECT_EQ(throughProject("PRAGMA journal_mode"), "delete");
 }
+
+INSTANTIATE_TEST_SUITE_P(Drivers, RegisterJournalGivenBack, ::testing::Values(Driver::Native, Driver::Odbc),
+                         [](const auto &info) { return info.param == Driver::Native ? "Native" : "Odbc"; });
 
 // A write-ahead file whose shared memory cannot be made beside it is opened
 // read-only as a file nothing changes: its copies (the background readers')
