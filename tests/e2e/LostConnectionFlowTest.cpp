@@ -1,10 +1,10 @@
 // The register's server restarts, or stops and comes back a while later,
 // while the clerk has the main window open on PostgreSQL, natively and
-// through ODBC. The program reaches the server through a relay (the test
-// server is shared): a restart ends the program's sessions on the server
-// (as the server does at a restart), a stop cuts them and accepts no new one
-// until the server is back. Each click that reads, each command that
-// writes, and the count beside the window:
+// through ODBC, with the driver manager's connection pooling (a pool may hand
+// the program an idle connection the restart ended) and without. The program reaches the server through a
+// relay (the test server is shared): a restart ends the program's sessions on the server (as the server does
+// at a restart), a stop cuts them and accepts no new one until the server is back. Each click that reads,
+// each command that writes, and the count beside the window:
 // - after a restart the click shows what it shows, with no box, and a
 //   command writes once;
 // - while the server is down the click tells in one box that the register's
@@ -30,7 +30,7 @@ const QString kUnreachable =
     "The register's server cannot be reached, so nothing was read or saved. Please try "
     "again when it is back.";
 
-enum class Driver { Native, Odbc };
+enum class Driver { Native, Odbc, OdbcPooled };
 enum class Outage { Restart, StoppedThenBack };
 enum class Click {
     Folder,
@@ -115,9 +115,10 @@ protected:
             return;
         const auto project = sample->Project();
         project->CloseConnection();
-        if (driver() == Driver::Odbc) {
+        if (driver() != Driver::Native) {
             const QString dsn = "MarrowbyLostFlow" + QUuid::createUuid().toString(QUuid::Id128).left(12);
-            TestDatabases::AddPostgresDataSource(dsn, sample->Schema(), proxy->Port());
+            TestDatabases::AddPostgresDataSource(dsn, sample->Schema(), proxy->Port(),
+                                                 driver() == Driver::OdbcPooled);
             project->setDataSource(dsn);
         } else {
             QString source = project->DataSource();
@@ -388,11 +389,15 @@ TEST_P(LostConnectionFlow, AClickAfterTheServerRestartedOrWhileItIsDownIsToldOnc
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Servers, LostConnectionFlow,
-    ::testing::Combine(::testing::Values(Driver::Native, Driver::Odbc),
-                       ::testing::Values(Outage::Restart, Outage::StoppedThenBack)),
-    [](const auto &info) {
-        return std::string(std::get<0>(info.param) == Driver::Native ? "PostgreSQL" : "OdbcPostgreSQL") +
-               (std::get<1>(info.param) == Outage::Restart ? "_Restarted" : "_StoppedThenBack");
-    });
+INSTANTIATE_TEST_SUITE_P(Servers, LostConnectionFlow,
+                         ::testing::Combine(::testing::Values(Driver::Native, Driver::Odbc,
+                                                              Driver::OdbcPooled),
+                                            ::testing::Values(Outage::Restart, Outage::StoppedThenBack)),
+                         [](const auto &info) {
+                             const Driver driver = std::get<0>(info.param);
+                             return std::string(driver == Driver::Native ? "PostgreSQL"
+                                                : driver == Driver::Odbc ? "OdbcPostgreSQL"
+                                                                         : "PooledOdbcPostgreSQL") +
+                                    (std::get<1>(info.param) == Outage::Restart ? "_Restarted"
+                                                                                : "_StoppedThenBack");
+                         });
