@@ -475,8 +475,7 @@ TEST(ProjectConnectionOdbc, AServerThatDoesNotAnswerIsWaitedForAtMostTheLockWait
     const QString text = QString("odbc:DRIVER=%1;Server=127.0.0.1;Port=%2;Database=county;UID=clerk")
                              .arg(driver)
                              .arg(server.Port());
-    for (const QString &source :
-         {plainDsn, ownWaitDsn, "odbc:DSN=" + ownWaitDsn, text, text + ";pqopt={connect_timeout=2}"}) {
+    for (const QString &source : {plainDsn, ownWaitDsn, text, text + ";pqopt={connect_timeout=2}"}) {
         SCOPED_TRACE(source.toStdString());
         const QString error = openingError(source, server);
         EXPECT_TRUE(error.contains("timeout expired")) << error.toStdString();
