@@ -111,27 +111,7 @@ TEST_F(RegisterJournal, ARegisterKeepsTheRollbackJournalAndHasNothingBesideItBet
     EXPECT_EQ(beside(), QStringList());
 }
 
-namespace {
-
-// The register opened natively and through SQLite's ODBC driver.
-enum class Driver { Native, Odbc };
-
-class RegisterJournalGivenBack : public RegisterJournal, public ::testing::WithParamInterface<Driver> {
-protected:
-    void SetUp() override
-    {
-        RegisterJournal::SetUp();
-        if (GetParam() == Driver::Odbc) {
-            const QString dsn = "MarrowbyJournal" + QUuid::createUuid().toString(QUuid::Id128).left(12);
-            TestDatabases::AddOdbcDataSource(dsn, path);
-            project.setDataSource(dsn);
-        }
-    }
-};
-
-} // namespace
-
-TEST_P(RegisterJournalGivenBack, AFileLeftInWriteAheadModeIsGivenBackTheRollbackJournal)
+TEST_F(RegisterJournal, AFileLeftInWriteAheadModeIsGivenBackTheRollbackJournal)
 {
     leaveInWriteAheadMode();
     ASSERT_FALSE(HasFatalFailure());
@@ -144,7 +124,7 @@ TEST_P(RegisterJournalGivenBack, AFileLeftInWriteAheadModeIsGivenBackTheRollback
 
 // Another program has the write-ahead file open: the register opens at once
 // in the file's mode, and a later opening that finds it free changes it.
-TEST_P(RegisterJournalGivenBack, AWriteAheadFileAnotherProgramHoldsOpensAtOnceAndChangesLater)
+TEST_F(RegisterJournal, AWriteAheadFileAnotherProgramHoldsOpensAtOnceAndChangesLater)
 {
     leaveInWriteAheadMode();
     ASSERT_FALSE(HasFatalFailure());
@@ -158,9 +138,6 @@ TEST_P(RegisterJournalGivenBack, AWriteAheadFileAnotherProgramHoldsOpensAtOnceAn
     }
     EXPECT_EQ(throughProject("PRAGMA journal_mode"), "delete");
 }
-
-INSTANTIATE_TEST_SUITE_P(Drivers, RegisterJournalGivenBack, ::testing::Values(Driver::Native, Driver::Odbc),
-                         [](const auto &info) { return info.param == Driver::Native ? "Native" : "Odbc"; });
 
 // A write-ahead file whose shared memory cannot be made beside it is opened
 // read-only as a file nothing changes: its copies (the background readers')

@@ -1,7 +1,6 @@
 #include "platform/db/JournalMode.h"
 
 #include "platform/db/DatabaseError.h"
-#include "platform/db/OdbcDriverManager.h"
 #include "platform/db/QueryRows.h"
 
 #include <QFile>
@@ -12,7 +11,6 @@
 #include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
-#include <QUuid>
 
 namespace {
 
@@ -53,21 +51,6 @@ void setBusyTimeoutZero(QSqlDatabase &db)
     firstValue(db, QStringLiteral("PRAGMA busy_timeout = 0"), ok);
 }
 
-// The file of the connection's main database, as SQLite names it.
-QString mainFileOf(QSqlDatabase &db)
-{
-    QSqlQuery query(db);
-    try {
-        if (!query.exec(QStringLiteral("PRAGMA database_list")))
-            return {};
-        while (QueryRows::Next(query))
-            if (query.value(1).toString() == QLatin1String("main"))
-                return query.value(2).toString();
-    } catch (const DatabaseError &) {
-    }
-    return {};
-}
-
 } // namespace
 
 bool JournalMode::FileIsWriteAhead(const QString &path)
@@ -79,22 +62,17 @@ bool JournalMode::FileIsWriteAhead(const QString &path)
     return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2 && header[19] == 2;
 }
 
-bool JournalMode::GiveRollbackJournal(QSqlDatabase &db, const QString &path, const QString &forcedMode)
+QString JournalMode::Apply(QSqlDatabase &db, const QString &path, const QString &forcedMode)
 {
     setBusyTimeoutZero(db);
     bool ok = false;
     if (!forcedMode.isEmpty()) {
         firstValue(db, QStringLiteral("PRAGMA journal_mode = %1").arg(forcedMode), ok);
-        return true;
+        return {};
     }
     if (!FileIsWriteAhead(path))
-        return true;
-    return firstValue(db, QStringLiteral("PRAGMA journal_mode = delete"), ok) == QLatin1String("delete");
-}
-
-QString JournalMode::Apply(QSqlDatabase &db, const QString &path, const QString &forcedMode)
-{
-    if (GiveRollbackJournal(db, path, forcedMode))
+        return {};
+    if (firstValue(db, QStringLiteral("PRAGMA journal_mode = delete"), ok) == QLatin1String("delete"))
         return {};
     // Another program has the file open, or the file or its folder may not
     // be written: it keeps its mode, and is read as it is where it can be.
@@ -117,31 +95,6 @@ QString JournalMode::Apply(QSqlDatabase &db, const QString &path, const QString 
     db.setConnectOptions(options);
     db.open();
     return {};
-}
-
-void JournalMode::ApplyThroughOdbc(QSqlDatabase &db, const QString &forcedMode)
-{
-    if (db.driverName() != QLatin1String("QODBC") ||
-        !OdbcDriverManager::DbmsName(db).contains(QLatin1String("sqlite"), Qt::CaseInsensitive))
-        return;
-    const QString path = mainFileOf(db);
-    if (path.isEmpty() || (forcedMode.isEmpty() && !FileIsWriteAhead(path)))
-        return;
-    // The driver waits its own busy timeout whatever the connection is told,
-    // and a file in write-ahead mode changes only where no connection has it
-    // open: the change is asked by SQLite itself, the driver's connection
-    // closed meanwhile.
-    db.close();
-    const QString name = QStringLiteral("journal-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-    {
-        QSqlDatabase file = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        file.setDatabaseName(path);
-        if (file.open())
-            GiveRollbackJournal(file, path, forcedMode);
-        file.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    db.open();
 }
 
 QString JournalMode::UnfinishedWriteAheadText()

@@ -31,17 +31,6 @@ public:
     // read here at all because a write-ahead file beside it holds saved
     // work it lacks; empty otherwise.
     static QString Apply(QSqlDatabase &db, const QString &path, const QString &forcedMode);
-    // The same for a newly opened ODBC connection whose driver is SQLite's
-    // (nothing for another): the journal asked for once without a busy
-    // wait, and a file that cannot be changed keeps its mode. The driver's
-    // connection is opened again after it; the lock wait is set after that.
-    static void ApplyThroughOdbc(QSqlDatabase &db, const QString &forcedMode);
-
-    // The first step of both: the busy timeout at 0, then forcedMode, or the
-    // rollback journal for a file in write-ahead mode. False when such a
-    // file keeps write-ahead mode (another program uses it, or it may not
-    // be written).
-    static bool GiveRollbackJournal(QSqlDatabase &db, const QString &path, const QString &forcedMode);
 
     // Why a write-ahead file with saved work beside it cannot be opened where
     // its folder may not be written, in plain words.

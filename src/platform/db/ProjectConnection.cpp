@@ -102,8 +102,6 @@ QString ProjectConnection::OpenNew()
         } else {
             if (source.Driver() == QLatin1String("QSQLITE"))
                 m_openRefusal = JournalMode::Apply(db, source.DatabaseName(), journalModeForTests());
-            else
-                JournalMode::ApplyThroughOdbc(db, journalModeForTests());
             if (m_openRefusal.isEmpty()) {
                 SerialPlans::Apply(db);
                 LockWait::Apply(db);
