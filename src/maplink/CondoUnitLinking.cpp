@@ -195,6 +195,8 @@ void CondoUnitLinking::GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &qu
             queue.Append(MapLinkMessage::LinkCondoUnits(units, stack));
         }
     } catch (const ProgramError &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, procedure);
+        ErrorBoundary::Report(
+            m_state, e, procedure,
+            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the condominium units to link")});
     }
 }

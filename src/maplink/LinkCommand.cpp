@@ -30,14 +30,16 @@
 
 namespace {
 
-// Reports an error of a procedure of this command the common way.
+// Reports an error of a procedure of this command the common way: a read
+// that met a busy register names the parcels it reads for linking.
 template <typename Work>
 void reported(ProgramState &state, const QString &procedure, ErrorText::Kind kind, Work work)
 {
     try {
         work();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(state, e, kind, procedure);
+        ErrorBoundary::Report(state, e, procedure,
+                              {.kind = kind, .notShown = QStringLiteral("the parcels to link")});
     }
 }
 

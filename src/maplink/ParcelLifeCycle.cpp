@@ -352,7 +352,8 @@ void ParcelLifeCycle::RetirePins()
         m_window.RefreshGrids();
         return;
     } catch (...) {
-        ErrorBoundary::ReportCurrent(m_state, "frmStart.RetirePins", {});
+        ErrorBoundary::ReportCurrent(m_state, "frmStart.RetirePins",
+                                     {.notShown = QStringLiteral("the parcels to retire")});
     }
     // Nothing was written; what the map did stays.
     tellRetiredOnMap(retiredOnMap);
@@ -443,7 +444,8 @@ void ParcelLifeCycle::UnRetirePins()
                                               passedOver));
         m_window.RefreshGrids();
     } catch (...) {
-        ErrorBoundary::ReportCurrent(m_state, "frmStart.UnRetirePins", {});
+        ErrorBoundary::ReportCurrent(m_state, "frmStart.UnRetirePins",
+                                     {.notShown = QStringLiteral("the retired parcels to restore")});
     }
 }
 
@@ -638,7 +640,8 @@ void ParcelLifeCycle::DeletePin()
         m_window.RefreshGrids();
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, "frmStart.DeletePin",
-                              {.form = ErrorBoundary::Form::ShortWithQuery});
+                              {.form = ErrorBoundary::Form::ShortWithQuery,
+                               .notShown = QStringLiteral("the parcel to delete")});
     }
     m_window.SetProgressText(QString());
 }

@@ -75,7 +75,9 @@ void ParcelLinkStatus::mnuForceParcel_Click()
             m_window.RefreshGrids();
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmMenus.mnuForceParcel_Click");
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmMenus.mnuForceParcel_Click"),
+            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the parcel's link status")});
     }
     QApplication::restoreOverrideCursor();
 }
@@ -179,7 +181,9 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
         if (!passedOver.isEmpty())
             modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.RemoveParcelsFromMap");
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmStart.RemoveParcelsFromMap"),
+            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the parcels to remove from the map")});
     }
 }
 

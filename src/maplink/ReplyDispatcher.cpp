@@ -52,7 +52,8 @@ void ReplyDispatcher::Dispatch(const MapLinkReply &reply, const ReplyWords::Row 
             (this->*row->handler)(reply);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, "frmStart.ProcessDataArrival",
-                              {.form = ErrorBoundary::Form::Short});
+                              {.form = ErrorBoundary::Form::Short,
+                               .notShown = QStringLiteral("the parcels of the map's reply")});
     }
 }
 

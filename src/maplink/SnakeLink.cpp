@@ -38,7 +38,9 @@ void SnakeLink::LinkParcelRecordsBySnake(bool start, const QString &linkedIds)
         holdPending();
         send();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, procedure);
+        ErrorBoundary::Report(
+            m_state, e, procedure,
+            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the parcels to link")});
     }
 }
 

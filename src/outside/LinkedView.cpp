@@ -121,6 +121,11 @@ bool LinkedView::OpenConnection()
     return false;
 }
 
+QString LinkedView::recordsNamed() const
+{
+    return QStringLiteral("the records of the linked view ") + m_settings.caption;
+}
+
 bool LinkedView::HasRelatedRecord(const QString &value)
 {
     if (m_connection.DatabaseType() == -1)
@@ -130,7 +135,7 @@ bool LinkedView::HasRelatedRecord(const QString &value)
         return m_connection.HasRelatedRecord(value);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, QStringLiteral("clsLinkedView.HasRelatedRecord"),
-                              {.kind = ErrorText::Kind::Function, .flag = false});
+                              {.kind = ErrorText::Kind::Function, .flag = false, .notShown = recordsNamed()});
     }
     return false;
 }
@@ -189,8 +194,8 @@ void LinkedView::GetRecordCount(long &count, QString &key)
         }
     } catch (const std::exception &e) {
         count = 0;
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                              QStringLiteral("clsLinkedView.GetRecordCount"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("clsLinkedView.GetRecordCount"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = recordsNamed()});
     }
     setCaptionCount(count);
 }
@@ -272,7 +277,10 @@ void LinkedView::RefreshDatasource()
             m_grid->hide();
         m_model.Clear();
         ErrorBoundary::Report(m_state, e, QStringLiteral("clsLinkedView.RefreshDatasource"),
-                              {.kind = ErrorText::Kind::Sub, .lastQuery = statement, .flag = false});
+                              {.kind = ErrorText::Kind::Sub,
+                               .lastQuery = statement,
+                               .flag = false,
+                               .notShown = recordsNamed()});
     }
 }
 
@@ -335,8 +343,8 @@ void LinkedView::LinkedViewDblClick(int row)
         preview.SetPicture(picture);
         m_state.prompter->execDialog(&preview);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                              QStringLiteral("clsLinkedView.m_frmStart_LinkedViewDblClick"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("clsLinkedView.m_frmStart_LinkedViewDblClick"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = recordsNamed()});
     }
 }
 
@@ -357,8 +365,8 @@ void LinkedView::LinkedViewHeadClick(int column)
         }
         RefreshDatasource();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                              QStringLiteral("clsLinkedView.m_frmStart_LinkedViewHeadClick"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("clsLinkedView.m_frmStart_LinkedViewHeadClick"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = recordsNamed()});
     }
 }
 
@@ -390,8 +398,9 @@ bool LinkedView::LinkedViewBeforeColUpdate(int row, int column, const QVariant &
             written = true;
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                              QStringLiteral("clsLinkedView.m_frmStart_LinkedViewBeforeColUpdate"));
+        ErrorBoundary::Report(m_state, e,
+                              QStringLiteral("clsLinkedView.m_frmStart_LinkedViewBeforeColUpdate"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = recordsNamed()});
     }
     // The grid shows what the rows hold now, a refused edit and another
     // user's change included.

@@ -81,6 +81,8 @@ public:
 
 private:
     QString currentKey(bool &haveParcel);
+    // What a read of the view shows the clerk, named in a busy register's box.
+    QString recordsNamed() const;
     QVector<LinkedViewModel::Picture> pictures(const LinkedViewConnection::Rows &rows) const;
     // Reads the shown rows again into the grid.
     void showStoredRows();

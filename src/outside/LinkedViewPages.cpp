@@ -138,8 +138,8 @@ void LinkedViewPages::SetupLinkedViewTabs()
             break;
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                              QStringLiteral("frmStart.SetupLinkedViewTabs"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.SetupLinkedViewTabs"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the linked views")});
     }
 }
 
@@ -156,7 +156,8 @@ void LinkedViewPages::RefreshInActiveLinkedViews(int activeIndex)
             view->GetRecordCount(count, key);
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                              QStringLiteral("frmStart.RefreshInActiveLinkedViews"));
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmStart.RefreshInActiveLinkedViews"),
+            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the linked views' records")});
     }
 }

@@ -156,8 +156,10 @@ QString WebPage::BuildURLAddress(const QStringList &ids)
             throw ProgramError(ErrorNumber::NoCurrentRecord);
         return FillAddress(m_state.urlSettings, placeholder, values);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function,
-                              QStringLiteral("frmStart.BuildURLAddress"), query);
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.BuildURLAddress"),
+                              {.kind = ErrorText::Kind::Function,
+                               .lastQuery = query,
+                               .notShown = QStringLiteral("the web page's address")});
     }
     return QString();
 }
@@ -252,8 +254,8 @@ void WebPage::UpdateLaunchURLTab(int tabIndex)
             }
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                              QStringLiteral("frmStart.UpdateLaunchURLTab"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.UpdateLaunchURLTab"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the web page")});
     }
     if (!loaded && m_tabs) {
         m_tabs->SetCurrTab(tabIndex - 1);
@@ -270,8 +272,8 @@ void WebPage::cmdLaunchURL_Click()
         if (!address.isEmpty())
             OpenAddress(address);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                              QStringLiteral("frmStart.cmdLaunchURL_Click"));
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.cmdLaunchURL_Click"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the web page")});
     }
 }
 

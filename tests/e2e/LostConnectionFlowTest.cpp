@@ -1,12 +1,13 @@
 // The register's server restarts, or stops and comes back a while later,
 // while the clerk has the main window open on PostgreSQL, natively and
-// through ODBC. On the shared test server the program reaches the server
-// through a relay: a restart ends the program's sessions on the server (as
-// the server does at a restart), a stop cuts them and accepts no new one
-// until the relay is back. On a server of the test's own the server itself
-// is restarted (pg_ctl restart -m fast) or stopped and started again. Each
-// click that reads, each command that writes, and the count beside the
-// window:
+// through ODBC, with the driver manager's connection pooling (a pool may hand
+// the program an idle connection the restart ended) and without. On the
+// shared test server the program reaches the server through a relay: a
+// restart ends the program's sessions on the server (as the server does at a
+// restart), a stop cuts them and accepts no new one until the relay is back.
+// On a server of the test's own the server itself is restarted (pg_ctl
+// restart -m fast) or stopped and started again. Each click that reads, each
+// command that writes, and the count beside the window:
 // - after a restart the click shows what it shows, with no box, and a
 //   command writes once;
 // - while the server is down the click tells in one box that the register's
@@ -33,7 +34,7 @@ const QString kUnreachable =
     "The register's server cannot be reached, so nothing was read or saved. Please try "
     "again when it is back.";
 
-enum class Driver { Native, Odbc };
+enum class Driver { Native, Odbc, OdbcPooled };
 // Restart and StoppedThenBack through the relay; ServerRestarted and
 // ServerStoppedThenBack on the test's own server.
 enum class Outage { Restart, StoppedThenBack, ServerRestarted, ServerStoppedThenBack };
@@ -144,9 +145,10 @@ protected:
             return;
         const auto project = sample->Project();
         project->CloseConnection();
-        if (driver() == Driver::Odbc) {
+        if (driver() != Driver::Native) {
             const QString dsn = "MarrowbyLostFlow" + QUuid::createUuid().toString(QUuid::Id128).left(12);
-            TestDatabases::AddPostgresDataSource(dsn, sample->Schema(), proxy ? proxy->Port() : 0);
+            TestDatabases::AddPostgresDataSource(dsn, sample->Schema(), proxy ? proxy->Port() : 0,
+                                                 driver() == Driver::OdbcPooled);
             project->setDataSource(dsn);
         } else if (proxy) {
             QString source = project->DataSource();
@@ -468,12 +470,15 @@ TEST_P(LostConnectionFlow, AClickAfterTheServerRestartedOrWhileItIsDownIsToldOnc
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<Driver, Outage>> &info)
 {
-    return std::string(std::get<0>(info.param) == Driver::Native ? "PostgreSQL" : "OdbcPostgreSQL") +
+    const Driver driver = std::get<0>(info.param);
+    return std::string(driver == Driver::Native ? "PostgreSQL"
+                       : driver == Driver::Odbc ? "OdbcPostgreSQL"
+                                                : "PooledOdbcPostgreSQL") +
            (restarts(std::get<1>(info.param)) ? "_Restarted" : "_StoppedThenBack");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, LostConnectionFlow,
-                         ::testing::Combine(::testing::Values(Driver::Native, Driver::Odbc),
+                         ::testing::Combine(::testing::Values(Driver::Native, Driver::Odbc, Driver::OdbcPooled),
                                             ::testing::Values(Outage::Restart, Outage::StoppedThenBack)),
                          caseName);
 // The same on a server of the test's own, restarted and stopped itself.

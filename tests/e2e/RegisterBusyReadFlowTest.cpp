@@ -47,7 +47,7 @@ std::string busyCaseName(const BusyCase &c)
 }
 
 // The clicks that read, and what each one's box says was not shown.
-enum class Read { Folder, Parcel, MaintenanceGrid, Genealogy, CreateTask, TaskViewer, Report };
+enum class Read { Folder, Parcel, MaintenanceGrid, Genealogy, CreateTask, TaskViewer, Report, StoredTasks };
 const struct {
     Read read;
     const char *name;
@@ -174,6 +174,10 @@ protected:
         case Read::CreateTask:
             selectInBlock({kLot5});
             break;
+        case Read::StoredTasks:
+            selectInBlock({kLot5});
+            showTaskEditorTab();
+            break;
         case Read::TaskViewer:
         case Read::Report:
             break;
@@ -223,6 +227,10 @@ protected:
         case Read::Report:
             prompter.planDialog([](QDialog *) { return int(QDialog::Rejected); });
             window->abrMain().Tool("btnCrossRef")->trigger();
+            break;
+        case Read::StoredTasks:
+            // The create-task page's mode that edits a stored task lists the parcel's tasks.
+            control<QComboBox>("cboCtTaskMode")->setCurrentIndex(2);
             break;
         }
     }
@@ -286,6 +294,7 @@ TEST_P(RegisterBusyTable, ATableHeldAloneIsNamedByWhatItKeptFromTheClerk)
     } cases[] = {
         {"Transactions", Read::Folder, "the folder's history marks"},
         {"PARCELS", Read::Report, "the report's choices"},
+        {"Transactions", Read::StoredTasks, "the stored tasks"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.table) + " held");

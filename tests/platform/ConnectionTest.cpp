@@ -3,6 +3,8 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/db/ProjectConnection.h"
+#include "HangGuard.h"
+#include "LockWaitSetting.h"
 #include "TestDatabases.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/system/ErrorNumbers.h"
@@ -15,8 +17,13 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringConverter>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QUuid>
+
+#include <chrono>
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +55,12 @@ TEST(ConnectionSource, NamesTheDriverAndItsSettings)
               QStringLiteral("sslmode=require;connect_timeout=%1").arg(LockWait::SettingMs() / 1000));
     EXPECT_EQ(ConnectionSource::Parse("pgsql:dbname=county;Connect_Timeout=5").ConnectOptions(),
               QStringLiteral("Connect_Timeout=5"));
+    // So is one reached through ODBC, unless the source sets its own wait.
+    EXPECT_EQ(ConnectionSource::Parse("CountyDSN").ConnectOptions(),
+              QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(LockWait::SettingMs() / 1000));
+    EXPECT_EQ(ConnectionSource::Parse("odbc:DRIVER={PostgreSQL Unicode};pqopt={connect_timeout=5}")
+                  .ConnectOptions(),
+              QString());
     for (const char *bad : {"", "sqlite:", "pgsql:host=x", "odbc:", "/nowhere/missing.udl"})
         EXPECT_FALSE(ConnectionSource::Parse(bad).IsValid()) << bad;
 }
@@ -402,5 +415,69 @@ TEST(DatabaseError, AClashThroughOdbcIsToldInPlainWords)
         }
         QSqlDatabase::removeDatabase("clash-a");
         QSqlDatabase::removeDatabase("clash-b");
+    }
+}
+
+namespace {
+
+// A server's address that takes the connection and never answers: the
+// system completes the handshake for the listening socket, and nothing reads
+// what the driver sends while the test waits.
+class SilentServer {
+public:
+    SilentServer() { m_server.listen(QHostAddress::LocalHost, 0); }
+    int Port() const { return m_server.serverPort(); }
+    // Cuts the connections it took: a driver still waiting is let go.
+    void Close() { m_server.close(); }
+
+private:
+    QTcpServer m_server;
+};
+
+// Opens a project of that source on a thread of its own, so that a driver
+// that never gives up is let go at the hang guard: its last error, or a
+// note that it hung.
+QString openingError(const QString &source, SilentServer &server)
+{
+    auto opening = std::async(std::launch::async, [source] {
+        ProjectConnection project;
+        project.setDataSource(source);
+        const QString name = project.Connection();
+        return name.isEmpty() ? project.LastError() : QStringLiteral("opened");
+    });
+    if (opening.wait_for(std::chrono::milliseconds(HangGuardMs)) == std::future_status::ready)
+        return opening.get();
+    server.Close();
+    opening.wait();
+    return QStringLiteral("still waiting at the hang guard");
+}
+
+} // namespace
+
+// A register's server that does not answer, reached through ODBC by a data
+// source or a connection text: the opening gives up after the lock wait, or
+// after the source's own wait where it sets one (PostgreSQL's driver refuses
+// a connection given both).
+TEST(ProjectConnectionOdbc, AServerThatDoesNotAnswerIsWaitedForAtMostTheLockWait)
+{
+    const LockWaitSetting wait(1);
+    SilentServer server;
+    const QString driver = "{PostgreSQL Unicode}";
+    const QString plainDsn = "MarrowbySilent" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString ownWaitDsn = plainDsn + "Own";
+    for (const QString &dsn : {plainDsn, ownWaitDsn})
+        TestDatabases::AddOdbcSection(
+            QString("[%1]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=%2\nDatabase=county\n"
+                    "Username=clerk\n%3\n")
+                .arg(dsn)
+                .arg(server.Port())
+                .arg(dsn == ownWaitDsn ? "pqopt=connect_timeout=2\n" : ""));
+    const QString text = QString("odbc:DRIVER=%1;Server=127.0.0.1;Port=%2;Database=county;UID=clerk")
+                             .arg(driver)
+                             .arg(server.Port());
+    for (const QString &source : {plainDsn, ownWaitDsn, text, text + ";pqopt={connect_timeout=2}"}) {
+        SCOPED_TRACE(source.toStdString());
+        const QString error = openingError(source, server);
+        EXPECT_TRUE(error.contains("timeout expired")) << error.toStdString();
     }
 }

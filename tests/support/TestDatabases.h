@@ -68,11 +68,13 @@ public:
     // A new ODBC data source ("PostgreSQL Unicode" driver) over the server
     // MARROWBY_TEST_PG names; empty without one.
     static QString AddPostgresOdbcDataSource();
+    // Adds a data source section of the test's own ("[Name]\nDriver=...\n\n")
+    // to the test's odbc.ini, the drivers registered.
+    static void AddOdbcSection(const QString &section);
 
 private:
     QString NewSqliteFile();
     static void EnsureOdbcConfiguration();
-    static void AddOdbcSection(const QString &section);
 
     QTemporaryDir m_dir;
     int m_counter = 0;

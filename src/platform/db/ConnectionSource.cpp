@@ -1,6 +1,7 @@
 #include "platform/db/ConnectionSource.h"
 
 #include "platform/db/LockWait.h"
+#include "platform/db/OdbcDriverManager.h"
 #include "platform/system/LocalFiles.h"
 
 #include <QRegularExpression>
@@ -29,6 +30,42 @@ QString firstSourceLine(const QString &content)
         return line;
     }
     return {};
+}
+
+// How long a server that does not answer is waited for as a connection
+// opens: the lock wait, in whole seconds.
+int connectWaitSeconds()
+{
+    return std::max(1, LockWait::SettingMs() / 1000);
+}
+
+bool isKey(const QString &part, const char *key)
+{
+    return part.section('=', 0, 0).trimmed().compare(QLatin1String(key), Qt::CaseInsensitive) == 0;
+}
+
+// The data source an ODBC source names: the whole text, or its DSN= part.
+QString dataSourceNameOf(const QString &odbcSource)
+{
+    if (!odbcSource.contains('='))
+        return odbcSource.trimmed();
+    for (const QString &part : odbcSource.split(';', Qt::SkipEmptyParts))
+        if (isKey(part, "DSN"))
+            return part.section('=', 1).trimmed();
+    return {};
+}
+
+// True when an ODBC source, or the data source it names, sets its own wait
+// for a server that does not answer: PostgreSQL's driver takes libpq's
+// connect_timeout in its pqopt setting, and refuses a login timeout beside it.
+bool namesOwnConnectWait(const QString &odbcSource)
+{
+    const QLatin1String key("connect_timeout");
+    if (odbcSource.contains(key, Qt::CaseInsensitive))
+        return true;
+    const QString dsn = dataSourceNameOf(odbcSource);
+    return !dsn.isEmpty() && OdbcDriverManager::DataSourceSetting(dsn, QStringLiteral("pqopt"))
+                                 .contains(key, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -65,6 +102,11 @@ ConnectionSource ConnectionSource::Parse(const QString &source)
     s.m_databaseName = hasPrefix(text, "odbc:") ? text.mid(5).trimmed() : text;
     if (s.m_databaseName.isEmpty())
         return Failed(QStringLiteral("The ODBC connection source names no data source."));
+    // The driver waits for a server that does not answer as long as the
+    // system lets it (minutes): the lock wait bounds that wait too, unless
+    // the data source sets its own.
+    if (!namesOwnConnectWait(s.m_databaseName))
+        s.m_connectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(connectWaitSeconds());
     return s;
 }
 
@@ -94,12 +136,10 @@ ConnectionSource ConnectionSource::FromPgsql(const QString &options)
     // system lets it (minutes): the lock wait bounds that wait too, unless
     // the source sets its own.
     const bool ownConnectWait =
-        std::any_of(passThrough.cbegin(), passThrough.cend(), [](const QString &part) {
-            return part.section('=', 0, 0).trimmed().compare(QLatin1String("connect_timeout"),
-                                                             Qt::CaseInsensitive) == 0;
-        });
+        std::any_of(passThrough.cbegin(), passThrough.cend(),
+                    [](const QString &part) { return isKey(part, "connect_timeout"); });
     if (!ownConnectWait)
-        passThrough << QStringLiteral("connect_timeout=%1").arg(std::max(1, LockWait::SettingMs() / 1000));
+        passThrough << QStringLiteral("connect_timeout=%1").arg(connectWaitSeconds());
     s.m_connectOptions = passThrough.join(';');
     if (s.m_databaseName.isEmpty())
         return Failed(QStringLiteral("The PostgreSQL connection source names no database."));

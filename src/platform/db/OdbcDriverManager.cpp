@@ -52,6 +52,19 @@ const Api &api()
     return loaded;
 }
 
+using GetProfileString = int (*)(const char *, const char *, const char *, char *, int, const char *);
+
+// The set-up library's reader of data-source settings; null without it.
+GetProfileString profileReader()
+{
+    static const GetProfileString reader = [] {
+        static QLibrary lib(QStringLiteral("odbcinst"), 2);
+        return lib.load() ? reinterpret_cast<GetProfileString>(lib.resolve("SQLGetPrivateProfileString"))
+                          : GetProfileString(nullptr);
+    }();
+    return reader;
+}
+
 bool succeeded(SQLRETURN r)
 {
     return r == SQL_SUCCESS || r == SQL_SUCCESS_WITH_INFO;
@@ -141,6 +154,17 @@ QStringList OdbcDriverManager::DataSourceNames()
     }
     a.freeHandle(SQL_HANDLE_ENV, env);
     return names;
+}
+
+QString OdbcDriverManager::DataSourceSetting(const QString &dataSource, const QString &key)
+{
+    const GetProfileString read = profileReader();
+    if (!read || dataSource.trimmed().isEmpty() || key.isEmpty())
+        return {};
+    char value[4096] = {};
+    const int length = read(dataSource.trimmed().toLocal8Bit().constData(), key.toLocal8Bit().constData(), "",
+                            value, int(sizeof value), "odbc.ini");
+    return length > 0 ? QString::fromLocal8Bit(value, qMin<int>(length, int(sizeof value) - 1)) : QString();
 }
 
 int OdbcDriverManager::SetConnectionPooling(bool enable)

@@ -16,6 +16,10 @@ public:
     static bool IsAvailable();
     // The names of all data sources, user and system, as the driver manager lists them.
     static QStringList DataSourceNames();
+    // A data source's own setting of that name (its odbc.ini entry, user or
+    // system, read by the driver manager's set-up library); empty when it
+    // names none.
+    static QString DataSourceSetting(const QString &dataSource, const QString &key);
     // Sets process-wide connection pooling (one pool per driver) on or off;
     // the ODBC result code, 0 on success, -1 when the library is missing.
     static int SetConnectionPooling(bool enable);

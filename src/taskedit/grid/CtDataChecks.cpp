@@ -57,7 +57,9 @@ bool CtDataChecks::IsTaskDataValid(const GridArray &rows)
         }
         return true;
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "frmStart.IsTaskDataValid");
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmStart.IsTaskDataValid"),
+            {.kind = ErrorText::Kind::Function, .notShown = QStringLiteral("the task's parcels")});
         return false;
     }
 }
@@ -72,7 +74,9 @@ bool CtDataChecks::ParcelExists(const QString &pin)
         return QueryRows::Next(count) &&
                NumberText::RoundToLong(NumberText::Val(count.value(0).toString())) > 0;
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Function, "frmStart.ParcelExists");
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmStart.ParcelExists"),
+            {.kind = ErrorText::Kind::Function, .notShown = QStringLiteral("the task's parcels")});
         return false;
     }
 }

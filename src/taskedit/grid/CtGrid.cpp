@@ -443,7 +443,9 @@ void CtGrid::ctGetToDoTaskValues(int firstRow, int lastRow, GridArray &rows)
             }
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctGetToDoTaskValues");
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmStart.ctGetToDoTaskValues"),
+            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the to-do task's values")});
     }
 }
 
@@ -634,7 +636,9 @@ void CtGrid::UpdateCtGridByTaskType(const clsTaskType *taskType)
         if (taskType)
             updateByTaskType(*taskType);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.UpdateCtGridByTaskType");
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmStart.UpdateCtGridByTaskType"),
+            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the create-task page's parcels")});
     }
     ReBind();
 }
@@ -691,7 +695,9 @@ void CtGrid::ctUpdateSurvivingParent(const clsTaskType &taskType, GridArray &row
                 kept = survivorRows(rows); // the inheritance added or removed rows
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctUpdateSurvivingParent");
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmStart.ctUpdateSurvivingParent"),
+            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the create-task page's parcels")});
     }
 }
 

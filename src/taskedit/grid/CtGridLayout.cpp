@@ -134,7 +134,9 @@ void CtGridLayout::LoadDefaultCTGrid(ProgramState &state, const FieldDefinitions
             columns << column;
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(state, e, ErrorText::Kind::Sub, "frmStart.LoadDefaultCTGrid");
+        ErrorBoundary::Report(
+            state, e, QStringLiteral("frmStart.LoadDefaultCTGrid"),
+            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the create-task page's columns")});
     }
 }
 
@@ -186,7 +188,9 @@ void CtGridLayout::GetTransactionTypes(ProgramState &state, CtGridColumn &column
             }
         });
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(state, e, ErrorText::Kind::Sub, "frmStart.GetTransactionTypes");
+        ErrorBoundary::Report(
+            state, e, QStringLiteral("frmStart.GetTransactionTypes"),
+            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the transaction types")});
     }
 }
 

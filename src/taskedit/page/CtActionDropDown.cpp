@@ -22,7 +22,8 @@ CtActionDropDown::Types CtActionDropDown::TypesFor(ProgramState &state, const Ct
     try {
         types = CtActionTypes::Read(state);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(state, e, ErrorText::Kind::Sub, "frmStart.ddnCTAction_DropDownOpen");
+        ErrorBoundary::Report(state, e, QStringLiteral("frmStart.ddnCTAction_DropDownOpen"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the actions")});
     }
     return types;
 }

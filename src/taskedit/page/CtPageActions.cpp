@@ -204,7 +204,8 @@ bool CtPageActions::taskEditorInFront() const
     return !tabs || tabs->TabKey(tabs->CurrTab()) == "TaskEditorTab";
 }
 
-bool CtPageActions::trap(const char *procedure, const std::function<void()> &work, bool flag)
+bool CtPageActions::trap(const char *procedure, const std::function<void()> &work, bool flag,
+                         const QString &notShown)
 {
     try {
         work();
@@ -213,7 +214,7 @@ bool CtPageActions::trap(const char *procedure, const std::function<void()> &wor
         // The grid may ask again while the message is up; one message is enough.
         if (!m_reporting) {
             const QScopedValueRollback<bool> reporting(m_reporting, true);
-            ErrorBoundary::ReportCurrent(m_state, procedure, {.flag = flag});
+            ErrorBoundary::ReportCurrent(m_state, procedure, {.flag = flag, .notShown = notShown});
         }
     }
     return false;
@@ -315,7 +316,8 @@ void CtPageActions::cboCtTaskMode_Click(int mode)
         }
         stored->setCurrentIndex(0);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cboCTTaskMode_Click");
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.cboCTTaskMode_Click"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the stored tasks")});
     }
 }
 
@@ -370,13 +372,17 @@ void CtPageActions::heldTaskTouched()
         return;
     // What the clerk changed on the page stays; Save Edits then refuses.
     if (m_held->Unedited(m_editor.Grid().Rows(), m_attachments.Dirty(), m_editor.TaskDateTime()))
-        trap("frmStart.cboCtSelectTask_ItemChange", [this] { readHeldTaskAgain(); });
+        trap(
+            "frmStart.cboCtSelectTask_ItemChange", [this] { readHeldTaskAgain(); }, true,
+            QStringLiteral("the stored task"));
 }
 
 void CtPageActions::ReadHeldTaskAgain()
 {
     if (m_held->IsHeld())
-        trap("frmStart.cboCtSelectTask_ItemChange", [this] { readHeldTaskAgain(); });
+        trap(
+            "frmStart.cboCtSelectTask_ItemChange", [this] { readHeldTaskAgain(); }, true,
+            QStringLiteral("the stored task"));
 }
 
 void CtPageActions::readHeldTaskAgain()
@@ -435,7 +441,9 @@ bool CtPageActions::HeldTaskMayBeWritten()
     if ((mode != TaskMode::Edit && mode != TaskMode::Delete) || !m_held->Changed())
         return true;
     modMessaging::ShowInfo(m_state, m_held->ChangedText());
-    trap("frmStart.cboCtSelectTask_ItemChange", [this] { readHeldTaskAgain(); });
+    trap(
+        "frmStart.cboCtSelectTask_ItemChange", [this] { readHeldTaskAgain(); }, true,
+        QStringLiteral("the stored task"));
     return false;
 }
 
@@ -519,7 +527,8 @@ void CtPageActions::cmdCtCancel_Click()
             setMode(0);
         }
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCtCancel_Click");
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.cmdCtCancel_Click"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the stored task")});
     }
 }
 
@@ -732,6 +741,8 @@ void CtPageActions::cmdCtAttachments_Click()
         m_attachments.SetDirty(true);
         showAttachmentCount();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCtAttachments_Click");
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmStart.cmdCtAttachments_Click"),
+            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the task's attachments")});
     }
 }

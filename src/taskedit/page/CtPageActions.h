@@ -83,7 +83,9 @@ private:
     template <typename T> T *control(const char *name) const;
     // Runs one of the page's handlers: an error ends it and is reported under
     // the handler's name (flag: the error report's own). False after an error.
-    bool trap(const char *procedure, const std::function<void()> &work, bool flag = true);
+    // notShown: what the work reads for the clerk (ErrorBoundary::Options).
+    bool trap(const char *procedure, const std::function<void()> &work, bool flag = true,
+              const QString &notShown = QStringLiteral("the create-task page's parcels"));
     // Whether the Task Editor is the right-hand page in front.
     bool taskEditorInFront() const;
     void wire();

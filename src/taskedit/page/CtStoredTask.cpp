@@ -247,7 +247,8 @@ bool CtStoredTask::Load(long taskId, CtGrid &grid, CtAttachmentList &attachments
         return true;
     } catch (const std::exception &e) {
         grid.ReBind();
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cboCtSelectTask_ItemChange");
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.cboCtSelectTask_ItemChange"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the stored task")});
         return false;
     }
 }

@@ -115,7 +115,9 @@ void CtExistingParcels::ctAddExistingParcels(const QString &ids, int mode, const
         QSqlQuery read = project.Select(sql);
         ProjectSql::WhileReading(sql, [&] { addRows(read, mode, *type); });
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddExistingParcels");
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmStart.ctAddExistingParcels"),
+            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the chosen parcels")});
     }
     m_grid.ReBind();
 }

@@ -63,7 +63,9 @@ void CtGeoParcels::AskForDrawnParcels()
             m_page.mapLink->SendToMRLWait(MapLinkMessage::BuildGeoParcels(), MapLinkMessage::WaitLimit,
                                           QString(), command);
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.cmdCTAddNewChild_Click");
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmStart.cmdCTAddNewChild_Click"),
+            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the parcels drawn on the map")});
     }
     QGuiApplication::restoreOverrideCursor();
 }
@@ -100,7 +102,9 @@ void CtGeoParcels::ctAddNewGeoParcelsToGrid(const clsTaskType *taskType, const Q
     } catch (const std::exception &e) {
         if (numbers)
             reportLeftOut(*numbers);
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddNewGeoParcelsToGrid");
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmStart.ctAddNewGeoParcelsToGrid"),
+            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the parcels drawn on the map")});
     }
 }
 

@@ -120,7 +120,9 @@ void CtInheritance::ctPerformInheritance(const clsTaskType *taskType, int firstR
         if (m_page.reBind)
             m_page.reBind();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctPerformInheritance");
+        ErrorBoundary::Report(
+            m_state, e, QStringLiteral("frmStart.ctPerformInheritance"),
+            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the inherited values")});
     }
 }
 

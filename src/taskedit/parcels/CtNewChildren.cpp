@@ -54,9 +54,10 @@ void CtNewChildren::AddNew(int count, int field, const clsTaskType *type)
         ctAddNewParcelsToGrid(count, field, type);
     } catch (const std::exception &e) {
         // A menu entry counts in a field of its own; the face adds by the last one.
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
-                              field > 0 ? "frmStart.cmdCtAddNewChild_DropdownItemClick"
-                                        : "frmStart.cmdCTAddNewChild_Click");
+        ErrorBoundary::Report(m_state, e,
+                              field > 0 ? QStringLiteral("frmStart.cmdCtAddNewChild_DropdownItemClick")
+                                        : QStringLiteral("frmStart.cmdCTAddNewChild_Click"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the new children")});
     }
 }
 
@@ -162,7 +163,8 @@ void CtNewChildren::ctAddNewParcelsToGrid(int count, int field, const clsTaskTyp
         if (m_page.added)
             m_page.added(*type, firstRow, rows.UpperBound());
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.ctAddNewParcelsToGrid");
+        ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.ctAddNewParcelsToGrid"),
+                              {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the new children")});
     }
     m_grid.ReBind();
 }
