@@ -478,7 +478,8 @@ std::string caseName(const ::testing::TestParamInfo<std::tuple<Driver, Outage>> 
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, LostConnectionFlow,
-                         ::testing::Combine(::testing::Values(Driver::Native, Driver::Odbc, Driver::OdbcPooled),
+                         ::testing::Combine(::testing::Values(Driver::Native, Driver::Odbc,
+                                                              Driver::OdbcPooled),
                                             ::testing::Values(Outage::Restart, Outage::StoppedThenBack)),
                          caseName);
 // The same on a server of the test's own, restarted and stopped itself.
