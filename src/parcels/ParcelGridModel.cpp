@@ -304,17 +304,17 @@ bool ParcelGridModel::takeRowsByParcel(ParcelRowStore &store)
 {
     if (m_idField < 0 || m_idField >= store.Fields())
         return false;
-    // One hash lookup a row: where each shown parcel's row now is.
+    // Where each parcel read now stands; asked only of the rows a
+    // persistent index holds (a selection, the current row), and of the
+    // first rows until one parcel is found to stay.
     QHash<long, int> rowsById;
     rowsById.reserve(store.Rows());
     for (int r = 0; r < store.Rows(); ++r)
         rowsById.insert(static_cast<long>(store.Value(r, m_idField).toLongLong()), r);
-    QVector<int> rowAfter(rows(), -1);
+    const auto rowAfter = [&](int row) { return rowsById.value(ParcelId(row), -1); };
     bool survives = false;
-    for (int r = 0; r < rows(); ++r) {
-        rowAfter[r] = rowsById.value(ParcelId(r), -1);
-        survives = survives || rowAfter[r] >= 0;
-    }
+    for (int r = 0; r < rows() && !survives; ++r)
+        survives = rowAfter(r) >= 0;
     if (!survives)
         return false;
     // The columns stay: the view and the selection keep their own place,
@@ -325,7 +325,7 @@ bool ParcelGridModel::takeRowsByParcel(ParcelRowStore &store)
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex &index : before) {
-        const int row = rowAfter.value(index.row(), -1);
+        const int row = rowAfter(index.row());
         after << (row >= 0 ? createIndex(row, index.column()) : QModelIndex());
     }
     if (store.Rows() > 0)
