@@ -304,14 +304,35 @@ bool ParcelGridModel::takeRowsByParcel(ParcelRowStore &store)
 {
     if (m_idField < 0 || m_idField >= store.Fields())
         return false;
-    // Where each parcel read now stands; asked only of the rows a
-    // persistent index holds (a selection, the current row), and of the
-    // first rows until one parcel is found to stay.
+    // Where each parcel read now stands, asked only of the rows a
+    // persistent index holds (the current row, a selection) and of the
+    // first rows until one parcel is found to stay: by a walk through the
+    // ids read while few are asked, else from a hash of them all, which
+    // RowOfParcel keeps.
+    constexpr int kWalks = 8;
     QHash<long, int> rowsById;
-    rowsById.reserve(store.Rows());
-    for (int r = 0; r < store.Rows(); ++r)
-        rowsById.insert(static_cast<long>(store.Value(r, m_idField).toLongLong()), r);
-    const auto rowAfter = [&](int row) { return rowsById.value(ParcelId(row), -1); };
+    bool indexed = false;
+    int walks = 0;
+    QHash<int, int> asked;
+    const auto rowAfter = [&](int row) {
+        if (const auto known = asked.constFind(row); known != asked.cend())
+            return known.value();
+        const long id = ParcelId(row);
+        int found = ParcelRowStore::NotIntegers;
+        if (!indexed && walks < kWalks && (found = store.LastRowOfInteger(m_idField, id)) >= -1)
+            ++walks;
+        if (found < -1) {
+            if (!indexed) {
+                rowsById.reserve(store.Rows());
+                for (int r = 0; r < store.Rows(); ++r)
+                    rowsById.insert(static_cast<long>(store.Value(r, m_idField).toLongLong()), r);
+                indexed = true;
+            }
+            found = rowsById.value(id, -1);
+        }
+        asked.insert(row, found);
+        return found;
+    };
     bool survives = false;
     for (int r = 0; r < rows() && !survives; ++r)
         survives = rowAfter(r) >= 0;
@@ -333,7 +354,8 @@ bool ParcelGridModel::takeRowsByParcel(ParcelRowStore &store)
     m_store = std::move(store);
     m_errorReported = false;
     m_rowsById = std::move(rowsById);
-    m_rowsIndexed = true;
+    m_rowsIndexed = indexed;
+    m_lookups = 0;
     changePersistentIndexList(before, after);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     readIndicators();
