@@ -356,7 +356,13 @@ bool ParcelGridModel::takeRowsByParcel(ParcelRowStore &store)
     m_rowsById = std::move(rowsById);
     m_rowsIndexed = indexed;
     m_lookups = 0;
-    changePersistentIndexList(before, after);
+    // One index at a time: the list form takes every moved index out of the
+    // model's hash before it puts any back, and each one put back walks the
+    // emptied stretch of the hash to the next index still there, a large
+    // selection's square; put back one by one, each lands among the others.
+    for (qsizetype i = 0; i < before.size(); ++i)
+        if (before[i] != after[i])
+            changePersistentIndex(before[i], after[i]);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     readIndicators();
     return true;
