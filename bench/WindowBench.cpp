@@ -264,6 +264,8 @@ private:
     // "linked" replies with the large folder shown (JudgedCommandBench).
     void judgedCommands();
     void linkReplies();
+    // Refresh on the large folder grown to about 100,000 rows.
+    void largeFolderRefresh();
     void selectRows(const QList<int> &rows);
     double rerunWithWrites(Step &step);
     QList<long> saveParcels();
@@ -886,6 +888,7 @@ void WindowBench::Run()
     bigTasks();
     judgedCommands();
     linkReplies();
+    largeFolderRefresh();
     ProjectSql::SetStatementRecorder(nullptr);
     print();
     sqlite3_close(m_capi);
@@ -1207,6 +1210,95 @@ void WindowBench::linkReplies()
     m_prompter.yes = false;
     QObject::disconnect(heard);
     restoreParcels(false);
+    reloadFolder();
+}
+
+// Refresh on the large folder grown to about 100,000 rows (units 010-099
+// of each of its lots added for the steps, removed after them): with
+// nothing changed, and after another clerk added a parcel in the middle of
+// the folder and deleted one before it (the rows between them move up by
+// one); with one parcel selected and current, and with 10,000 selected.
+void WindowBench::largeFolderRefresh()
+{
+    const QString big = QStringLiteral("Refresh of a 100,000-row folder");
+    const QStringList changes{QStringLiteral(", nothing changed"),
+                              QStringLiteral(", one parcel added and one deleted")};
+    const QStringList selections{QStringLiteral(", 1 selected"), QStringLiteral(", 10000 selected")};
+    bool wanted = only.isEmpty();
+    for (const QString &change : changes)
+        for (const QString &selected : selections)
+            wanted = wanted || (big + change + selected).contains(only);
+    if (!wanted)
+        return;
+    const QString prefix = RegisterGenerator::BigFolderPrefix();
+    const auto pin = [&prefix](int lot, int unit) {
+        return prefix + QStringLiteral("%1%2").arg(lot, 3, 10, QChar(u'0')).arg(unit, 3, 10, QChar(u'0'));
+    };
+    QSqlDatabase d = database(*m_state);
+    QSqlQuery q(d);
+    q.exec(QStringLiteral("SELECT MAX(\"ID\") FROM \"PARCELS\""));
+    const qlonglong lastId = q.next() ? q.value(0).toLongLong() : 0;
+    const QString insert =
+        QStringLiteral("INSERT INTO \"PARCELS\" (\"PIN\", \"PARCELTYPE\", \"TOTACRES\", \"ACTIVE\", "
+                       "\"STATUS\", \"SUBNAME\") VALUES (?, 3, ?, ?, ?, ?)");
+    const auto add = [&](QSqlQuery &query, int lot, int unit) {
+        const int n = lot * 100 + unit;
+        query.addBindValue(pin(lot, unit));
+        query.addBindValue(double(n % 997) / 10.0);
+        query.addBindValue(n % 10 == 0 ? QStringLiteral("N") : QStringLiteral("Y"));
+        query.addBindValue(n % 10 == 0  ? QVariant(QStringLiteral("H"))
+                           : n % 3 == 0 ? QVariant(QMetaType::fromType<QString>())
+                                        : QVariant(QStringLiteral("L")));
+        query.addBindValue(QStringLiteral("SUBDIVISION %1").arg(n % 500));
+        query.exec();
+    };
+    d.transaction();
+    q.prepare(insert);
+    for (int lot = 0; lot < 1000; ++lot)
+        for (int unit = 10; unit < 100; ++unit)
+            add(q, lot, unit);
+    d.commit();
+    // The parcel another clerk adds (in the middle of the folder) and the
+    // one deleted (a tenth into it).
+    const QString added = pin(500, 100);
+    const QString gone = pin(100, 50);
+    const auto write = [&](bool change) {
+        QSqlQuery w(d);
+        w.prepare(QStringLiteral("DELETE FROM \"PARCELS\" WHERE \"PIN\" IN (?, ?)"));
+        w.addBindValue(added);
+        w.addBindValue(gone);
+        w.exec();
+        w.prepare(insert);
+        if (change)
+            add(w, 500, 100);
+        else
+            add(w, 100, 50);
+    };
+    reloadFolder();
+    // One parcel past the deleted one, and the 10,000 active ones from there.
+    const ParcelRows grid = m_window->Services().parcels->GridRows();
+    const int from = grid.Count() / 5;
+    QList<int> many;
+    for (int r = from; r < grid.Count() && many.size() < 10000; ++r)
+        if (m_state->sqlDialect->VariantToText(grid.Value(r, m_state->colActive)) == QLatin1String("Y"))
+            many << r;
+    std::fprintf(stderr, "  (the folder holds %d rows)\n", int(grid.Count()));
+    const auto refresh = [this] { m_window->abrMain_ToolClick(QStringLiteral("btnRefresh")); };
+    const QList<QList<int>> chosen{{from}, many};
+    for (qsizetype s = 0; s < chosen.size(); ++s)
+        for (qsizetype c = 0; c < changes.size(); ++c)
+            time(big + changes[c] + selections[s], refresh, [&] {
+                write(false);
+                refresh();
+                idle();
+                selectRows(chosen[s]);
+                if (c == 1)
+                    write(true);
+            });
+    write(false);
+    q.prepare(QStringLiteral("DELETE FROM \"PARCELS\" WHERE \"ID\" > ?"));
+    q.addBindValue(lastId);
+    q.exec();
     reloadFolder();
 }
 

@@ -304,17 +304,38 @@ bool ParcelGridModel::takeRowsByParcel(ParcelRowStore &store)
 {
     if (m_idField < 0 || m_idField >= store.Fields())
         return false;
-    // One hash lookup a row: where each shown parcel's row now is.
+    // Where each parcel read now stands, asked only of the rows a
+    // persistent index holds (the current row, a selection) and of the
+    // first rows until one parcel is found to stay: by a walk through the
+    // ids read while few are asked, else from a hash of them all, which
+    // RowOfParcel keeps.
+    constexpr int kWalks = 8;
     QHash<long, int> rowsById;
-    rowsById.reserve(store.Rows());
-    for (int r = 0; r < store.Rows(); ++r)
-        rowsById.insert(static_cast<long>(store.Value(r, m_idField).toLongLong()), r);
-    QVector<int> rowAfter(rows(), -1);
+    bool indexed = false;
+    int walks = 0;
+    QHash<int, int> asked;
+    const auto rowAfter = [&](int row) {
+        if (const auto known = asked.constFind(row); known != asked.cend())
+            return known.value();
+        const long id = ParcelId(row);
+        int found = ParcelRowStore::NotIntegers;
+        if (!indexed && walks < kWalks && (found = store.LastRowOfInteger(m_idField, id)) >= -1)
+            ++walks;
+        if (found < -1) {
+            if (!indexed) {
+                rowsById.reserve(store.Rows());
+                for (int r = 0; r < store.Rows(); ++r)
+                    rowsById.insert(static_cast<long>(store.Value(r, m_idField).toLongLong()), r);
+                indexed = true;
+            }
+            found = rowsById.value(id, -1);
+        }
+        asked.insert(row, found);
+        return found;
+    };
     bool survives = false;
-    for (int r = 0; r < rows(); ++r) {
-        rowAfter[r] = rowsById.value(ParcelId(r), -1);
-        survives = survives || rowAfter[r] >= 0;
-    }
+    for (int r = 0; r < rows() && !survives; ++r)
+        survives = rowAfter(r) >= 0;
     if (!survives)
         return false;
     // The columns stay: the view and the selection keep their own place,
@@ -325,7 +346,7 @@ bool ParcelGridModel::takeRowsByParcel(ParcelRowStore &store)
     QModelIndexList after;
     after.reserve(before.size());
     for (const QModelIndex &index : before) {
-        const int row = rowAfter.value(index.row(), -1);
+        const int row = rowAfter(index.row());
         after << (row >= 0 ? createIndex(row, index.column()) : QModelIndex());
     }
     if (store.Rows() > 0)
@@ -333,8 +354,15 @@ bool ParcelGridModel::takeRowsByParcel(ParcelRowStore &store)
     m_store = std::move(store);
     m_errorReported = false;
     m_rowsById = std::move(rowsById);
-    m_rowsIndexed = true;
-    changePersistentIndexList(before, after);
+    m_rowsIndexed = indexed;
+    m_lookups = 0;
+    // One index at a time: the list form takes every moved index out of the
+    // model's hash before it puts any back, and each one put back walks the
+    // emptied stretch of the hash to the next index still there, a large
+    // selection's square; put back one by one, each lands among the others.
+    for (qsizetype i = 0; i < before.size(); ++i)
+        if (before[i] != after[i])
+            changePersistentIndex(before[i], after[i]);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     readIndicators();
     return true;

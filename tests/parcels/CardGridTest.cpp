@@ -966,6 +966,16 @@ TEST_P(CardGridTest, TheGridsStatementReadAgainTakesItsRowsInPlaceWhereItsParcel
     EXPECT_EQ(f->Column("PIN"), left);
     EXPECT_EQ(f->grid->SelectedParcelIds(), selected);
     EXPECT_EQ(f->dgCards->currentIndex().row(), 2);
+    // Two selected parcels trade rows (one renumbered past the other): each
+    // keeps its selection, and the current row follows its parcel.
+    const QString renumbered = pins.at(3).chopped(1) + "1";
+    set(pins.at(1), "\"PIN\" = '" + renumbered + "'");
+    readAgain();
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(moves, 2);
+    EXPECT_EQ(f->Column("PIN").mid(0, 3), (QStringList{pins.at(0), pins.at(3), renumbered}));
+    EXPECT_EQ(f->grid->SelectedParcelIds(), selected);
+    EXPECT_EQ(f->dgCards->currentIndex().row(), 1);
     // Another statement's fields: the rows are loaded anew.
     f->grid->ReloadRows(FolderStatements(f->state).NoRows());
     EXPECT_EQ(resets, 1);
