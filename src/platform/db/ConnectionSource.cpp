@@ -105,7 +105,8 @@ ConnectionSource ConnectionSource::Parse(const QString &source)
     // The driver waits for a server that does not answer as long as the
     // system lets it (minutes): the lock wait bounds that wait too, unless
     // the data source sets its own.
-    if (!namesOwnConnectWait(s.m_databaseName))
+    s.m_ownConnectWait = namesOwnConnectWait(s.m_databaseName);
+    if (!s.m_ownConnectWait)
         s.m_connectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(connectWaitSeconds());
     return s;
 }
@@ -135,10 +136,9 @@ ConnectionSource ConnectionSource::FromPgsql(const QString &options)
     // libpq waits for a server's host that does not answer as long as the
     // system lets it (minutes): the lock wait bounds that wait too, unless
     // the source sets its own.
-    const bool ownConnectWait =
-        std::any_of(passThrough.cbegin(), passThrough.cend(),
-                    [](const QString &part) { return isKey(part, "connect_timeout"); });
-    if (!ownConnectWait)
+    s.m_ownConnectWait = std::any_of(passThrough.cbegin(), passThrough.cend(),
+                                     [](const QString &part) { return isKey(part, "connect_timeout"); });
+    if (!s.m_ownConnectWait)
         passThrough << QStringLiteral("connect_timeout=%1").arg(connectWaitSeconds());
     s.m_connectOptions = passThrough.join(';');
     if (s.m_databaseName.isEmpty())
