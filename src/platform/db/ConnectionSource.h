@@ -33,6 +33,10 @@ public:
     // wait for a server that does not answer; a caller adds no wait of its
     // own then (PostgreSQL's ODBC driver refuses a login timeout beside it).
     bool SetsOwnConnectWait() const { return m_ownConnectWait; }
+    // The SQLite file an ODBC source reaches through the SQLite3 ODBC driver
+    // (its Database= setting, in the connection text or the data source it
+    // names); empty for any other source.
+    QString OdbcSqliteFile() const;
 
     // Why the source cannot be opened before any attempt: its own fault, a
     // missing SQLite file (QSQLITE would create one) or a driver not
