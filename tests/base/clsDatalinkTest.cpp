@@ -228,3 +228,29 @@ TEST(DatalinkStatus, RefusedLoginsAreToldApartFromOtherFailures)
 }
 
 } // namespace
+
+// A PostgreSQL source through ODBC that sets its own wait for a server that
+// does not answer (libpq's connect_timeout in the driver's pqopt, in the data
+// source or in a data-link file's connection text): the view adds no wait of its own, which
+// the driver would refuse beside it.
+TEST_F(DatalinkTest, APostgresSourceWithItsOwnConnectWaitOpens)
+{
+    if (!TestDatabases::HavePostgres())
+        GTEST_SKIP() << "no PostgreSQL server for the tests";
+    const QString plain = "MarrowbyDatalinkPg";
+    const QString ownWait = "MarrowbyDatalinkPgOwnWait";
+    TestDatabases::AddPostgresDataSource(plain, "public");
+    TestDatabases::AddPostgresDataSource(ownWait, "public", 0, false, "pqopt=connect_timeout=5\n");
+    const QString udl = writeFile("own-wait.udl", "odbc:DRIVER={PostgreSQL Unicode};DSN=" + plain +
+                                                      ";pqopt={connect_timeout=5}\n");
+    const struct {
+        const char *type;
+        QString source;
+    } cases[] = {{"DSN", ownWait}, {"UDL", udl}, {"DSN", plain}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        clsDatalink d = link(c.type, c.source);
+        d.testConnection();
+        EXPECT_EQ(d.ConnectionStatus(), "Verified") << d.ConnectionError().toStdString();
+    }
+}

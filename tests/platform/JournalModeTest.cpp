@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -293,4 +295,39 @@ TEST(RegisterJournalOdbc, AWriteRefusedThroughOdbcIsToldInPlainWords)
         EXPECT_EQ(q.value(0).toInt(), 0);
     }
     project->CloseConnection();
+}
+
+// A register left in write-ahead mode, reached through the SQLite3 ODBC
+// driver by a data source or a connection text: it is given back the
+// rollback journal before the driver opens it. One another program holds
+// opens at once in its mode (the driver's idle pooled connections then keep
+// the file open, so it keeps that mode while the program runs).
+TEST_F(RegisterJournal, AFileLeftInWriteAheadModeReachedThroughOdbcIsGivenBackTheRollbackJournal)
+{
+    const QString original = path;
+    int files = 0;
+    for (const bool held : {false, true}) {
+        for (const bool byDataSource : {true, false}) {
+            path = dir.filePath(QString("odbc-%1.db").arg(++files));
+            ASSERT_TRUE(QFile::copy(original, path));
+            const QString dsn = "MarrowbyJournal" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+            if (byDataSource)
+                TestDatabases::AddOdbcDataSource(dsn, path);
+            project.setDataSource(byDataSource ? dsn : "odbc:DRIVER={SQLite3};Database=" + path);
+            SCOPED_TRACE(project.DataSource().toStdString() + (held ? " held" : " free"));
+            leaveInWriteAheadMode();
+            ASSERT_FALSE(HasFatalFailure());
+            std::unique_ptr<OwnConnection> other;
+            if (held) {
+                other = std::make_unique<OwnConnection>(path);
+                QSqlQuery q(other->db());
+                ASSERT_TRUE(q.exec("SELECT COUNT(*) FROM t") && q.next());
+            }
+            EXPECT_EQ(throughProject("SELECT COUNT(*) FROM t"), "0");
+            EXPECT_EQ(throughProject("PRAGMA journal_mode"), held ? "wal" : "delete");
+            project.CloseConnection();
+            other.reset();
+            EXPECT_EQ(JournalMode::FileIsWriteAhead(path), held);
+        }
+    }
 }

@@ -232,7 +232,8 @@ void TestDatabases::AddOdbcDataSource(const QString &dsn, const QString &databas
                        .arg(dsn, databaseFile));
 }
 
-void TestDatabases::AddPostgresDataSource(const QString &dsn, const QString &schema, int port, bool pooled)
+void TestDatabases::AddPostgresDataSource(const QString &dsn, const QString &schema, int port, bool pooled,
+                                          const QString &settings)
 {
     QString section = QStringLiteral("[%1]\nDescription=Marrowby test database\nDriver=%2\n")
                           .arg(dsn, pooled ? QStringLiteral("PostgreSQL Unicode Pooled")
@@ -251,6 +252,7 @@ void TestDatabases::AddPostgresDataSource(const QString &dsn, const QString &sch
         else if (key == QLatin1String("password"))
             section += QStringLiteral("Password=%1\n").arg(value);
     }
+    section += settings;
     section += QStringLiteral("ConnSettings=SET search_path TO \"%1\"\n\n").arg(schema);
     AddOdbcSection(section);
 }

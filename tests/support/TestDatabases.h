@@ -58,9 +58,10 @@ public:
     // (driver "PostgreSQL Unicode", the schema first on the search path; on
     // that port in place of the server's when one is given).
     static void AddOdbcDataSource(const QString &dsn, const QString &databaseFile);
-    // pooled: through a driver section the driver manager pools (CPTimeout).
+    // pooled: through a driver section the driver manager pools (CPTimeout);
+    // settings: lines of the source's own ("pqopt=...\n").
     static void AddPostgresDataSource(const QString &dsn, const QString &schema, int port = 0,
-                                      bool pooled = false);
+                                      bool pooled = false, const QString &settings = {});
     // The test's current odbc.ini (ODBCINI, empty before the first data
     // source) and the folder of its odbcinst.ini (ODBCSYSINI).
     static QString OdbcIniFile();

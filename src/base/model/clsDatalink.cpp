@@ -14,10 +14,13 @@ namespace {
 
 const int kOpenTimeoutSeconds = 3;
 
-QString timeoutOption(const QString &driver, int seconds)
+// The view's own wait as the source opens; none where the source sets its
+// own wait for a server that does not answer.
+QString timeoutOption(const ConnectionSource &source, int seconds)
 {
-    if (seconds <= 0)
+    if (seconds <= 0 || source.SetsOwnConnectWait())
         return {};
+    const QString driver = source.Driver();
     if (driver == QLatin1String("QODBC"))
         return QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(seconds);
     if (driver == QLatin1String("QPSQL"))
@@ -80,8 +83,7 @@ clsDatalink::OpenResult clsDatalink::open(bool isFile, const QString &sourceText
             db.setUserName(source.UserName());
             db.setPassword(source.Password());
         }
-        db.setConnectOptions(
-            joinOptions(source.ConnectOptions(), timeoutOption(source.Driver(), timeoutSeconds)));
+        db.setConnectOptions(joinOptions(source.ConnectOptions(), timeoutOption(source, timeoutSeconds)));
         opened = db.open();
         if (!opened) {
             result.status = StatusOfFailure(db.lastError());

@@ -68,7 +68,45 @@ bool namesOwnConnectWait(const QString &odbcSource)
                                  .contains(key, Qt::CaseInsensitive);
 }
 
+// The value of key in an ODBC connection text, without its braces; empty
+// when the text names none.
+QString settingOf(const QString &odbcSource, const char *key)
+{
+    for (const QString &part : odbcSource.split(';', Qt::SkipEmptyParts)) {
+        if (!isKey(part, key))
+            continue;
+        const QString value = part.section('=', 1).trimmed();
+        return value.startsWith('{') && value.endsWith('}') ? value.mid(1, value.size() - 2) : value;
+    }
+    return {};
+}
+
+// A setting of an ODBC source: its connection text's, else the data
+// source's it names.
+QString odbcSetting(const QString &odbcSource, const char *key)
+{
+    const QString own = odbcSource.contains('=') ? settingOf(odbcSource, key) : QString();
+    if (!own.isEmpty())
+        return own;
+    const QString dsn = dataSourceNameOf(odbcSource);
+    return dsn.isEmpty() ? QString() : OdbcDriverManager::DataSourceSetting(dsn, QLatin1String(key));
+}
+
+// True for the SQLite3 ODBC driver, named as it is registered or by its library.
+bool isSqlite3OdbcDriver(const QString &driver)
+{
+    return driver.compare(QLatin1String("SQLite3"), Qt::CaseInsensitive) == 0 ||
+           QFileInfo(driver).fileName().startsWith(QLatin1String("libsqlite3odbc"), Qt::CaseInsensitive);
+}
+
 } // namespace
+
+QString ConnectionSource::OdbcSqliteFile() const
+{
+    if (m_driver != QLatin1String("QODBC") || !isSqlite3OdbcDriver(odbcSetting(m_databaseName, "Driver")))
+        return {};
+    return odbcSetting(m_databaseName, "Database");
+}
 
 ConnectionSource ConnectionSource::Failed(const QString &error)
 {
@@ -105,7 +143,8 @@ ConnectionSource ConnectionSource::Parse(const QString &source)
     // The driver waits for a server that does not answer as long as the
     // system lets it (minutes): the lock wait bounds that wait too, unless
     // the data source sets its own.
-    if (!namesOwnConnectWait(s.m_databaseName))
+    s.m_ownConnectWait = namesOwnConnectWait(s.m_databaseName);
+    if (!s.m_ownConnectWait)
         s.m_connectOptions = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(connectWaitSeconds());
     return s;
 }
@@ -135,10 +174,9 @@ ConnectionSource ConnectionSource::FromPgsql(const QString &options)
     // libpq waits for a server's host that does not answer as long as the
     // system lets it (minutes): the lock wait bounds that wait too, unless
     // the source sets its own.
-    const bool ownConnectWait =
-        std::any_of(passThrough.cbegin(), passThrough.cend(),
-                    [](const QString &part) { return isKey(part, "connect_timeout"); });
-    if (!ownConnectWait)
+    s.m_ownConnectWait = std::any_of(passThrough.cbegin(), passThrough.cend(),
+                                     [](const QString &part) { return isKey(part, "connect_timeout"); });
+    if (!s.m_ownConnectWait)
         passThrough << QStringLiteral("connect_timeout=%1").arg(connectWaitSeconds());
     s.m_connectOptions = passThrough.join(';');
     if (s.m_databaseName.isEmpty())

@@ -29,6 +29,14 @@ public:
     QString UserName() const { return m_userName; }
     QString Password() const { return m_password; }
     QString ConnectOptions() const { return m_connectOptions; } // "k=v;k=v"
+    // True when the source, or the ODBC data source it names, sets its own
+    // wait for a server that does not answer; a caller adds no wait of its
+    // own then (PostgreSQL's ODBC driver refuses a login timeout beside it).
+    bool SetsOwnConnectWait() const { return m_ownConnectWait; }
+    // The SQLite file an ODBC source reaches through the SQLite3 ODBC driver
+    // (its Database= setting, in the connection text or the data source it
+    // names); empty for any other source.
+    QString OdbcSqliteFile() const;
 
     // Why the source cannot be opened before any attempt: its own fault, a
     // missing SQLite file (QSQLITE would create one) or a driver not
@@ -50,4 +58,5 @@ private:
     QString m_userName;
     QString m_password;
     QString m_connectOptions;
+    bool m_ownConnectWait = false;
 };

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QUuid>
 
 namespace {
 
@@ -95,6 +96,23 @@ QString JournalMode::Apply(QSqlDatabase &db, const QString &path, const QString 
     db.setConnectOptions(options);
     db.open();
     return {};
+}
+
+QString JournalMode::ApplyBeforeOpening(const QString &path, const QString &forcedMode)
+{
+    if (!QFileInfo(path).isFile() || (forcedMode.isEmpty() && !FileIsWriteAhead(path)))
+        return {};
+    const QString name = QStringLiteral("journal-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QString refusal;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (db.open())
+            refusal = Apply(db, path, forcedMode);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return refusal;
 }
 
 QString JournalMode::UnfinishedWriteAheadText()

@@ -31,6 +31,11 @@ public:
     // read here at all because a write-ahead file beside it holds saved
     // work it lacks; empty otherwise.
     static QString Apply(QSqlDatabase &db, const QString &path, const QString &forcedMode);
+    // The same for the file at path before another driver (SQLite's ODBC
+    // driver) opens it: asked through a connection of its own, closed
+    // again before that driver's connection opens. Nothing for a file that
+    // is not there.
+    static QString ApplyBeforeOpening(const QString &path, const QString &forcedMode);
 
     // Why a write-ahead file with saved work beside it cannot be opened where
     // its folder may not be written, in plain words.

@@ -88,6 +88,17 @@ QString ProjectConnection::OpenNew()
     m_lastError = source.ProblemBeforeOpening();
     if (!m_lastError.isEmpty())
         return {};
+    // A SQLite file reached through ODBC gets its journal before the
+    // driver opens it: the driver waits its own busy timeout, and its idle
+    // pooled connections keep the file open once one has opened.
+    const QString odbcSqliteFile = source.OdbcSqliteFile();
+    if (!odbcSqliteFile.isEmpty()) {
+        m_openRefusal = JournalMode::ApplyBeforeOpening(odbcSqliteFile, journalModeForTests());
+        if (!m_openRefusal.isEmpty()) {
+            m_lastError = m_openRefusal;
+            return {};
+        }
+    }
     const QString name = QStringLiteral("project-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     bool opened = false;
     {
