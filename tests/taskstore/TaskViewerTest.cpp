@@ -121,6 +121,23 @@ protected:
     }
 
     const TaskViewerModel &model() const { return viewer->Model(); }
+    // A click on the grid's row as the clerk gives it, scrolled to first.
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = {})
+    {
+        const QModelIndex index = model().index(row, 2);
+        grdTasks.scrollTo(index);
+        QTest::mouseClick(grdTasks.viewport(), Qt::LeftButton, modifiers,
+                          grdTasks.visualRect(index).center());
+    }
+    // The selected rows, each by the name given.
+    QStringList selectedRows(const std::function<QString(int)> &nameOf) const
+    {
+        QStringList rows;
+        for (int row = 0; row < model().rowCount(); ++row)
+            if (grdTasks.selectionModel()->isRowSelected(row, {}))
+                rows << nameOf(row);
+        return rows;
+    }
 
     TabControl tabToC;
     QComboBox filter;
@@ -458,18 +475,9 @@ TEST_P(TaskViewerTest, ARereadKeepsTheClerksTransactionsWhileAnotherClerkAddsAnd
     const auto click = [&](const QString &name, Qt::KeyboardModifiers modifiers = {}) {
         const int row = rowOf(name);
         ASSERT_GE(row, 0) << name.toStdString();
-        const QModelIndex index = model().index(row, 2);
-        grdTasks.scrollTo(index);
-        QTest::mouseClick(grdTasks.viewport(), Qt::LeftButton, modifiers,
-                          grdTasks.visualRect(index).center());
+        clickRow(row, modifiers);
     };
-    const auto selected = [&] {
-        QStringList rows;
-        for (int row = 0; row < model().rowCount(); ++row)
-            if (grdTasks.selectionModel()->isRowSelected(row, {}))
-                rows << nameOf(row);
-        return rows;
-    };
+    const auto selected = [&] { return selectedRows(nameOf); };
     const QString transactions = table("Transactions"), tasks = table("Tasks");
     const QString addEarlier = "INSERT INTO " + tasks +
                                " (\"Type\", \"Genesis\", \"GUID\", \"TimeOpen\", \"Status\") VALUES (1, "
@@ -576,17 +584,10 @@ TEST_P(TaskViewerTest, ATransactionPushedPastTheRowsReadStaysSelected)
     const auto click = [&](const QString &transId, Qt::KeyboardModifiers modifiers = {}) {
         const int row = model().RowOfTransId(transId);
         ASSERT_GE(row, 0) << transId.toStdString();
-        const QModelIndex index = model().index(row, 2);
-        grdTasks.scrollTo(index);
-        QTest::mouseClick(grdTasks.viewport(), Qt::LeftButton, modifiers,
-                          grdTasks.visualRect(index).center());
+        clickRow(row, modifiers);
     };
     const auto selected = [&] {
-        QStringList rows;
-        for (int row = 0; row < model().rowCount(); ++row)
-            if (grdTasks.selectionModel()->isRowSelected(row, {}))
-                rows << model().Field(row, F::TransID).toString();
-        return rows;
+        return selectedRows([this](int row) { return model().Field(row, F::TransID).toString(); });
     };
     click(ids[250]);
     click(ids[10], Qt::ControlModifier);
