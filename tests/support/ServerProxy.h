@@ -47,8 +47,10 @@ public:
         onThread([this] {
             m_server->close();
             for (const QPointer<QTcpSocket> &s : m_sockets)
-                if (s)
+                if (s) {
                     s->abort();
+                    s->deleteLater();
+                }
             m_sockets.clear();
         });
     }
