@@ -5,6 +5,7 @@
 // leaving the sample's rows as they were; the start dialog's Exit ends it
 // with status 0; and so does a SIGTERM over each box of the start-up.
 #include "FileConnection.h"
+#include "OdbcSetupLibraryKept.h"
 #include "ListenerHarness.h"
 
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <dlfcn.h>
 #include <functional>
 
 #if defined(MARROWBY_ADMIN_PROGRAM) && defined(MARROWBY_LISTENER_PROGRAM)
@@ -56,25 +56,6 @@ protected:
         ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
     }
 
-    // Under AddressSanitizer the program checks for leaks as it ends. The
-    // SQLite ODBC driver of the sample's linked view loads the ODBC setup
-    // library (libodbcinst) for each connection and unloads it afterwards,
-    // dropping what the library cached; the check would then report blocks
-    // of a library no longer loaded, whose frames have no name a suppression
-    // could match. The program here starts with that library loaded for its
-    // whole life (after the sanitizer's runtime, which must come first), so
-    // what it cached stays reachable.
-    static void keepOdbcSetupLibraryLoaded(QProcessEnvironment &programEnv)
-    {
-#if defined(__SANITIZE_ADDRESS__)
-        Dl_info runtime{};
-        if (::dladdr(::dlsym(RTLD_DEFAULT, "__asan_init"), &runtime) && runtime.dli_fname)
-            programEnv.insert("LD_PRELOAD", QString::fromLocal8Bit(runtime.dli_fname) + " libodbcinst.so.2");
-#else
-        Q_UNUSED(programEnv);
-#endif
-    }
-
     void TearDown() override
     {
         for (QProcess *p : {&program, &listener}) {
@@ -86,10 +67,7 @@ protected:
     }
 
     // Every row of every table of the sample database, as text.
-    QStringList rows() const
-    {
-        return FileConnection(folder + "/SampleCounty.sqlite").rows();
-    }
+    QStringList rows() const { return FileConnection(folder + "/SampleCounty.sqlite").rows(); }
 
     QString projectList() const
     {
@@ -100,7 +78,7 @@ protected:
     void startProgram()
     {
         QProcessEnvironment programEnv = env;
-        keepOdbcSetupLibraryLoaded(programEnv);
+        KeepOdbcSetupLibraryLoaded(programEnv);
         program.setProcessEnvironment(programEnv);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         program.start(MARROWBY_ADMIN_PROGRAM, {});

@@ -10,6 +10,7 @@
 // writing nothing.
 #include "ClerkNotSuperuser.h"
 #include "FileConnection.h"
+#include "OdbcSetupLibraryKept.h"
 #include "ListenerHarness.h"
 
 #include <QCryptographicHash>
@@ -115,6 +116,10 @@ protected:
     {
         QProcessEnvironment programEnv = env;
         programEnv.insert("USERNAME", clerk);
+        // Not through a wrapper: setpriv and unshare's own steps are not
+        // built with the sanitizer's runtime.
+        if (wrapper.isEmpty())
+            KeepOdbcSetupLibraryLoaded(programEnv);
         program.setProcessEnvironment(programEnv);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         if (wrapper.isEmpty())
