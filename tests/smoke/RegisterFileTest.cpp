@@ -116,16 +116,15 @@ protected:
     {
         QProcessEnvironment programEnv = env;
         programEnv.insert("USERNAME", clerk);
-        // Not through a wrapper: setpriv and unshare's own steps are not
-        // built with the sanitizer's runtime.
-        if (wrapper.isEmpty())
-            KeepOdbcSetupLibraryLoaded(programEnv);
-        program.setProcessEnvironment(programEnv);
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        if (wrapper.isEmpty())
+        if (wrapper.isEmpty()) {
+            KeepOdbcSetupLibraryLoaded(programEnv);
+            program.setProcessEnvironment(programEnv);
             program.start(MARROWBY_ADMIN_PROGRAM, {});
-        else
-            program.start(wrapper.first(), wrapper.mid(1) + QStringList{MARROWBY_ADMIN_PROGRAM});
+        } else {
+            program.setProcessEnvironment(programEnv);
+            program.start(wrapper.first(), wrapper.mid(1) + KeepingOdbcSetupLibraryLoaded(MARROWBY_ADMIN_PROGRAM));
+        }
         ASSERT_TRUE(program.waitForStarted(HangGuardMs));
     }
     // The main window opened: its start connects to the map listener. False
@@ -380,7 +379,7 @@ QStringList wrapperFor(Place place, const QString &folder, const QString &file)
     // read-only; the program runs inside.
     const QString script =
         QString("set -e; saved=$(mktemp); cp \"%2\" \"$saved\"; mount -t tmpfs none \"%1\"; "
-                "cp \"$saved\" \"%2\"; rm -f \"$saved\"; mount -o remount,ro \"%1\"; exec \"$0\"")
+                "cp \"$saved\" \"%2\"; rm -f \"$saved\"; mount -o remount,ro \"%1\"; exec \"$0\" \"$@\"")
             .arg(folder, file);
     for (const QStringList &tried : {QStringList{"unshare", "-rm"}, QStringList{"unshare", "-m"}}) {
         QProcess probe;

@@ -10,16 +10,36 @@
 
 #include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 #include <dlfcn.h>
 
-inline void KeepOdbcSetupLibraryLoaded(QProcessEnvironment &programEnv)
+// What LD_PRELOAD holds for that; empty without the sanitizer.
+inline QString OdbcSetupLibraryPreload()
 {
 #if defined(__SANITIZE_ADDRESS__)
     Dl_info runtime{};
     if (::dladdr(::dlsym(RTLD_DEFAULT, "__asan_init"), &runtime) && runtime.dli_fname)
-        programEnv.insert("LD_PRELOAD", QString::fromLocal8Bit(runtime.dli_fname) + " libodbcinst.so.2");
-#else
-    Q_UNUSED(programEnv);
+        return QString::fromLocal8Bit(runtime.dli_fname) + " libodbcinst.so.2";
 #endif
+    return {};
+}
+
+// For a program started directly.
+inline void KeepOdbcSetupLibraryLoaded(QProcessEnvironment &programEnv)
+{
+    const QString preload = OdbcSetupLibraryPreload();
+    if (!preload.isEmpty())
+        programEnv.insert("LD_PRELOAD", preload);
+}
+
+// For a program started through a wrapper (setpriv, unshare): the wrapper's
+// own steps are not built with the sanitizer's runtime, so the preload is set
+// by env, the last step before the program.
+inline QStringList KeepingOdbcSetupLibraryLoaded(const QString &program)
+{
+    const QString preload = OdbcSetupLibraryPreload();
+    if (preload.isEmpty())
+        return {program};
+    return {"env", "LD_PRELOAD=" + preload, program};
 }
