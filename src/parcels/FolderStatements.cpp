@@ -246,7 +246,7 @@ QString FolderStatements::orderOf(const QString &key, const QString &sortField, 
     const CardFolderKey::Kind kind = CardFolderKey::KindOf(key);
     if (!blank && (sortMode == 0 || sortMode == 1))
         return QLatin1String(" ORDER BY ") + sortField +
-               (sortMode == 0 ? QLatin1String(" ASC") : QLatin1String(" DESC")) + tieBreak(sortField);
+               (sortMode == 0 ? QLatin1String(" ASC") : QLatin1String(" DESC")) + tieBreak(sortField, kind);
     // The folder's own order; parcels of one PIN (the register need not
     // keep PINs apart) by their id, so they stand alike on every read.
     const QString byPin = m_sql.Filled(" ORDER BY {colPin} ASC, {colParcelID} ASC");
@@ -254,16 +254,23 @@ QString FolderStatements::orderOf(const QString &key, const QString &sortField, 
         return blank ? QString() : byPin;
     if (kind == CardFolderKey::Kind::Level)
         return byPin;
+    // The Unknown folder's parcels by their id: the order SQLite reads the
+    // table in, which PostgreSQL would otherwise change as rows are written.
+    if (kind == CardFolderKey::Kind::Unknown)
+        return m_sql.Filled(" ORDER BY {colParcelID} ASC");
     return QString();
 }
 
-// Rows of equal value in the chosen column keep the folder's own order, the
-// parcel number and then the id, whatever plan the database takes for the
-// statement on a later read.
-QString FolderStatements::tieBreak(const QString &sortField) const
+// Rows of equal value in the chosen column keep the folder's own order (the
+// parcel number and then the id; in the Unknown folder the id), whatever plan
+// the database takes for the statement on a later read.
+QString FolderStatements::tieBreak(const QString &sortField, CardFolderKey::Kind kind) const
 {
+    QStringList columns{m_sql.Filled("{colPin}"), m_sql.Filled("{colParcelID}")};
+    if (kind == CardFolderKey::Kind::Unknown)
+        columns.removeFirst();
     QString order;
-    for (const QString &column : {m_sql.Filled("{colPin}"), m_sql.Filled("{colParcelID}")})
+    for (const QString &column : columns)
         if (sortField.trimmed().compare(column, Qt::CaseInsensitive) != 0)
             order += QLatin1String(", ") + column + QLatin1String(" ASC");
     return order;

@@ -11,6 +11,7 @@
 // characters literally and never changes the statement.
 
 #include "base/sql/ProjectSql.h"
+#include "parcels/CardFolderKey.h"
 #include "parcels/MapSelection.h"
 
 #include <QString>
@@ -80,7 +81,7 @@ private:
     QString seekSuccessor(const QString &key) const;
     QString textLiteral(const QString &text) const;
     QString whereOf(const QString &key) const;
-    QString tieBreak(const QString &sortField) const;
+    QString tieBreak(const QString &sortField, CardFolderKey::Kind kind) const;
     QString prefixMatch(const QString &prefix) const;
     QString orderOf(const QString &key, const QString &sortField, int sortMode) const;
 

@@ -890,6 +890,34 @@ TEST_P(CardGridTest, ParcelsOfOnePinStandInTheOrderOfTheirIds)
     EXPECT_EQ(ofThePin(), QStringList({"first", "second"}));
 }
 
+// The Unknown folder lists its parcels in the order of their ids, unsorted
+// or among rows of equal value under a heading sort, whichever of them the
+// database stored last.
+TEST_P(CardGridTest, UnknownFolderParcelsStandInTheOrderOfTheirIds)
+{
+    for (const char *name : {"first written", "second"})
+        ASSERT_TRUE(f->Exec("INSERT INTO " + f->Table() +
+                            " (\"PIN\", \"SUBNAME\", \"ACTIVE\") VALUES ('99', '" + name + "', 'Y')"));
+    ASSERT_TRUE(
+        f->Exec("UPDATE " + f->Table() + " SET \"SUBNAME\" = 'first' WHERE \"SUBNAME\" = 'first written'"));
+    const auto ours = [&] {
+        const QStringList pins = f->Column("PIN"), names = f->Column("SUBNAME");
+        QStringList shown;
+        for (int r = 0; r < pins.size(); ++r)
+            if (pins[r] == "99")
+                shown << names[r];
+        return shown;
+    };
+    f->Open({CardFolderKey::Unknown});
+    EXPECT_EQ(ours(), QStringList({"first", "second"})) << "unsorted";
+    f->grid->ReloadRows(f->grid->Model().SourceText());
+    EXPECT_EQ(ours(), QStringList({"first", "second"})) << "read again";
+    f->grid->dgCards_HeadClick(f->ColumnOf("ACTIVE"));
+    EXPECT_EQ(ours(), QStringList({"first", "second"})) << "sorted up";
+    f->grid->dgCards_HeadClick(f->ColumnOf("ACTIVE"));
+    EXPECT_EQ(ours(), QStringList({"first", "second"})) << "sorted down";
+}
+
 TEST_P(CardGridTest, TheGridsStatementReadAgainTakesItsRowsInPlaceWhereItsParcelsStay)
 {
     f->Open({"A01", "B0104", "C0104001"});
