@@ -123,7 +123,8 @@ protected:
             program.start(MARROWBY_ADMIN_PROGRAM, {});
         } else {
             program.setProcessEnvironment(programEnv);
-            program.start(wrapper.first(), wrapper.mid(1) + KeepingOdbcSetupLibraryLoaded(MARROWBY_ADMIN_PROGRAM));
+            program.start(wrapper.first(),
+                          wrapper.mid(1) + KeepingOdbcSetupLibraryLoaded(MARROWBY_ADMIN_PROGRAM));
         }
         ASSERT_TRUE(program.waitForStarted(HangGuardMs));
     }
