@@ -269,10 +269,7 @@ bool ParcelGridModel::sameParcels(const ParcelRowStore &store) const
 
 void ParcelGridModel::takeRowsInPlace(ParcelRowStore store, bool rowsFiltered)
 {
-    QList<int> changed;
-    for (int r = 0; r < rows(); ++r)
-        if (!m_store.SameRow(r, store))
-            changed << r;
+    const QList<int> changed = m_store.ChangedRows(store);
     if (rowsFiltered && !changed.isEmpty()) {
         // A changed row may leave or join the filter: as a layout change the
         // filter sorts its rows out again, and the view keeps the clerk's

@@ -257,14 +257,29 @@ QVariant ParcelRowStore::Value(int row, int field) const
     return m_columns[field].value(row);
 }
 
-bool ParcelRowStore::SameRow(int row, const ParcelRowStore &other) const
+QList<int> ParcelRowStore::ChangedRows(const ParcelRowStore &other) const
 {
-    if (row < 0 || row >= m_rows || row >= other.m_rows || other.m_columns.size() != m_columns.size())
-        return false;
-    for (qsizetype f = 0; f < m_columns.size(); ++f)
-        if (!m_columns[f].sameAs(other.m_columns[f], row))
-            return false;
-    return true;
+    // A field that has held only NULLs in both stores holds the same NULL in
+    // every row, or a different one in every row: it is compared once, not
+    // as a pair of values a row.
+    bool allDiffer = other.m_columns.size() != m_columns.size();
+    QList<qsizetype> byRow;
+    for (qsizetype f = 0; f < m_columns.size() && !allDiffer; ++f) {
+        const Column &mine = m_columns[f], &theirs = other.m_columns[f];
+        if (mine.kind != Column::Kind::Unset || theirs.kind != Column::Kind::Unset)
+            byRow << f;
+        else if (m_rows > 0 && other.m_rows > 0 && !mine.sameAs(theirs, 0))
+            allDiffer = true;
+    }
+    QList<int> changed;
+    for (int row = 0; row < m_rows; ++row) {
+        bool same = !allDiffer && row < other.m_rows;
+        for (qsizetype i = 0; same && i < byRow.size(); ++i)
+            same = m_columns[byRow[i]].sameAs(other.m_columns[byRow[i]], row);
+        if (!same)
+            changed << row;
+    }
+    return changed;
 }
 
 int ParcelRowStore::LastRowOfInteger(int field, qint64 value) const

@@ -51,9 +51,10 @@ public:
     // number of values.
     bool ReplaceRow(int row, const QVector<QVariant> &values);
 
-    // True when a row holds the same values as the row of the same number
-    // in another store of the same fields.
-    bool SameRow(int row, const ParcelRowStore &other) const;
+    // The rows whose values differ from the row of the same number in
+    // another store of the same fields (a row the other does not hold
+    // included; every row where the fields differ in number), in order.
+    QList<int> ChangedRows(const ParcelRowStore &other) const;
 
     int Rows() const { return m_rows; }
     int Fields() const { return static_cast<int>(m_columns.size()); }

@@ -159,6 +159,52 @@ TEST(ParcelRowStore, ARowReadAgainTakesItsNewValuesAndLeavesTheOthers)
     QSqlDatabase::removeDatabase("row-store-replace");
 }
 
+// The rows that differ from another reading of the same fields, a field
+// that held only NULLs in both readings among them.
+TEST(ParcelRowStore, FindsTheRowsThatDifferFromAnotherReading)
+{
+    struct Case {
+        const char *what;
+        const char *rows;
+        const char *extra; // a field more in the other reading
+        QList<int> changed;
+    };
+    const QList<Case> cases = {
+        {"the same rows", "(1, 'a', NULL), (2, 'b', NULL), (3, 'c', NULL)", "", {}},
+        {"a text changed", "(1, 'a', NULL), (2, 'B', NULL), (3, 'c', NULL)", "", {1}},
+        {"a NULL given a value", "(1, 'a', NULL), (2, 'b', NULL), (3, 'c', 7)", "", {2}},
+        {"a row fewer", "(1, 'a', NULL), (2, 'b', NULL)", "", {2}},
+        {"a field more", "(1, 'a', NULL), (2, 'b', NULL), (3, 'c', NULL)", ", 1", {0, 1, 2}},
+    };
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "row-store-changed");
+        db.setDatabaseName(":memory:");
+        ASSERT_TRUE(db.open());
+        QSqlQuery setup(db);
+        ASSERT_TRUE(setup.exec("CREATE TABLE p (id INTEGER, name TEXT, note INTEGER)"));
+        ASSERT_TRUE(setup.exec("INSERT INTO p VALUES (1, 'a', NULL), (2, 'b', NULL), (3, 'c', NULL)"));
+        const auto read = [&db](const QString &sql) {
+            QSqlQuery query(db);
+            EXPECT_TRUE(query.exec(sql)) << sql.toStdString();
+            ParcelRowStore store;
+            store.Read(query);
+            return store;
+        };
+        const ParcelRowStore before = read("SELECT id, name, note FROM p ORDER BY id");
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            QSqlQuery other(db);
+            ASSERT_TRUE(other.exec("DROP TABLE IF EXISTS q"));
+            ASSERT_TRUE(other.exec("CREATE TABLE q (id INTEGER, name TEXT, note INTEGER)"));
+            ASSERT_TRUE(other.exec(QString("INSERT INTO q VALUES %1").arg(c.rows)));
+            const ParcelRowStore after =
+                read(QString("SELECT id, name, note%1 FROM q ORDER BY id").arg(c.extra));
+            EXPECT_EQ(before.ChangedRows(after), c.changed);
+        }
+    }
+    QSqlDatabase::removeDatabase("row-store-changed");
+}
+
 TEST(ParcelRowStore, FindsTheLastRowOfAWholeNumber)
 {
     const QString sql = "SELECT 7, 7, 'a', NULL UNION ALL SELECT 5, NULL, 'b', NULL UNION ALL "
