@@ -19,7 +19,6 @@
 #include "base/errors/ErrorText.h"
 #include "base/grid/GridFilterProxy.h"
 #include "base/grid/GridsFilter.h"
-#include "base/grid/VerticalLayoutRelay.h"
 #include "base/services/MainChrome.h"
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
@@ -52,9 +51,7 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
             ErrorBoundary::Report(m_state, error, procedure, {.flag = false, .notShown = notShown});
         });
     m_proxy = new GridFilterProxy(this);
-    // A re-read that moves rows by parcel keeps a thousand-row selection's
-    // place a row, not a cell.
-    VerticalLayoutRelay::Bind(*m_proxy, *m_model);
+    m_proxy->setSourceModel(m_model);
     m_header = new FilterHeader(&dgCards);
     m_header->setObjectName("dgCardsHeader");
     // The headings are never drawn as selected: that asks the selection at

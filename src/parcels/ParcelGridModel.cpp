@@ -25,6 +25,7 @@
 
 #include <QBrush>
 #include <QSet>
+#include <QScopeGuard>
 #include <QSqlField>
 #include <QSqlQuery>
 
@@ -275,7 +276,7 @@ void ParcelGridModel::takeRowsInPlace(ParcelRowStore store, bool rowsFiltered)
         // filter sorts its rows out again, and the view keeps the clerk's
         // open Shift range open. Every row stays where it was, and so does
         // every persistent index.
-        emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+        tellLayoutAboutToChange([this](int row) { return row < rows() ? row : -1; });
         m_store = std::move(store);
         m_errorReported = false;
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
@@ -297,15 +298,29 @@ void ParcelGridModel::takeRowsInPlace(ParcelRowStore store, bool rowsFiltered)
     }
 }
 
+int ParcelGridModel::RowAfterLayoutChange(int row) const
+{
+    return m_rowAfterChange ? m_rowAfterChange(row) : CannotTell;
+}
+
+// The views and proxies hear that only rows move; a proxy asks, while it
+// hears it, where each of its rows goes.
+void ParcelGridModel::tellLayoutAboutToChange(const std::function<int(int)> &rowAfter)
+{
+    m_rowAfterChange = rowAfter;
+    const auto told = qScopeGuard([this] { m_rowAfterChange = nullptr; });
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 bool ParcelGridModel::takeRowsByParcel(ParcelRowStore &store)
 {
     if (m_idField < 0 || m_idField >= store.Fields())
         return false;
     // Where each parcel read now stands, asked only of the rows a
-    // persistent index holds (the current row, a selection) and of the
-    // first rows until one parcel is found to stay: by a walk through the
-    // ids read while few are asked, else from a hash of them all, which
-    // RowOfParcel keeps.
+    // persistent index holds, here or on the proxy before the view (the
+    // current row, a selection), and of the first rows until one parcel is
+    // found to stay: by a walk through the ids read while few are asked,
+    // else from a hash of them all, which RowOfParcel keeps.
     constexpr int kWalks = 8;
     QHash<long, int> rowsById;
     bool indexed = false;
@@ -338,7 +353,7 @@ bool ParcelGridModel::takeRowsByParcel(ParcelRowStore &store)
     // The columns stay: the view and the selection keep their own place,
     // anchor and current row on the parcels that stay; a gone parcel's
     // indexes become invalid, a new parcel's row is not selected.
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    tellLayoutAboutToChange([&](int row) { return row >= 0 && row < rows() ? rowAfter(row) : -1; });
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());

@@ -12,6 +12,7 @@
 
 #include "base/grid/ParcelGridColumn.h"
 #include "base/grid/ParcelRows.h"
+#include "base/grid/RowMoveTeller.h"
 #include "parcels/ParcelRowStore.h"
 
 #include <QAbstractTableModel>
@@ -34,7 +35,7 @@ class GridStyles;
 class QSqlQuery;
 struct ProgramState;
 
-class ParcelGridModel : public QAbstractTableModel {
+class ParcelGridModel : public QAbstractTableModel, public RowMoveTeller {
     Q_OBJECT
 public:
     ParcelGridModel(const ProgramState &state, CardServices &services, QObject *parent = nullptr);
@@ -53,6 +54,9 @@ public:
     using ErrorReporter =
         std::function<void(const QString &procedure, const std::exception &error, const QString &notShown)>;
     void SetErrorReporter(ErrorReporter reporter) { m_reportError = std::move(reporter); }
+    // While a re-read tells that its rows move (layoutAboutToBeChanged):
+    // where a row's parcel will stand.
+    int RowAfterLayoutChange(int row) const override;
 
     // Replaces the rows with those of the executed query; `statement` is
     // kept as the source text that a refresh runs again. `fromFields`: the
@@ -149,6 +153,7 @@ private:
     // keeps its selection, anchor and current row on their parcels. False,
     // with nothing taken, when none of the shown parcels stays.
     bool takeRowsByParcel(ParcelRowStore &store);
+    void tellLayoutAboutToChange(const std::function<int(int)> &rowAfter);
     void takeRows(const QSqlRecord &record, ParcelRowStore store, const QString &statement, bool fromFields,
                   const QString &folderPrefix);
     int rows() const { return m_store.Rows(); }
@@ -211,6 +216,9 @@ private:
     mutable QHash<long, int> m_rowsById;
     mutable bool m_rowsIndexed = false;
     mutable int m_lookups = 0;
+    // Where a row's parcel stands after the layout change being told of;
+    // empty outside one.
+    std::function<int(int)> m_rowAfterChange;
     QHash<int, QString> m_headingPictures;
     QString m_sourceText;
     ErrorReporter m_reportError;

@@ -1,16 +1,31 @@
 #pragma once
 
-// The model between a grid and the rows it is bound to that shows only the
-// rows the grid's filter row lets through (see GridRowFilter).
+// The model between a grid and the table it is bound to that shows only the
+// rows the grid's filter row lets through (see GridRowFilter), in the
+// table's own order; every column is shown. A flat table only: indexes
+// under a parent are none of its business.
+//
+// The views on it hear of the table's changes as the table tells them: rows
+// inserted or removed as rows, a change of the rows' layout as one (with its
+// hint), so that they keep their selection, anchor and current row on their
+// rows. Through a layout change the proxy moves its persistent indexes one at
+// a time, by the table's own answer where it gives one (RowMoveTeller), else
+// by a persistent index of the table's held for each. With no filter the
+// proxy's rows are the table's and map without a lookup.
 
 #include "base/grid/GridRowFilter.h"
 
-#include <QSortFilterProxyModel>
+#include <QAbstractProxyModel>
+#include <QList>
+#include <QMetaObject>
+#include <QPersistentModelIndex>
 
-class GridFilterProxy : public QSortFilterProxyModel {
+class RowMoveTeller;
+
+class GridFilterProxy : public QAbstractProxyModel {
     Q_OBJECT
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    explicit GridFilterProxy(QObject *parent = nullptr);
 
     // Header role of a source model that is not an SQL query model: the ADO
     // data type of the column's field (an int; text when absent). Such a
@@ -24,12 +39,70 @@ public:
     static constexpr int DateFormatRole = Qt::UserRole + 3;
 
     const GridRowFilter &RowFilter() const { return m_rowFilter; }
-    // Puts the filter on the rows; an empty filter shows every row.
+    // Puts the filter on the rows; an empty filter shows every row. Rows
+    // the filter takes out are removed, rows it lets in inserted, as the
+    // views hear it.
     void SetRowFilter(const GridRowFilter &filter);
 
-protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    void setSourceModel(QAbstractItemModel *source) override;
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    QModelIndex sibling(int row, int column, const QModelIndex &index) const override;
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    bool hasChildren(const QModelIndex &parent = QModelIndex()) const override;
+    QModelIndex mapToSource(const QModelIndex &proxyIndex) const override;
+    QModelIndex mapFromSource(const QModelIndex &sourceIndex) const override;
+    QItemSelection mapSelectionToSource(const QItemSelection &selection) const override;
+    QItemSelection mapSelectionFromSource(const QItemSelection &selection) const override;
+    // Every column's header is the source's, shown or not a row.
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
+    bool accepts(int sourceRow) const;
+    int sourceRowOf(int proxyRow) const { return m_all ? proxyRow : m_rows[proxyRow]; }
+    // The proxy row showing a source row, -1 when the filter takes it out.
+    int proxyRowOf(int sourceRow) const;
+    // The first proxy row whose source row is `sourceRow` or later.
+    int firstProxyRowFrom(int sourceRow) const;
+    void readRows();
+    void removeRejected(int firstSource, int lastSource);
+    void insertAccepted(int firstSource, int lastSource);
+    void showEveryRow();
+
+    void sourceAboutToBeReset();
+    void sourceReset();
+    void sourceLayoutAboutToBeChanged(const QList<QPersistentModelIndex> &parents,
+                                      QAbstractItemModel::LayoutChangeHint hint);
+    void sourceLayoutChanged(const QList<QPersistentModelIndex> &parents, QAbstractItemModel::LayoutChangeHint hint);
+    void saveLayout(QAbstractItemModel::LayoutChangeHint hint, bool mayAsk);
+    void restoreLayout();
+    void sourceRowsInserted(const QModelIndex &parent, int first, int last);
+    void sourceRowsAboutToBeRemoved(const QModelIndex &parent, int first, int last);
+    void sourceRowsRemoved(const QModelIndex &parent, int first, int last);
+    void sourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles);
+    void sourceHeaderDataChanged(Qt::Orientation orientation, int first, int last);
+
     GridRowFilter m_rowFilter;
+    const RowMoveTeller *m_teller = nullptr;
+    QList<QMetaObject::Connection> m_connections;
+    // Every source row shown (no filter, or none yet): proxy rows are the
+    // source's, m_rows unused.
+    bool m_all = true;
+    int m_count = 0;
+    // The source row of each proxy row, ascending, while a filter is on.
+    QList<int> m_rows;
+    // The proxy row of each source row (-1 for one not shown), built when
+    // first asked after a change.
+    mutable QList<int> m_proxyRows;
+    mutable bool m_proxyRowsKnown = false;
+    // Through a layout change: the persistent indexes and where each goes,
+    // as the source's row it will stand on, or a persistent index of the
+    // source's held for it.
+    QModelIndexList m_savedIndexes;
+    QList<int> m_savedRowsAfter;
+    QList<QPersistentModelIndex> m_savedSources;
+    // Through a removal: the proxy rows going, [first, end).
+    int m_removingFirst = -1;
+    int m_removingEnd = -1;
 };
