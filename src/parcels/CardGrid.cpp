@@ -685,6 +685,11 @@ void CardGrid::KeepRows(const QList<int> &rows, int current)
     const QList<long> kept = SelectedParcelIds();
     if (QSet<long>(kept.begin(), kept.end()) != QSet<long>(ids.begin(), ids.end()))
         SelectParcels(ids);
+    KeepCurrentRow(current);
+}
+
+void CardGrid::KeepCurrentRow(int current)
+{
     m_selectedIds = SelectedParcelIds();
     const QModelIndex index = m_proxy->index(current, 0);
     if (index.isValid() && m_view.currentIndex().row() != current) {

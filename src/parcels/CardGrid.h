@@ -94,6 +94,9 @@ public:
     // else (rows loaded anew, or Qt's whole-table selection taking rows that
     // came) the rows are selected anew in the order given.
     void KeepRows(const QList<int> &rows, int current);
+    // Leaves the selection as the view kept it and `current` the current
+    // row, not selected (-1: left as it is).
+    void KeepCurrentRow(int current);
     // Counts the folder last opened again into the status bar, after parcels
     // were added to it or taken from it. Throws DatabaseError.
     void RecountOpenedFolder();

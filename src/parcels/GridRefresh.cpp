@@ -53,6 +53,7 @@ GridRefresh::Place GridRefresh::Remember() const
     place.currentId = place.currentRow >= 0 ? m_view.parcelIdAt(place.currentRow) : 0;
     place.firstVisibleRow = m_view.firstVisibleRow();
     place.readRows = m_view.readRowCount();
+    place.shownRows = m_view.rowCount();
     return place;
 }
 
@@ -60,8 +61,19 @@ void GridRefresh::Restore(const Place &before)
 {
     const int rows = m_view.rowCount();
     if (rows > 0) {
-        const Rows after = RowsAfter(before, rows, m_view.rowOfParcel);
-        m_view.setSelection(after.selected, after.current);
+        Rows after;
+        // The view kept the selection: nothing of it is looked up again.
+        // Not where it held every row: Qt's selection then takes in the
+        // rows that came as well.
+        if (m_view.placeKept && m_view.placeKept() && before.selectedIds.size() < before.shownRows) {
+            Place current = before;
+            current.selectedIds.clear();
+            after = RowsAfter(current, rows, m_view.rowOfParcel);
+            m_view.setCurrent(after.current);
+        } else {
+            after = RowsAfter(before, rows, m_view.rowOfParcel);
+            m_view.setSelection(after.selected, after.current);
+        }
         m_view.setFirstVisibleRow(after.firstVisible);
     } else if (m_view.readRowCount() <= 0 && before.readRows > 0) {
         m_view.refreshTreeNode();

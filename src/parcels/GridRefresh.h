@@ -40,6 +40,13 @@ public:
         // without selecting it; a selection the view kept as it is stays
         // untouched, with its anchor and its uncommitted Shift range.
         std::function<void(const QList<int> &rows, int current)> setSelection;
+        // True when the last reload told the view its rows moved (or changed
+        // in place), so that the view kept the selection on the clerk's
+        // parcels itself: only the current and the first visible row are
+        // put back, through setCurrent (`current` the current row, not
+        // selected). Unset: never.
+        std::function<bool()> placeKept;
+        std::function<void(int current)> setCurrent;
         // Reloads the selected tree folder (after a re-read that left no
         // rows where there were some).
         std::function<void()> refreshTreeNode;
@@ -53,6 +60,7 @@ public:
         int currentRow = -1;
         int firstVisibleRow = -1;
         int readRows = 0; // the rows the statement gave
+        int shownRows = 0;
     };
     // That place among the rows read again.
     struct Rows {

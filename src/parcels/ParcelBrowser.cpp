@@ -489,6 +489,8 @@ GridRefresh ParcelBrowser::refresh()
         view->scrollTo(m_grid->Proxy().index(row, 0), QAbstractItemView::PositionAtTop);
     };
     v.setSelection = [this](const QList<int> &rows, int current) { m_grid->KeepRows(rows, current); };
+    v.placeKept = [this] { return m_grid->Model().KeptPlace(); };
+    v.setCurrent = [this](int current) { m_grid->KeepCurrentRow(current); };
     v.refreshTreeNode = [this] {
         // The folder's refresh may run the hub: still a re-read, which
         // never builds the create-task page anew.

@@ -51,6 +51,7 @@ ParcelGridModel::~ParcelGridModel() = default;
 
 void ParcelGridModel::SetColumns(const QList<ParcelGridColumn> &columns)
 {
+    m_keptPlace = false;
     beginResetModel();
     m_columns = columns;
     m_autoColumns = columns.isEmpty();
@@ -225,6 +226,7 @@ void ParcelGridModel::Load(QSqlQuery &query, const QString &statement, bool from
 
 void ParcelGridModel::ReadAgain(const QString &statement, bool rowsFiltered)
 {
+    m_keptPlace = false;
     if (statement != m_sourceText) {
         Read(statement);
         return;
@@ -270,6 +272,7 @@ bool ParcelGridModel::sameParcels(const ParcelRowStore &store) const
 
 void ParcelGridModel::takeRowsInPlace(ParcelRowStore store, bool rowsFiltered)
 {
+    m_keptPlace = true;
     const QList<int> changed = m_store.ChangedRows(store);
     if (rowsFiltered && !changed.isEmpty()) {
         // A changed row may leave or join the filter: as a layout change the
@@ -353,6 +356,7 @@ bool ParcelGridModel::takeRowsByParcel(ParcelRowStore &store)
     // The columns stay: the view and the selection keep their own place,
     // anchor and current row on the parcels that stay; a gone parcel's
     // indexes become invalid, a new parcel's row is not selected.
+    m_keptPlace = true;
     tellLayoutAboutToChange([&](int row) { return row >= 0 && row < rows() ? rowAfter(row) : -1; });
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
@@ -387,6 +391,7 @@ void ParcelGridModel::takeRows(const QSqlRecord &record, ParcelRowStore store, c
     if (store.Rows() > 0)
         m_expectedRows = store.Rows();
     const int fields = record.count();
+    m_keptPlace = false;
     beginResetModel();
     m_record = record;
     m_fieldsByName.clear();

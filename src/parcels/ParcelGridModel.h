@@ -83,6 +83,9 @@ public:
     // keeps its Shift range open, as where rows move) rather than changed
     // (which the filter passes on as rows removed or inserted).
     void ReadAgain(const QString &statement, bool rowsFiltered = false);
+    // True when the last read told the views its rows moved or changed in
+    // place (ReadAgain), false when it loaded them anew (a reset).
+    bool KeptPlace() const { return m_keptPlace; }
     // The parcel-table fields a folder's statement needs: the id, PIN,
     // active, status and parcel type, the columns' own fields and the
     // linked views' join fields, as the table spells them. Empty when every
@@ -219,6 +222,7 @@ private:
     // Where a row's parcel stands after the layout change being told of;
     // empty outside one.
     std::function<int(int)> m_rowAfterChange;
+    bool m_keptPlace = false;
     QHash<int, QString> m_headingPictures;
     QString m_sourceText;
     ErrorReporter m_reportError;

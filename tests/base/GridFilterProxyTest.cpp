@@ -21,7 +21,10 @@ public:
     {
         return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
     }
-    int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 2; }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : 2;
+    }
     QVariant data(const QModelIndex &index, int role) const override
     {
         if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
@@ -210,11 +213,12 @@ TEST(GridFilterProxy, TheFilterTakesRowsOutAndLetsThemInAsTheSourceChanges)
     for (const char *name : {"A", "B", "F", "C", "F2", "D"})
         source.appendRow({new QStandardItem(name),
                           new QStandardItem(QByteArray(name).startsWith('F') ? QStringLiteral("y")
-                                                                              : QStringLiteral("x"))});
+                                                                             : QStringLiteral("x"))});
     GridFilterProxy proxy;
     proxy.setSourceModel(&source);
     QItemSelectionModel selection(&proxy);
-    selection.select(rowNamed(proxy, QStringLiteral("C")), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection.select(rowNamed(proxy, QStringLiteral("C")),
+                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QSignalSpy removed(&proxy, &QAbstractItemModel::rowsRemoved);
     QSignalSpy inserted(&proxy, &QAbstractItemModel::rowsInserted);
     QSignalSpy reset(&proxy, &QAbstractItemModel::modelReset);
@@ -261,7 +265,8 @@ TEST(GridFilterProxy, HeadingsAndSelectionsMapWhateverTheFilterShows)
     proxy.setSourceModel(&source);
     proxy.SetRowFilter(marked());
 
-    const QItemSelection toSource = proxy.mapSelectionToSource(QItemSelection(proxy.index(0, 0), proxy.index(2, 1)));
+    const QItemSelection toSource =
+        proxy.mapSelectionToSource(QItemSelection(proxy.index(0, 0), proxy.index(2, 1)));
     ASSERT_EQ(toSource.size(), 2);
     EXPECT_EQ(toSource[0], QItemSelectionRange(source.index(0, 0), source.index(0, 1)));
     EXPECT_EQ(toSource[1], QItemSelectionRange(source.index(2, 0), source.index(3, 1)));

@@ -35,6 +35,18 @@ protected:
             calls << "reload " + sql;
             if (failReload)
                 throw DatabaseError(42, "no such table", sql);
+            if (keepsPlace) {
+                // As Qt keeps a view's place through rows told moved: the
+                // selected rows that stay, the whole table where it was
+                // selected whole; the current row where its parcel stays.
+                const bool whole = selection.size() == rows.size();
+                QList<int> kept;
+                for (int r = 0; r < rowsAfter.size(); ++r)
+                    if (whole || selection.contains(int(rows.indexOf(rowsAfter[r]))))
+                        kept << r;
+                selection = kept;
+                current = current >= 0 ? int(rowsAfter.indexOf(rows[current])) : -1;
+            }
             rows = rowsAfter;
         };
         v.parcelIdAt = [this](int r) { return rows[r]; };
@@ -45,7 +57,10 @@ protected:
                 throw ProgramError(9, "Subscript out of range");
             selection = r;
             current = c;
+            ++selectionsPut;
         };
+        v.placeKept = [this] { return keepsPlace; };
+        v.setCurrent = [this](int c) { current = c; };
         v.refreshTreeNode = [this] { calls << "tree"; };
         v.updateGridSelection = [this] { calls << "hub"; };
         return GridRefresh(state, v);
@@ -57,6 +72,10 @@ protected:
     int current = 0, first = 0;
     int hidden = 0; // rows a filter hides, all but the shown ones
     bool failReload = false, failSelection = false;
+    // The view keeps its own place through a reload, as the parcel grid does
+    // where rows moved; setSelection is then called only where it must be.
+    bool keepsPlace = false;
+    int selectionsPut = 0;
     QStringList calls;
 };
 
@@ -107,26 +126,36 @@ TEST_F(GridRefreshTest, KeepsTheClerksParcelsAndNoOther)
         {"selected parcels filtered out", {8, 9}, 9, 0, {1, 2, 3, 4, 5, 6, 7}, {}, 7, 0},
         {"the current parcel kept where it stood", {9}, 9, 5, with(with(kLots, 0, 40), 0, 41), {9}, 9, 7},
         {"the first row kept when the current parcel is gone", {9}, 9, 5, {1, 2, 3, 4}, {}, 4, 3},
+        {"every row selected, a parcel added", kLots, 9, 0, with(kLots, 4, 45), kLots, 9, 1},
     };
-    for (const PlaceCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        rows = kLots;
-        selection.clear();
-        for (long id : c.selected)
-            selection << int(rows.indexOf(id));
-        current = int(rows.indexOf(c.current));
-        first = c.first;
-        rowsAfter = c.rowsAfter;
-        calls.clear();
-        refresh().RefreshGrids();
-        EXPECT_EQ(calls, (QStringList{"reload SELECT * FROM PARCELS", "hub"}));
-        QList<long> selectedAfter;
-        for (int r : selection)
-            selectedAfter << rows[r];
-        EXPECT_EQ(selectedAfter, c.selectedAfter);
-        ASSERT_GE(current, 0);
-        EXPECT_EQ(rows[current], c.currentAfter);
-        EXPECT_EQ(first, c.firstAfter);
+    for (const bool kept : {false, true}) {
+        for (const PlaceCase &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (kept ? ", the view keeping its place" : ""));
+            keepsPlace = kept;
+            selectionsPut = 0;
+            rows = kLots;
+            selection.clear();
+            for (long id : c.selected)
+                selection << int(rows.indexOf(id));
+            current = int(rows.indexOf(c.current));
+            first = c.first;
+            rowsAfter = c.rowsAfter;
+            calls.clear();
+            refresh().RefreshGrids();
+            EXPECT_EQ(calls, (QStringList{"reload SELECT * FROM PARCELS", "hub"}));
+            QList<long> selectedAfter;
+            for (int r : selection)
+                selectedAfter << rows[r];
+            EXPECT_EQ(selectedAfter, c.selectedAfter);
+            ASSERT_GE(current, 0);
+            EXPECT_EQ(rows[current], c.currentAfter);
+            EXPECT_EQ(first, c.firstAfter);
+            // Where the view kept its place the selection is not put anew,
+            // unless Qt took in what came with a whole-table selection.
+            if (kept) {
+                EXPECT_EQ(selectionsPut, c.selected.size() == kLots.size() ? 1 : 0);
+            }
+        }
     }
 }
 

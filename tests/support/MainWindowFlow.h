@@ -41,7 +41,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlError>
-#include <QSortFilterProxyModel>
+#include <QAbstractProxyModel>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTableView>
@@ -520,7 +520,7 @@ protected:
     const ParcelGridModel &gridModel() const
     {
         return *qobject_cast<const ParcelGridModel *>(
-            qobject_cast<const QSortFilterProxyModel *>(dgCards->model())->sourceModel());
+            qobject_cast<const QAbstractProxyModel *>(dgCards->model())->sourceModel());
     }
 
     // Clicks a row of the parcel grid (control-click to add it to the selection).

@@ -85,7 +85,8 @@ void GridFilterProxy::setSourceModel(QAbstractItemModel *source)
                             endRemoveColumns();
                     }),
             connect(source, &M::columnsAboutToBeMoved, this,
-                    [this, flat](const QModelIndex &from, int first, int last, const QModelIndex &to, int column) {
+                    [this, flat](const QModelIndex &from, int first, int last, const QModelIndex &to,
+                                 int column) {
                         if (flat(from) && flat(to))
                             beginMoveColumns(QModelIndex(), first, last, QModelIndex(), column);
                     }),
