@@ -82,6 +82,11 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
             &CardGrid::noteSelectionOrder);
     connect(dgCards.selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CardGrid::onSelectionChanged);
+    // The clerk moved the cursor: a row a filter hid is no longer his place.
+    connect(dgCards.selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!m_selecting)
+            m_hiddenCurrentId = m_restingId = 0;
+    });
     dgCards.viewport()->installEventFilter(this);
 }
 
@@ -141,7 +146,12 @@ bool CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         if (selected.isEmpty() && m_proxy->rowCount() > 0)
             selected << m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(0, 0)).row());
         SelectParcels(selected);
-        m_selectedIds = selected;
+        // The clerk's parcels that the filter hides stay chosen.
+        const QSet<long> shown(selected.begin(), selected.end());
+        for (long id : keep)
+            if (!shown.contains(id) && m_model->RowOfParcel(id) >= 0)
+                m_selectedIds << id;
+        m_hiddenCurrentId = m_restingId = 0;
         m_countedKey = key;
         m_countedCaption = node->text(0);
         const QString counted = listed ? QString::number(m_model->rowCount()) : countedFirst;
@@ -309,8 +319,7 @@ void CardGrid::dgCards_FilterChange(int column)
 {
     // The filter bar's edit field keeps the focus, so the user goes on typing.
     try {
-        if (BuildGridsFilter())
-            SelectParcels(m_selectedIds);
+        filterKeepingPlace();
     } catch (const std::exception &e) {
         if (ErrorBoundary::NumberOf(e) == ErrorNumber::FilterRefused) {
             // The column's kind takes no filter: its text goes, and the
@@ -326,14 +335,136 @@ void CardGrid::dgCards_FilterChange(int column)
     }
 }
 
+// A filter changes what the grid shows and nothing else. The view keeps its
+// selection (the range a next Shift-click replaces included), Shift anchor
+// and current row on every row still shown (the filter model tells it of one
+// change of the rows' layout). What it cannot keep is put back here: the
+// clerk's parcels that a filter hid and this one shows again are selected
+// again; a whole table selected (which the selection holds as one range, its
+// corners alone kept) is the rows chosen that are shown; the cursor of a row
+// hidden rests on the row that took its place, and goes back to it once the
+// row shows again unless the clerk moved it meanwhile. Where the rows of the
+// selection shown changed, the hub runs, so that panel 2, the tools and the
+// pages follow the selection the grid shows.
+bool CardGrid::filterKeepingPlace()
+{
+    const QList<long> shownBefore = SelectedParcelIds();
+    const bool wholeBefore = !shownBefore.isEmpty() && shownBefore.size() == m_proxy->rowCount();
+    const long currentBefore = m_view.currentIndex().isValid() ? CurrentParcelId() : 0;
+    const int currentSourceBefore = currentSourceRow();
+    QList<long> chosen = m_selectedIds;
+    const QSet<long> known(chosen.begin(), chosen.end());
+    for (long id : shownBefore)
+        if (!known.contains(id))
+            chosen << id;
+    const bool was = m_selecting;
+    m_selecting = true;
+    m_filtering = true;
+    bool applied = false;
+    try {
+        applied = BuildGridsFilter();
+    } catch (...) {
+        m_selecting = was;
+        m_filtering = false;
+        throw;
+    }
+    if (applied) {
+        m_selectedIdsWalked.reset();
+        selectChosenShown(chosen, wholeBefore);
+        restCursor(currentBefore, currentSourceBefore);
+    }
+    m_selecting = was;
+    m_filtering = false;
+    m_selectedIds = chosen;
+    if (!applied)
+        return false;
+    const QList<long> shownAfter = SelectedParcelIds();
+    if (QSet<long>(shownAfter.begin(), shownAfter.end()) !=
+        QSet<long>(shownBefore.begin(), shownBefore.end()))
+        m_services.FollowGridSelection();
+    return true;
+}
+
+void CardGrid::selectChosenShown(const QList<long> &chosen, bool whole)
+{
+    const QList<long> kept = SelectedParcelIds();
+    const QSet<long> chosenSet(chosen.begin(), chosen.end());
+    bool extra = false;
+    for (long id : kept)
+        extra = extra || !chosenSet.contains(id);
+    const QSet<long> keptSet(kept.begin(), kept.end());
+    QList<int> rows;
+    for (long id : chosen) {
+        if (!whole && !extra && keptSet.contains(id))
+            continue;
+        const QModelIndex index = m_proxy->mapFromSource(m_model->index(m_model->RowOfParcel(id), 0));
+        if (index.isValid())
+            rows << index.row();
+    }
+    if (rows.isEmpty() && !extra)
+        return;
+    // Where the view holds rows nobody chose, or held the whole table, the
+    // selection is made anew as the clerk had it (a whole table as one range
+    // that a next Shift-click replaces, as Ctrl+A leaves it); else the rows
+    // that came back join it.
+    QItemSelectionModel *model = m_view.selectionModel();
+    const QModelIndex current = model->currentIndex();
+    if (whole || extra) {
+        model->select(rowRuns(rows), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    } else {
+        model->select(rowRuns(rows), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        // Committed, so that a next Shift-click adds its range to them.
+        model->select(QItemSelection(), QItemSelectionModel::Select);
+    }
+    if (current.isValid() && model->currentIndex() != current)
+        model->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    m_selectedIdsWalked.reset();
+}
+
+void CardGrid::restCursor(long currentBefore, int currentSourceBefore)
+{
+    QItemSelectionModel *model = m_view.selectionModel();
+    const long now = m_view.currentIndex().isValid() ? CurrentParcelId() : 0;
+    // The row the cursor stood on before a filter hid it shows again, and the
+    // cursor has not moved since: it goes back there.
+    if (m_hiddenCurrentId != 0 && now == m_restingId) {
+        const QModelIndex back =
+            m_proxy->mapFromSource(m_model->index(m_model->RowOfParcel(m_hiddenCurrentId), 0));
+        if (back.isValid()) {
+            model->setCurrentIndex(back, QItemSelectionModel::NoUpdate);
+            m_hiddenCurrentId = m_restingId = 0;
+            return;
+        }
+    }
+    if (now != 0 || currentBefore == 0)
+        return;
+    // The current row is hidden: the cursor rests, unselected, on the row
+    // now standing in its place (the next one shown, else the last).
+    if (m_hiddenCurrentId == 0)
+        m_hiddenCurrentId = currentBefore;
+    m_restingId = 0;
+    if (m_proxy->rowCount() == 0)
+        return;
+    int low = 0, high = m_proxy->rowCount();
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (m_proxy->mapToSource(m_proxy->index(middle, 0)).row() > currentSourceBefore)
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    model->setCurrentIndex(m_proxy->index(std::min(low, m_proxy->rowCount() - 1), 0),
+                           QItemSelectionModel::NoUpdate);
+    m_restingId = CurrentParcelId();
+}
+
 void CardGrid::ToggleGridFilterBar(bool show)
 {
     try {
         m_header->SetFilterBar(show);
         if (!show) {
             m_header->ClearFilterTexts();
-            if (BuildGridsFilter())
-                SelectParcels(m_selectedIds);
+            filterKeepingPlace();
         }
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub,
@@ -382,6 +513,9 @@ QList<long> CardGrid::SelectedParcelIds() const
 // added at once joins from its top row down.
 void CardGrid::noteSelectionOrder(const QItemSelection &selected, const QItemSelection &deselected)
 {
+    // A filter hides and shows rows; the clerk selected them when he did.
+    if (m_filtering)
+        return;
     m_selectionOrder.Remove(idsOf(deselected));
     m_selectionOrder.Add(idsOf(selected));
 }
@@ -426,6 +560,18 @@ void CardGrid::SelectParcels(const QList<long> &ids)
         if (!first.isValid())
             first = index;
     }
+    QItemSelectionModel *model = m_view.selectionModel();
+    model->select(rowRuns(rows), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_selectedIds = ids;
+    m_selectionOrder.Reset(ids);
+    m_selectedIdsWalked.reset();
+    if (first.isValid())
+        model->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
+    m_selecting = was;
+}
+
+QItemSelection CardGrid::rowRuns(QList<int> rows) const
+{
     std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     QItemSelection selection;
@@ -436,13 +582,7 @@ void CardGrid::SelectParcels(const QList<long> &ids)
         selection.append(QItemSelectionRange(m_proxy->index(rows[i], 0), m_proxy->index(rows[last], 0)));
         i = last + 1;
     }
-    QItemSelectionModel *model = m_view.selectionModel();
-    model->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_selectionOrder.Reset(ids);
-    m_selectedIdsWalked.reset();
-    if (first.isValid())
-        model->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
-    m_selecting = was;
+    return selection;
 }
 
 bool CardGrid::SelectCurrentRowOnly()
@@ -467,6 +607,7 @@ void CardGrid::onSelectionChanged()
     if (m_selecting)
         return;
     m_selectedIds = SelectedParcelIds();
+    m_hiddenCurrentId = m_restingId = 0;
     if (!m_selectedIds.isEmpty())
         m_services.UpdateGridSelection();
 }
@@ -638,6 +779,7 @@ void CardGrid::LoadRows(QSqlQuery &query, const QString &statement)
     m_model->Load(query, statement);
     m_selecting = was;
     m_selectedIds.clear();
+    m_hiddenCurrentId = m_restingId = 0;
     // The grid holds the parcels a search found, not the folder's: the
     // status bar counts them, and no later count of the folder comes back.
     dropCount();
@@ -652,6 +794,14 @@ void CardGrid::LoadRows(QSqlQuery &query, const QString &statement)
 
 void CardGrid::ReloadRows(const QString &statement)
 {
+    // The clerk's parcels that the filter hides stay chosen where the rows
+    // read again still hold them.
+    const QList<long> selected = SelectedParcelIds();
+    const QSet<long> shown(selected.begin(), selected.end());
+    m_hiddenChosen.clear();
+    for (long id : std::as_const(m_selectedIds))
+        if (!shown.contains(id))
+            m_hiddenChosen << id;
     const bool was = m_selecting;
     m_selecting = true;
     m_model->ReadAgain(statement, !m_proxy->RowFilter().IsEmpty());
@@ -667,6 +817,7 @@ void CardGrid::SelectRows(const QList<int> &rows, int current)
             ids << m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
     SelectParcels(ids);
     m_selectedIds = ids;
+    m_hiddenChosen.clear();
     if (current >= 0 && current < m_proxy->rowCount()) {
         const bool was = m_selecting;
         m_selecting = true;
@@ -691,6 +842,11 @@ void CardGrid::KeepRows(const QList<int> &rows, int current)
 void CardGrid::KeepCurrentRow(int current)
 {
     m_selectedIds = SelectedParcelIds();
+    for (long id : std::as_const(m_hiddenChosen))
+        if (m_model->RowOfParcel(id) >= 0 &&
+            !m_proxy->mapFromSource(m_model->index(m_model->RowOfParcel(id), 0)).isValid())
+            m_selectedIds << id;
+    m_hiddenChosen.clear();
     const QModelIndex index = m_proxy->index(current, 0);
     if (index.isValid() && m_view.currentIndex().row() != current) {
         const bool was = m_selecting;

@@ -127,6 +127,12 @@ private:
     void onSelectionChanged();
     void noteSelectionOrder(const QItemSelection &selected, const QItemSelection &deselected);
     QList<long> idsOf(const QItemSelection &selection) const;
+    // The view's rows as runs of neighbours, one range each.
+    QItemSelection rowRuns(QList<int> rows) const;
+    // Applies the filter bar's texts; the clerk's place stays (see there).
+    bool filterKeepingPlace();
+    void selectChosenShown(const QList<long> &chosen, bool whole);
+    void restCursor(long currentBefore, int currentSourceBefore);
 
     ProgramState &m_state;
     QTableView &m_view;
@@ -146,6 +152,8 @@ private:
     int m_sortState = 0;
     // The parcels the user selected; kept across filters that hide them.
     QList<long> m_selectedIds;
+    // Through a re-read: the clerk's parcels that the filter hid.
+    QList<long> m_hiddenChosen;
     SelectionOrder m_selectionOrder;
     // The selected ids as last walked, until the selection, its order or the
     // rows change: a map reply's hub run, the pages and the tools ask for
@@ -156,6 +164,11 @@ private:
     // press changed nothing.
     long m_retryFromRun = -1;
     bool m_selecting = false;
+    bool m_filtering = false;
+    // The parcel of the current row a filter hid (0: none) and the row the
+    // cursor rests on meanwhile.
+    long m_hiddenCurrentId = 0;
+    long m_restingId = 0;
     // The folder whose count the status bar shows: its key and caption.
     QString m_countedKey;
     QString m_countedCaption;

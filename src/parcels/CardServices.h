@@ -20,6 +20,10 @@ public:
 
     // The selection hub: sets the tools and pages for the selected parcels.
     virtual void UpdateGridSelection() = 0;
+    // The same where the grid's selected rows changed while the clerk chose
+    // nothing (a filter hid or showed some): the pages stay on the parcel
+    // they show where the grid shows it, else follow one the clerk chose.
+    virtual void FollowGridSelection() = 0;
     // Recounts (and, when shown, re-reads) the task viewer for the folder.
     virtual void UpdateTaskTabGrid(int tabIndex, bool askFilter) = 0;
     // True when the parcel takes part in any transaction.

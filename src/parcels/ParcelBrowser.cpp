@@ -125,6 +125,11 @@ void ParcelBrowser::UpdateGridSelection(long shownParcel)
     m_hub->UpdateGridSelection();
 }
 
+void ParcelBrowser::FollowGridSelection()
+{
+    followGridAfterReading();
+}
+
 void ParcelBrowser::followGridAfterReading()
 {
     // The pages stay on the parcel they show where the grid still shows it

@@ -841,8 +841,12 @@ QVariant ParcelGridModel::headerData(int section, Qt::Orientation orientation, i
     return QVariant();
 }
 
+// A heading is announced only where its picture changes: the header lays
+// itself out again on each announcement, and the grid is painted once more.
 void ParcelGridModel::SetHeadingPicture(int column, const QString &key)
 {
+    if (m_headingPictures.value(column) == key)
+        return;
     if (key.isEmpty())
         m_headingPictures.remove(column);
     else
@@ -852,7 +856,10 @@ void ParcelGridModel::SetHeadingPicture(int column, const QString &key)
 
 void ParcelGridModel::ResetHeadingPictures()
 {
+    if (m_headingPictures.isEmpty())
+        return;
+    QList<int> columns = m_headingPictures.keys();
     m_headingPictures.clear();
-    if (!m_columns.isEmpty())
-        emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(m_columns.size()) - 1);
+    std::sort(columns.begin(), columns.end());
+    emit headerDataChanged(Qt::Horizontal, columns.first(), columns.last());
 }

@@ -203,10 +203,10 @@ TEST(GridFilterProxy, LayoutChangesPassTheirHintAndBlockedOnesStillMoveTheRows)
     }
 }
 
-// The filter takes rows out as removed rows and lets them in as inserted
-// ones, in the source's order; rows the source inserts, removes or changes
-// join or leave by the filter; a selected row that stays shown stays
-// selected.
+// A new filter takes rows out and lets them in, in the source's order, as
+// one change of the rows' layout (none where the rows shown stay the same);
+// rows the source inserts, removes or changes join or leave by the filter; a
+// selected row that stays shown stays selected.
 TEST(GridFilterProxy, TheFilterTakesRowsOutAndLetsThemInAsTheSourceChanges)
 {
     QStandardItemModel source(0, 2);
@@ -222,10 +222,14 @@ TEST(GridFilterProxy, TheFilterTakesRowsOutAndLetsThemInAsTheSourceChanges)
     QSignalSpy removed(&proxy, &QAbstractItemModel::rowsRemoved);
     QSignalSpy inserted(&proxy, &QAbstractItemModel::rowsInserted);
     QSignalSpy reset(&proxy, &QAbstractItemModel::modelReset);
+    QSignalSpy layout(&proxy, &QAbstractItemModel::layoutChanged);
 
     proxy.SetRowFilter(marked());
     EXPECT_EQ(shown(proxy), QStringList({"A", "B", "C", "D"}));
-    EXPECT_EQ(removed.size(), 2);
+    EXPECT_EQ(removed.size(), 0);
+    EXPECT_EQ(layout.size(), 1);
+    proxy.SetRowFilter(marked());
+    EXPECT_EQ(layout.size(), 1);
     EXPECT_EQ(namesOf(selection.selectedRows()), QStringList({"C"}));
     EXPECT_FALSE(proxy.mapFromSource(source.index(2, 0)).isValid());
     EXPECT_EQ(proxy.mapToSource(proxy.index(2, 1)), source.index(3, 1));
@@ -245,11 +249,49 @@ TEST(GridFilterProxy, TheFilterTakesRowsOutAndLetsThemInAsTheSourceChanges)
     EXPECT_EQ(shown(proxy), QStringList({"F", "C", "D"}));
     EXPECT_EQ(namesOf(selection.selectedRows()), QStringList({"C"}));
 
+    const qsizetype insertedBySource = inserted.size();
     proxy.SetRowFilter(GridRowFilter());
     EXPECT_EQ(shown(proxy), QStringList({"B", "F", "C", "D"}));
     EXPECT_EQ(namesOf(selection.selectedRows()), QStringList({"C"}));
     EXPECT_EQ(reset.size(), 0);
-    EXPECT_GT(inserted.size(), 0);
+    EXPECT_EQ(inserted.size(), insertedBySource);
+    EXPECT_EQ(layout.size(), 2);
+}
+
+// Through a new filter the selection keeps its open range (the one a next
+// Shift-click replaces) apart from its committed rows, and the current row
+// stays on its row; a row taken out leaves both.
+TEST(GridFilterProxy, ANewFilterKeepsTheSelectionsOpenRangeAndTheCurrentRow)
+{
+    QStandardItemModel source(0, 2);
+    for (const char *name : {"A", "B", "F", "C", "D", "E"})
+        source.appendRow({new QStandardItem(name),
+                          new QStandardItem(name[0] == 'F' ? QStringLiteral("y") : QStringLiteral("x"))});
+    GridFilterProxy proxy;
+    proxy.setSourceModel(&source);
+    QItemSelectionModel selection(&proxy);
+    const auto rows = QItemSelectionModel::Rows;
+    // A clicked, B Ctrl-clicked, then a Shift range from B to D: the range
+    // stays open.
+    selection.select(rowNamed(proxy, "A"), QItemSelectionModel::ClearAndSelect | rows);
+    selection.select(rowNamed(proxy, "B"), QItemSelectionModel::Select | rows);
+    selection.select(QItemSelection(rowNamed(proxy, "B"), rowNamed(proxy, "D")),
+                     QItemSelectionModel::SelectCurrent | rows);
+    selection.setCurrentIndex(rowNamed(proxy, "D"), QItemSelectionModel::NoUpdate);
+
+    proxy.SetRowFilter(marked());
+    EXPECT_EQ(namesOf(selection.selectedRows()), QStringList({"A", "B", "C", "D"}));
+    EXPECT_EQ(selection.currentIndex(), rowNamed(proxy, "D"));
+    // The next Shift-click to C shrinks the open range; A stays.
+    selection.select(QItemSelection(rowNamed(proxy, "B"), rowNamed(proxy, "C")),
+                     QItemSelectionModel::SelectCurrent | rows);
+    EXPECT_EQ(namesOf(selection.selectedRows()), QStringList({"A", "B", "C"}));
+
+    GridRowFilter onlyE;
+    onlyE.AddColumn(0, QStringLiteral("NAME"), AdoType::VarChar, QStringLiteral("E"));
+    proxy.SetRowFilter(onlyE);
+    EXPECT_TRUE(selection.selectedRows().isEmpty());
+    EXPECT_FALSE(selection.currentIndex().isValid());
 }
 
 // With every row taken out, the headings are still the source's; selections

@@ -41,6 +41,7 @@ public:
     QString chooseItem; // an item to trigger while the pop-up shows
 
     void UpdateGridSelection() override { ++hubRuns; }
+    void FollowGridSelection() override { ++hubRuns; }
     void UpdateTaskTabGrid(int, bool) override { ++taskViewerRuns; }
     void GenealogyReport(const QString &pin) override { genealogyPin = pin; }
     void ShowPopup(frmMenus &menu, const QPoint &) override;

@@ -473,7 +473,6 @@ TEST_P(CardGridTest, FilterTextsMatchWhatWasTypedAndNeverChangeTheStatement)
     const QString statement = f->grid->Model().SourceText();
     f->grid->ToggleGridFilterBar(true);
     ASSERT_TRUE(filterOf("SUBNAME")->isVisible());
-    const int hub = f->services.hubRuns;
 
     const struct {
         QString text;
@@ -493,7 +492,6 @@ TEST_P(CardGridTest, FilterTextsMatchWhatWasTypedAndNeverChangeTheStatement)
             EXPECT_EQ(f->Column("PIN"), c.pins) << qPrintable(c.text);
         EXPECT_EQ(f->grid->Model().SourceText(), statement);
     }
-    EXPECT_EQ(f->services.hubRuns, hub) << "filtering does not run the selection hub";
     EXPECT_TRUE(f->prompter.texts().isEmpty()) << qPrintable(f->prompter.texts().join("\n"));
 }
 
@@ -598,6 +596,118 @@ TEST_P(CardGridTest, FilteringKeepsTheSelectionOnTheSameParcels)
     EXPECT_EQ(f->grid->SelectedParcelIds(), QList<long>({id(second)}));
     f->grid->ToggleGridFilterBar(true);
     EXPECT_EQ(filterOf("PIN")->text(), "");
+}
+
+// A filter change changes what the grid shows and nothing else: on the rows
+// still shown the selection (its open Shift range apart from the
+// Ctrl-clicked rows), the anchor and the current row stay, and the next
+// click acts as it would without the change; a hidden row is not selected,
+// and comes back selected when the filter shows it again, the cursor with
+// it. The hub runs only where the selected rows shown changed.
+TEST_P(CardGridTest, AFilterChangeKeepsTheClerksPlaceAndNextClick)
+{
+    using Click = std::pair<int, Qt::KeyboardModifiers>;
+    const Qt::KeyboardModifiers plain = {}, ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+    const struct {
+        const char *name;
+        QList<Click> clicks;
+        const char *field, *text;
+        QList<int> filtered; // the lots selected while the filter shows
+        int current;         // the current lot meanwhile
+        bool cleared;        // the filter is cleared before the next click
+        Click next;
+        QList<int> after;
+    } cases[] = {
+        {"Ctrl-click, a filter hiding none",
+         {{5, plain}, {9, ctrl}},
+         "ACTIVE",
+         "y",
+         {5, 9},
+         9,
+         false,
+         {12, shift},
+         {5, 9, 10, 11, 12}},
+        {"Ctrl-click, a filter hiding no row, cleared",
+         {{5, plain}, {9, ctrl}},
+         "PARCELTYPE",
+         "3",
+         {5, 9},
+         9,
+         true,
+         {12, shift},
+         {5, 9, 10, 11, 12}},
+        {"Shift range, shrunk after a filter",
+         {{5, plain}, {9, shift}},
+         "ACTIVE",
+         "y",
+         {5, 6, 7, 8, 9},
+         9,
+         true,
+         {7, shift},
+         {5, 6, 7}},
+        {"Shift range, a filter hiding some",
+         {{5, plain}, {9, shift}},
+         "STATUS",
+         "l",
+         {8},
+         10,
+         false,
+         {12, ctrl},
+         {8, 12}},
+        {"Ctrl-click, a filter hiding both, cleared",
+         {{5, plain}, {9, ctrl}},
+         "STATUS",
+         "l",
+         {},
+         10,
+         true,
+         {12, shift},
+         {5, 9, 10, 11, 12}},
+        {"a filter hiding every row, cleared",
+         {{8, plain}, {12, ctrl}},
+         "STATUS",
+         "zz",
+         {},
+         0,
+         true,
+         {10, shift},
+         {8, 10, 11, 12}},
+    };
+    const auto lot = [](int n) { return "0104001" + QString("%1").arg(n, 3, 10, QChar('0')) + "000"; };
+    const auto ids = [&](const QList<int> &lots) {
+        QSet<long> set;
+        for (int n : lots)
+            set.insert(id(lot(n)));
+        return set;
+    };
+    const auto selected = [&] {
+        const QList<long> list = f->grid->SelectedParcelIds();
+        return QSet<long>(list.begin(), list.end());
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        f->Open({"A01", "B0104", "C0104001"});
+        f->grid->ToggleGridFilterBar(false);
+        for (const Click &click : c.clicks)
+            QTest::mouseClick(f->dgCards->viewport(), Qt::LeftButton, click.second,
+                              rectOf(lot(click.first)).center());
+        const int hub = f->services.hubRuns;
+        f->grid->ToggleGridFilterBar(true);
+        typeFilter(c.field, c.text);
+        EXPECT_EQ(selected(), ids(c.filtered));
+        EXPECT_EQ(f->grid->CurrentParcelId(), c.current ? id(lot(c.current)) : -1);
+        const bool changed =
+            ids(c.filtered).size() != qsizetype(c.clicks.size() == 2 && c.clicks[1].second == shift ? 5 : 2);
+        EXPECT_EQ(f->services.hubRuns > hub, changed);
+        if (c.cleared) {
+            typeFilter(c.field, "");
+            EXPECT_EQ(f->grid->CurrentParcelId(), id(lot(c.clicks.last().first)));
+        }
+        QTest::mouseClick(f->dgCards->viewport(), Qt::LeftButton, c.next.second,
+                          rectOf(lot(c.next.first)).center());
+        EXPECT_EQ(selected(), ids(c.after));
+        EXPECT_EQ(f->grid->CurrentParcelId(), id(lot(c.next.first)));
+    }
 }
 
 TEST_P(CardGridTest, TheSelectionIsReadInTheOrderTheClerkSelectedTheRows)

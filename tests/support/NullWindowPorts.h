@@ -63,6 +63,7 @@ public:
 class NullCardServices : public CardServices {
 public:
     void UpdateGridSelection() override {}
+    void FollowGridSelection() override {}
     void UpdateTaskTabGrid(int, bool) override {}
     bool ParcelHasGenealogy(long) override { return false; }
     QSet<long> ParcelsWithGenealogy(const QList<long> &parcelIds) override

@@ -16,18 +16,63 @@ void GridFilterProxy::SetRowFilter(const GridRowFilter &filter)
         m_all = filter.IsEmpty();
         return;
     }
-    if (m_all) {
-        if (filter.IsEmpty())
-            return;
-        m_rows.resize(m_count);
-        std::iota(m_rows.begin(), m_rows.end(), 0);
-        m_all = false;
+    if (m_all && filter.IsEmpty())
+        return;
+    const bool all = filter.IsEmpty();
+    const int sourceRows = sourceModel()->rowCount();
+    QList<int> rows;
+    if (!all) {
+        for (int row = 0; row < sourceRows; ++row)
+            if (accepts(row))
+                rows.append(row);
     }
-    const int lastSource = sourceModel()->rowCount() - 1;
-    removeRejected(0, lastSource);
-    insertAccepted(0, lastSource);
-    if (filter.IsEmpty())
+    const qsizetype shownBefore = m_all ? m_count : m_rows.size();
+    const bool same = all || m_all ? (all ? sourceRows : rows.size()) == shownBefore : rows == m_rows;
+    if (same) {
+        // The same rows stay shown: nothing for the views to hear.
+        if (all) {
+            showEveryRow();
+        } else {
+            m_all = false;
+            m_rows = std::move(rows);
+        }
+        return;
+    }
+    if (shownBefore == 0 || (all ? sourceRows : rows.size()) == 0) {
+        // No row shown before or after: the views hold nothing of a row
+        // that stays, and start afresh.
+        beginResetModel();
+        m_all = all;
+        m_rows = all ? QList<int>() : std::move(rows);
+        m_count = all ? sourceRows : static_cast<int>(m_rows.size());
+        endResetModel();
+        return;
+    }
+    // The rows shown change as one change of their layout, not as rows
+    // removed and inserted (which would commit the range a next Shift-click
+    // replaces): the views keep their selection, Shift anchor and current
+    // row on every row still shown, and let go of those the filter takes out.
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList saved = persistentIndexList();
+    QList<int> savedRows;
+    savedRows.reserve(saved.size());
+    for (const QModelIndex &index : saved)
+        savedRows.append(sourceRowOf(index.row()));
+    if (all) {
         showEveryRow();
+        m_count = sourceRows;
+    } else {
+        m_all = false;
+        m_rows = std::move(rows);
+        m_count = static_cast<int>(m_rows.size());
+    }
+    for (qsizetype i = 0; i < saved.size(); ++i) {
+        const int row = proxyRowOf(savedRows[i]);
+        const QModelIndex to = row >= 0 ? index(row, saved[i].column()) : QModelIndex();
+        if (to != saved[i])
+            changePersistentIndex(saved[i], to);
+    }
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 void GridFilterProxy::setSourceModel(QAbstractItemModel *source)

@@ -8,10 +8,10 @@
 // The views on it hear of the table's changes as the table tells them: rows
 // inserted or removed as rows, a change of the rows' layout as one (with its
 // hint), so that they keep their selection, anchor and current row on their
-// rows. Through a layout change the proxy moves its persistent indexes one at
-// a time, by the table's own answer where it gives one (RowMoveTeller), else
-// by a persistent index of the table's held for each. With no filter the
-// proxy's rows are the table's and map without a lookup.
+// rows. A new filter is one change of the rows' layout too. Through a layout change the proxy moves its
+// persistent indexes one at a time, by the table's own answer where it gives one (RowMoveTeller), else by a
+// persistent index of the table's held for each. With no filter the proxy's rows are the table's and map
+// without a lookup.
 
 #include "base/grid/GridRowFilter.h"
 
@@ -39,9 +39,12 @@ public:
     static constexpr int DateFormatRole = Qt::UserRole + 3;
 
     const GridRowFilter &RowFilter() const { return m_rowFilter; }
-    // Puts the filter on the rows; an empty filter shows every row. Rows
-    // the filter takes out are removed, rows it lets in inserted, as the
-    // views hear it.
+    // Puts the filter on the rows; an empty filter shows every row. The
+    // views hear one change of the rows' layout (only rows move): what they
+    // hold of a row still shown stays on it (a selection's range that a
+    // next Shift-click replaces included), what they hold of a row taken
+    // out is let go. Nothing where the same rows stay shown; a reset where
+    // no row was or is shown (they then hold nothing of a row that stays).
     void SetRowFilter(const GridRowFilter &filter);
 
     void setSourceModel(QAbstractItemModel *source) override;

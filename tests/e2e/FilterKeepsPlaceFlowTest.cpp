@@ -1,0 +1,384 @@
+// The filter bar changes only what the parcel grid shows, through the main
+// window on SQLite and PostgreSQL: the clerk's clicks, Ctrl-clicks,
+// Shift-clicks, Shift with the arrow keys and Ctrl+A, then a filter that hides
+// none, some or all of the selection, typed and cleared, under a heading sort,
+// with another clerk's parcels added and Refresh. While the filter shows,
+// panel 2, the tools and the pages follow the selection the grid shows; the
+// clerk's next click or key selects what it would have without the filter;
+// and the next Retire writes exactly the parcels the grid then selects.
+
+#include "ClerksPlaceFixture.h"
+
+#include "base/services/ParcelServices.h"
+#include "platform/grid/FilterHeader.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+
+namespace filter_keeps_place {
+
+using Backend = SampleProject::Backend;
+
+const QString kClerkB = QStringLiteral("filter-keeps-place-clerk-B");
+
+QString lot(int n)
+{
+    return "0104001" + QString("%1").arg(n, 3, 10, QChar('0')) + "000";
+}
+
+// Parcels clerk B adds inside the clerk's next Shift range (lot 10½) and
+// before the clerk's first parcel (lot 4½).
+const QString kAddedInside = "0104001010500", kAddedBefore = "0104001004500";
+
+// A step of the clerk's: a click on a lot's row, a key on the grid, or a
+// click on a column's heading.
+struct Step {
+    enum Kind { Click, Key, Heading } kind;
+    int lot = 0;
+    Qt::KeyboardModifiers modifiers = {};
+    Qt::Key key = Qt::Key_unknown;
+    QString field = {};
+};
+
+Step clickLot(int n, Qt::KeyboardModifiers m = {})
+{
+    return {Step::Click, n, m};
+}
+Step keyOn(Qt::Key k, Qt::KeyboardModifiers m = {})
+{
+    return {Step::Key, 0, m, k};
+}
+Step headingOf(const QString &field)
+{
+    return {Step::Heading, 0, {}, Qt::Key_unknown, field};
+}
+
+const auto kShift = Qt::ShiftModifier;
+const auto kCtrl = Qt::ControlModifier;
+
+struct FilterCase {
+    const char *name;
+    QList<Step> steps; // the clerk's selection
+    QString field, text;
+    QList<int> whileFiltered; // the lots selected while the filter shows
+    bool cleared;             // the filter is cleared before the next step
+    bool peerAndRefresh;      // clerk B adds two parcels, the clerk presses Refresh
+    QList<Step> next;
+    QList<int> after;            // the lots selected after the next step (-n: every row shown but lot n)
+    QStringList addedAfter = {}; // B's parcels selected then
+};
+
+const FilterCase kCases[] = {
+    {"Ctrl-click, a filter hiding none",
+     {clickLot(5), clickLot(9, kCtrl)},
+     "ACTIVE",
+     "y",
+     {5, 9},
+     false,
+     false,
+     {clickLot(12, kShift)},
+     {5, 9, 10, 11, 12}},
+    {"Ctrl-click, a filter hiding no row at all, typed and cleared",
+     {clickLot(5), clickLot(9, kCtrl)},
+     "PARCELTYPE",
+     "3",
+     {5, 9},
+     true,
+     false,
+     {clickLot(12, kShift)},
+     {5, 9, 10, 11, 12}},
+    {"Shift-click range, a filter hiding none, the range shrunk",
+     {clickLot(5), clickLot(9, kShift)},
+     "ACTIVE",
+     "y",
+     {5, 6, 7, 8, 9},
+     false,
+     false,
+     {clickLot(7, kShift)},
+     {5, 6, 7}},
+    {"Shift-click range, a filter hiding some, Ctrl-click",
+     {clickLot(5), clickLot(9, kShift)},
+     "STATUS",
+     "l",
+     {8},
+     false,
+     false,
+     {clickLot(12, kCtrl)},
+     {8, 12}},
+    {"Ctrl-click, a filter hiding all of the selection, typed and cleared",
+     {clickLot(5), clickLot(9, kCtrl)},
+     "STATUS",
+     "l",
+     {},
+     true,
+     false,
+     {clickLot(12, kShift)},
+     {5, 9, 10, 11, 12}},
+    {"Ctrl-click, a filter hiding every row, typed and cleared",
+     {clickLot(8), clickLot(12, kCtrl)},
+     "STATUS",
+     "zz",
+     {},
+     true,
+     false,
+     {clickLot(10, kShift)},
+     {8, 10, 11, 12}},
+    {"Shift+Down, a filter hiding a lot above, Shift+Down again",
+     {clickLot(5), keyOn(Qt::Key_Down, kShift), keyOn(Qt::Key_Down, kShift)},
+     "ACTIVE",
+     "y",
+     {5, 6, 7},
+     false,
+     false,
+     {keyOn(Qt::Key_Down, kShift)},
+     {5, 6, 7, 8}},
+    {"Ctrl+A, a filter hiding some, typed and cleared, Ctrl-click",
+     {clickLot(5), keyOn(Qt::Key_A, kCtrl)},
+     "STATUS",
+     "l",
+     {1, 2, 4, 8, 10, 11, 12, 13, 15, 17, 18, 19},
+     true,
+     false,
+     {clickLot(8, kCtrl)},
+     {-8}},
+    {"Ctrl+A under a filter hiding some, cleared", {clickLot(5)}, "STATUS", "l", {}, true, false, {}, {}},
+    {"sorted by ACTIVE, Ctrl-click, a filter hiding no row, typed and cleared",
+     {headingOf("ACTIVE"), clickLot(5), clickLot(16, kCtrl)},
+     "PARCELTYPE",
+     "3",
+     {5, 16},
+     true,
+     false,
+     {clickLot(2, kShift)},
+     {1, 2, 5, 16}},
+    {"Ctrl-click, a filter hiding none, B adds and Refresh",
+     {clickLot(5), clickLot(9, kCtrl)},
+     "ACTIVE",
+     "y",
+     {5, 9},
+     false,
+     true,
+     {clickLot(12, kShift)},
+     {5, 9, 10, 11, 12},
+     {kAddedInside}},
+    {"Shift-click range, a filter hiding some, B adds and Refresh, cleared",
+     {clickLot(5), clickLot(9, kShift)},
+     "STATUS",
+     "l",
+     {8},
+     true,
+     true,
+     {clickLot(10, kCtrl)},
+     {5, 6, 7, 8, 9, 10}},
+};
+
+class FilterKeepsPlaceFlow : public ClerksPlaceFixture {
+protected:
+    FilterKeepsPlaceFlow() : ClerksPlaceFixture(kClerkB) {}
+
+    void start()
+    {
+        startWith("ACTIVE|STATUS|PARCELTYPE|LEGAL");
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        selectInBlock({});
+        ASSERT_TRUE(WindowSettled(*window));
+        prompter.clear();
+    }
+
+    void take(const Step &s)
+    {
+        switch (s.kind) {
+        case Step::Click: {
+            const int row = int(pinsShown().indexOf(lot(s.lot)));
+            ASSERT_GE(row, 0) << lot(s.lot).toStdString();
+            clickRow(row, s.modifiers);
+            break;
+        }
+        case Step::Key:
+            QTest::keyClick(dgCards, s.key, s.modifiers);
+            break;
+        case Step::Heading: {
+            const int column = columnOf(s.field);
+            ASSERT_GE(column, 0);
+            QHeaderView *header = dgCards->horizontalHeader();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + 4, header->height() - 4));
+            break;
+        }
+        }
+        ASSERT_TRUE(WindowSettled(*window));
+    }
+
+    QLineEdit *filterField(const QString &field) const
+    {
+        auto *header = window->findChild<FilterHeader *>("dgCardsHeader");
+        return header ? header->Editor(columnOf(field)) : nullptr;
+    }
+
+    void typeFilter(const QString &field, const QString &text)
+    {
+        if (!window->abrMain().Tool("btnFilterBar")->isChecked())
+            window->abrMain().Tool("btnFilterBar")->trigger();
+        QLineEdit *filter = filterField(field);
+        ASSERT_NE(filter, nullptr);
+        QTest::mouseClick(filter, Qt::LeftButton);
+        QTest::keyClicks(filter, text);
+        ASSERT_TRUE(WindowSettled(*window));
+    }
+
+    // Clears the text key by key, as the clerk does.
+    void clearFilter(const QString &field)
+    {
+        QLineEdit *filter = filterField(field);
+        ASSERT_NE(filter, nullptr);
+        QTest::mouseClick(filter, Qt::LeftButton);
+        QTest::keyClick(filter, Qt::Key_End);
+        while (!filter->text().isEmpty())
+            QTest::keyClick(filter, Qt::Key_Backspace);
+        ASSERT_TRUE(WindowSettled(*window));
+    }
+
+    void clerkBAdds(const QString &pin)
+    {
+        clerkB("INSERT INTO " + quotedTable("PARCELS") +
+               " (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"STATUS\", \"LEGAL\") VALUES ('" + pin +
+               "', 'Y', 3, 'L', 'ADDED BY B')");
+    }
+
+    QStringList pinsOf(const QList<int> &lots, const QStringList &more = {}) const
+    {
+        QStringList pins = more;
+        for (int n : lots)
+            pins << lot(n);
+        pins.sort();
+        return pins;
+    }
+
+    // Panel 2, the tools and the pages follow the selection the grid shows.
+    // After a click the pages may show its row though a Ctrl-click took it
+    // out (`clicked`); after a filter never a row the clerk did not select.
+    void expectFollowers(const QStringList &selected, bool clicked = false)
+    {
+        EXPECT_EQ(panel(2), QString::number(selected.size()));
+        EXPECT_EQ(window->abrMain().Tool("btnDelete")->isEnabled(), !selected.isEmpty());
+        // The pages show a parcel the clerk chose: a selected one, or the
+        // current row a Ctrl-click took out.
+        const long pages = window->Services().parcels->CurrentParcelId();
+        const QStringList chosen = clicked ? selected + QStringList{currentPin()} : selected;
+        if (chosen.isEmpty()) {
+            EXPECT_EQ(pages, 0);
+            return;
+        }
+        QStringList pagesPin;
+        for (const QString &pin : chosen)
+            if (sample->ParcelId(pin) == pages)
+                pagesPin << pin;
+        EXPECT_FALSE(pagesPin.isEmpty()) << "the pages show parcel " << pages;
+        const QList<long> order = window->Services().parcels->SelectedParcelIds();
+        EXPECT_EQ(order.size(), selected.size());
+    }
+};
+
+TEST_P(FilterKeepsPlaceFlow, AFilterChangesWhatTheGridShowsAndNothingElse)
+{
+    for (const FilterCase &c : kCases) {
+        SCOPED_TRACE(c.name);
+        start();
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        for (const Step &s : c.steps) {
+            take(s);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        const QString current = currentPin();
+        typeFilter(c.field, c.text);
+        ASSERT_FALSE(HasFatalFailure());
+        if (QString(c.name).startsWith("Ctrl+A under")) {
+            // Ctrl+A while the filter shows selects the rows shown alone.
+            take(keyOn(Qt::Key_A, kCtrl));
+            const QStringList shown = pinsShown();
+            EXPECT_EQ(selectedPins(), [&] {
+                QStringList all = shown;
+                all.sort();
+                return all;
+            }());
+            expectFollowers(selectedPins());
+            clearFilter(c.field);
+            QStringList expected = shown;
+            expected.sort();
+            EXPECT_EQ(selectedPins(), expected);
+            expectFollowers(expected);
+            expectRetireWritesExactly(pinsShown(), expected);
+            continue;
+        }
+        EXPECT_EQ(selectedPins(), pinsOf(c.whileFiltered)) << pinsShown().join(" ").toStdString();
+        expectFollowers(pinsOf(c.whileFiltered));
+        if (c.peerAndRefresh) {
+            clerkBAdds(kAddedInside);
+            clerkBAdds(kAddedBefore);
+            window->abrMain().Tool("btnRefresh")->trigger();
+            ASSERT_TRUE(WindowSettled(*window));
+            ASSERT_TRUE(pinsShown().contains(kAddedInside));
+            EXPECT_EQ(selectedPins(), pinsOf(c.whileFiltered));
+            expectFollowers(pinsOf(c.whileFiltered));
+        }
+        if (c.cleared) {
+            clearFilter(c.field);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(currentPin(), current);
+        }
+        for (const Step &s : c.next) {
+            take(s);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        QStringList expected = pinsOf(c.after, c.addedAfter);
+        if (c.after.size() == 1 && c.after.first() < 0) {
+            expected = pinsShown();
+            expected.removeAll(lot(-c.after.first()));
+            expected.sort();
+        }
+        EXPECT_EQ(selectedPins(), expected) << pinsShown().join(" ").toStdString();
+        expectFollowers(expected, true);
+        expectRetireWritesExactly(pinsShown(), expected);
+        EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+            << everything().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, FilterKeepsPlaceFlow,
+                         ::testing::Values(Backend::SQLite, Backend::PostgreSQL), [](const auto &info) {
+                             return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
+
+// A folder click paints the grid once: its headings are announced anew only
+// where their pictures change.
+TEST_P(FilterKeepsPlaceFlow, AFolderClickPaintsTheGridOnce)
+{
+    start();
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    dgCards->viewport()->installEventFilter(&count);
+    for (const QString &key : {QStringLiteral("C0104002"), QStringLiteral("C0104001")}) {
+        SCOPED_TRACE(key.toStdString());
+        QTreeWidgetItem *folder = node(key);
+        ASSERT_NE(folder, nullptr);
+        count.paints = 0;
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(folder).center());
+        ASSERT_TRUE(WindowSettled(*window));
+        EXPECT_EQ(count.paints, 1);
+    }
+    dgCards->viewport()->removeEventFilter(&count);
+}
+
+} // namespace filter_keeps_place
