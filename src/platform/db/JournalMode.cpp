@@ -2,6 +2,7 @@
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/QueryRows.h"
+#include "platform/db/UnchangingFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -52,6 +53,24 @@ void setBusyTimeoutZero(QSqlDatabase &db)
     firstValue(db, QStringLiteral("PRAGMA busy_timeout = 0"), ok);
 }
 
+// True when a journal a save cut short left beside path cannot be rolled back
+// by this connection (the file or its folder may not be written), so nothing
+// of the register can be read here. A save another program has in progress
+// is busy, not this.
+bool interruptedSaveStays(QSqlDatabase &db, const QString &path)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    if (!QFileInfo::exists(journal))
+        return false;
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        return false;
+    bool ok = false;
+    const int code = query.lastError().nativeErrorCode().toInt(&ok);
+    constexpr int ReadOnlyRollback = 776, IoError = 10;
+    return ok && (code == ReadOnlyRollback || (code & 0xff) == IoError) && QFileInfo::exists(journal);
+}
+
 } // namespace
 
 bool JournalMode::FileIsWriteAhead(const QString &path)
@@ -66,6 +85,8 @@ bool JournalMode::FileIsWriteAhead(const QString &path)
 QString JournalMode::Apply(QSqlDatabase &db, const QString &path, const QString &forcedMode)
 {
     setBusyTimeoutZero(db);
+    if (interruptedSaveStays(db, path))
+        return InterruptedSaveText();
     bool ok = false;
     if (!forcedMode.isEmpty()) {
         firstValue(db, QStringLiteral("PRAGMA journal_mode = %1").arg(forcedMode), ok);
@@ -88,7 +109,7 @@ QString JournalMode::Apply(QSqlDatabase &db, const QString &path, const QString 
     db.close();
     db.setDatabaseName(ImmutableUri(path));
     db.setConnectOptions(ReadOnlyUriOptions(options));
-    if (db.open()) {
+    if (UnchangingFile::Open(db)) {
         setBusyTimeoutZero(db);
         return {};
     }
@@ -100,7 +121,8 @@ QString JournalMode::Apply(QSqlDatabase &db, const QString &path, const QString 
 
 QString JournalMode::ApplyBeforeOpening(const QString &path, const QString &forcedMode)
 {
-    if (!QFileInfo(path).isFile() || (forcedMode.isEmpty() && !FileIsWriteAhead(path)))
+    if (!QFileInfo(path).isFile() || (forcedMode.isEmpty() && !FileIsWriteAhead(path) &&
+                                      !QFileInfo::exists(path + QStringLiteral("-journal"))))
         return {};
     const QString name = QStringLiteral("journal-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString refusal;
@@ -117,11 +139,12 @@ QString JournalMode::ApplyBeforeOpening(const QString &path, const QString &forc
 
 QString JournalMode::UnfinishedWriteAheadText()
 {
-    return QStringLiteral(
-        "The register cannot be read here. The file beside it whose name ends in -wal holds saved work "
-        "that the register file does not hold yet, and that work can only be taken in where the register's "
-        "folder may be written. Open the register once where its folder may be written (or copy the "
-        "register together with its -wal file to such a place); it can then be read here again.");
+    return ErrorNumber::Text(ErrorNumber::UnfinishedWriteAhead);
+}
+
+QString JournalMode::InterruptedSaveText()
+{
+    return ErrorNumber::Text(ErrorNumber::InterruptedSaveReadOnly);
 }
 
 QString JournalMode::ReadOnlyUriOptions(const QString &options)
