@@ -474,11 +474,12 @@ TEST_F(UnchangingRegister, ASaveWhileRowsAreReadIsToldAsAReadThatMetAnotherClerk
 }
 
 
-// A save cut short, the register then opened: where the journal can be rolled
-// back (the place it was left, a copy of both files elsewhere) the register
-// opens as it was before the save; where the connection may only read, it is
-// not opened: the clerk is told in plain words to open it once where its
-// folder may be written, and neither file is touched.
+// A save cut short, the register then opened where the journal can be rolled
+// back (the place it was left, a copy of both files elsewhere): it opens as
+// it was before the save. A connection that may only read meets the journal
+// in plain words: open the register once where its folder may be written.
+// (Where the clerk may not write, the opening is refused before anything is
+// read: RegisterFileReadOnly runs that as a clerk who is not the superuser.)
 TEST(RegisterJournalCutShort, ASaveCutShortIsRolledBackOrToldInPlainWords)
 {
     QTemporaryDir dir;
@@ -496,7 +497,7 @@ TEST(RegisterJournalCutShort, ASaveCutShortIsRolledBackOrToldInPlainWords)
         bool copied;
     } cases[] = {{"where it was left", false, false},
                  {"a copy with its journal", false, true},
-                 {"where it may only be read", true, false}};
+                 {"read by a connection that may only read", true, false}};
     int n = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -516,13 +517,7 @@ TEST(RegisterJournalCutShort, ASaveCutShortIsRolledBackOrToldInPlainWords)
         const QByteArray file = digestOf(path), journal = digestOf(path + "-journal");
         OwnConnection opened(path, c.readOnly ? "QSQLITE_OPEN_READONLY" : "");
         QSqlDatabase db = opened.db();
-        const QString refusal = JournalMode::Apply(db, path, {});
         if (c.readOnly) {
-            EXPECT_EQ(refusal, JournalMode::InterruptedSaveText());
-            EXPECT_EQ(digestOf(path), file);
-            EXPECT_EQ(digestOf(path + "-journal"), journal);
-            // A read on a connection already open when the save was cut
-            // short says the same.
             QSqlQuery q(db);
             const QString read = "SELECT COUNT(*) FROM t";
             ASSERT_FALSE(q.exec(read));
@@ -530,8 +525,10 @@ TEST(RegisterJournalCutShort, ASaveCutShortIsRolledBackOrToldInPlainWords)
             EXPECT_EQ(e.Number(), ErrorNumber::InterruptedSaveReadOnly);
             EXPECT_EQ(e.Description(), JournalMode::InterruptedSaveText());
             EXPECT_TRUE(e.HasPlainWords());
+            EXPECT_EQ(digestOf(path), file);
+            EXPECT_EQ(digestOf(path + "-journal"), journal);
         } else {
-            EXPECT_EQ(refusal, QString());
+            EXPECT_EQ(JournalMode::Apply(db, path, {}), QString());
             EXPECT_EQ(opened.text("SELECT COUNT(*) FROM t"), "1");
             EXPECT_EQ(digestOf(path), digestOf(source)) << "rolled back whole";
             EXPECT_EQ(opened.text("PRAGMA integrity_check"), "ok");

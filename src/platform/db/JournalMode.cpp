@@ -14,6 +14,8 @@
 #include <QUrlQuery>
 #include <QUuid>
 
+#include <unistd.h>
+
 namespace {
 
 // The first row's value of statement, or empty when it fails.
@@ -53,22 +55,38 @@ void setBusyTimeoutZero(QSqlDatabase &db)
     firstValue(db, QStringLiteral("PRAGMA busy_timeout = 0"), ok);
 }
 
-// True when a journal a save cut short left beside path cannot be rolled back
-// by this connection (the file or its folder may not be written), so nothing
-// of the register can be read here. A save another program has in progress
-// is busy, not this.
-bool interruptedSaveStays(QSqlDatabase &db, const QString &path)
+// True when a journal a save cut short left beside path cannot be rolled
+// back here (the file, its folder or the disk may not be written), so nothing
+// of the register can be read here. It is found by a look that may only read,
+// so the file is never written where it cannot be made whole: a journal the
+// reader could roll back into the file but not remove after (a folder that
+// may not be written) would leave it unreadable all the same. A save another
+// program has in progress is busy, not this.
+bool interruptedSaveStays(const QString &path)
 {
     const QString journal = path + QStringLiteral("-journal");
     if (!QFileInfo::exists(journal))
         return false;
-    QSqlQuery query(db);
-    if (query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+    const QString name = QStringLiteral("journal-look-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool cutShort = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            constexpr int ReadOnlyRollback = 776;
+            cutShort = !query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
+                       query.lastError().nativeErrorCode().toInt() == ReadOnlyRollback;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!cutShort)
         return false;
-    bool ok = false;
-    const int code = query.lastError().nativeErrorCode().toInt(&ok);
-    constexpr int ReadOnlyRollback = 776, IoError = 10;
-    return ok && (code == ReadOnlyRollback || (code & 0xff) == IoError) && QFileInfo::exists(journal);
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::access(file.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0;
 }
 
 } // namespace
@@ -85,7 +103,7 @@ bool JournalMode::FileIsWriteAhead(const QString &path)
 QString JournalMode::Apply(QSqlDatabase &db, const QString &path, const QString &forcedMode)
 {
     setBusyTimeoutZero(db);
-    if (interruptedSaveStays(db, path))
+    if (interruptedSaveStays(path))
         return InterruptedSaveText();
     bool ok = false;
     if (!forcedMode.isEmpty()) {
