@@ -311,7 +311,9 @@ std::string readOnlyCaseName(const ReadOnlyCase &c)
     const char *places[] = {"FolderNotWritable", "FileReadOnly", "ReadOnlyDisk"};
     const QString mode = c.mode;
     return std::string(places[int(c.place)]) + "_" +
-           (mode == "wal" ? "LeftInWal" : mode == "cutshort" ? "SaveCutShort" : "Rollback") +
+           (mode == "wal"        ? "LeftInWal"
+            : mode == "cutshort" ? "SaveCutShort"
+                                 : "Rollback") +
            (c.newClerk ? "_NewClerk" : "");
 }
 
@@ -473,20 +475,16 @@ TEST_P(RegisterFileReadOnly, TheStartAFolderClickAndRetireOnARegisterThatMayOnly
     EXPECT_TRUE(child.passed()) << child.output.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, RegisterFileReadOnly,
-                         ::testing::Values(ReadOnlyCase{Place::FolderNotWritable, "delete"},
-                                           ReadOnlyCase{Place::FolderNotWritable, "wal"},
-                                           ReadOnlyCase{Place::FileReadOnly, "delete"},
-                                           ReadOnlyCase{Place::FileReadOnly, "wal"},
-                                           ReadOnlyCase{Place::ReadOnlyDisk, "delete"},
-                                           ReadOnlyCase{Place::ReadOnlyDisk, "wal"},
-                                           ReadOnlyCase{Place::FolderNotWritable, "cutshort"},
-                                           ReadOnlyCase{Place::FileReadOnly, "cutshort"},
-                                           ReadOnlyCase{Place::ReadOnlyDisk, "cutshort"},
-                                           ReadOnlyCase{Place::FolderNotWritable, "wal", true},
-                                           ReadOnlyCase{Place::FileReadOnly, "delete", true},
-                                           ReadOnlyCase{Place::ReadOnlyDisk, "delete", true}),
-                         [](const auto &info) { return readOnlyCaseName(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Places, RegisterFileReadOnly,
+    ::testing::Values(
+        ReadOnlyCase{Place::FolderNotWritable, "delete"}, ReadOnlyCase{Place::FolderNotWritable, "wal"},
+        ReadOnlyCase{Place::FileReadOnly, "delete"}, ReadOnlyCase{Place::FileReadOnly, "wal"},
+        ReadOnlyCase{Place::ReadOnlyDisk, "delete"}, ReadOnlyCase{Place::ReadOnlyDisk, "wal"},
+        ReadOnlyCase{Place::FolderNotWritable, "cutshort"}, ReadOnlyCase{Place::FileReadOnly, "cutshort"},
+        ReadOnlyCase{Place::ReadOnlyDisk, "cutshort"}, ReadOnlyCase{Place::FolderNotWritable, "wal", true},
+        ReadOnlyCase{Place::FileReadOnly, "delete", true}, ReadOnlyCase{Place::ReadOnlyDisk, "delete", true}),
+    [](const auto &info) { return readOnlyCaseName(info.param); });
 
 namespace {
 
@@ -536,8 +534,8 @@ TEST_F(RegisterFileChild, ReadsWhileAnotherClerkSaves)
         ASSERT_EQ(own.text("PRAGMA journal_mode = wal"), "wal");
         activeBefore = own.text("SELECT COUNT(*) FROM \"PARCELS\" WHERE \"ACTIVE\" = 'Y'");
     }
-    ASSERT_TRUE(QFile::setPermissions(kept, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
-                                                QFile::ExeOther));
+    ASSERT_TRUE(
+        QFile::setPermissions(kept, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
     ASSERT_FALSE(sample->Project()->Connection().isEmpty()) << sample->Project()->LastError().toStdString();
 
     openWindow();
@@ -586,14 +584,16 @@ TEST_F(RegisterFileChild, ReadsWhileAnotherClerkSaves)
         });
         window->abrMain().Tool("btnParcelCountMax")->trigger();
         ASSERT_TRUE(WindowSettled(*window));
-        EXPECT_EQ(total, QString::number(activeBefore.toInt() - 1)) << "active before: " << activeBefore.toStdString();
+        EXPECT_EQ(total, QString::number(activeBefore.toInt() - 1))
+            << "active before: " << activeBefore.toStdString();
     } else {
         if (work == "Refresh") {
             window->abrMain().Tool("btnRefresh")->trigger();
         } else {
             QTreeWidgetItem *block = node("C0104001");
             ASSERT_NE(block, nullptr);
-            QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
+            QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {},
+                              trvCard->visualItemRect(block).center());
         }
         ASSERT_TRUE(WindowSettled(*window));
         EXPECT_TRUE(shownPins().contains(kAddedLot)) << shownPins().join(" ").toStdString();
@@ -632,7 +632,8 @@ TEST_P(RegisterFileShared, TheFirstReadAfterAnotherClerksSaveShowsIt)
         env.insert("XDG_CONFIG_HOME", talk.filePath("config"));
         env.insert("TMPDIR", talk.filePath("tmp"));
         ClerkNotSuperuser::Own(talk.path());
-        QFile::setPermissions(talk.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(talk.filePath("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     ChildRun child("ReadsWhileAnotherClerkSaves", env, wrapper);
     ASSERT_TRUE(waitForFile(talk.filePath("ready"), &child.process)) << child.process.readAll().toStdString();
@@ -644,8 +645,8 @@ TEST_P(RegisterFileShared, TheFirstReadAfterAnotherClerksSaveShowsIt)
         ASSERT_FALSE(name.isEmpty()) << other.LastError().toStdString();
         QSqlQuery q(QSqlDatabase::database(name, false));
         for (const QString &sql :
-             {"INSERT INTO \"PARCELS\" (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"SUBNAME\") VALUES ('" + kAddedLot +
-                  "', 'Y', 3, 'LOT')",
+             {"INSERT INTO \"PARCELS\" (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"SUBNAME\") VALUES ('" +
+                  kAddedLot + "', 'Y', 3, 'LOT')",
               "DELETE FROM \"PARCELS\" WHERE \"PIN\" = '" + kDeletedLot + "'",
               "UPDATE \"PARCELS\" SET \"ACTIVE\" = 'N' WHERE \"PIN\" = '" + kRetiredLot + "'"})
             ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();

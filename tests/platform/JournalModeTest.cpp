@@ -185,7 +185,7 @@ TEST(DatabaseError, AWriteOnARegisterThatMayOnlyBeReadIsToldInPlainWords)
     {
         QSqlDatabase::addDatabase("QSQLITE", name);
         const QSqlDriver *sqlite = QSqlDatabase::database(name, false).driver();
-        const long readOnly = ErrorNumber::RegisterReadOnly;
+        const long readOnly = ErrorNumber::RegisterReadOnly, cutShort = ErrorNumber::InterruptedSaveReadOnly;
         const struct {
             const char *code;
             const QSqlDriver *driver;
@@ -195,7 +195,7 @@ TEST(DatabaseError, AWriteOnARegisterThatMayOnlyBeReadIsToldInPlainWords)
             {"8", sqlite, true, readOnly},    // a read-only file or connection
             {"264", sqlite, true, readOnly},  // recovery needs a write
             {"520", sqlite, true, readOnly},  // the shared memory cannot be written
-            {"776", sqlite, true, ErrorNumber::InterruptedSaveReadOnly}, // a hot journal cannot be rolled back
+            {"776", sqlite, true, cutShort},  // a hot journal cannot be rolled back
             {"1032", sqlite, true, readOnly}, // the file was moved away
             {"1288", sqlite, true, readOnly}, // can't initialise the shared memory
             {"1544", sqlite, true, readOnly}, // the folder may not be written
@@ -379,7 +379,7 @@ protected:
         ASSERT_EQ(reads(), "1,2,3");
         ASSERT_TRUE(QFile::remove(path + "-shm")) << "the other clerk's place has its own shared memory";
     }
-    QString reads() { return programReads(projectDb(), "SELECT a FROM t ORDER BY a"); }
+    std::string reads() { return programReads(projectDb(), "SELECT a FROM t ORDER BY a").toStdString(); }
     // The other clerk with this program: the file is given back the rollback
     // journal (the reader holds no lock), a row added, one deleted.
     void saveByThisProgram()
@@ -403,7 +403,7 @@ protected:
     }
     // What a background reader's copy of the connection counts; empty when
     // it reads nothing.
-    QString countedByACopy()
+    std::string countedByACopy()
     {
         ThreadConnection copy("unchanging-copy");
         QString counted;
@@ -412,7 +412,7 @@ protected:
                      counted = q.next() ? q.value(0).toString() : QString();
                      return !counted.isEmpty();
                  });
-        return copy.MetBusyRegister() ? QString() : counted;
+        return copy.MetBusyRegister() ? std::string() : counted.toStdString();
     }
 };
 
@@ -422,13 +422,12 @@ protected:
 // path, with the locks every reader takes, and shows the other clerk's save.
 TEST_F(UnchangingRegister, AReadAfterAnotherClerksSaveShowsIt)
 {
-    const QString before = countedByACopy();
-    EXPECT_EQ(before, "3");
+    EXPECT_EQ(countedByACopy(), "3");
     saveByThisProgram();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(JournalMode::FileIsWriteAhead(path));
     EXPECT_EQ(reads(), "1,3,4");
-    EXPECT_EQ(programReads(projectDb(), "PRAGMA journal_mode"), "delete") << "read by its path";
+    EXPECT_EQ(programReads(projectDb(), "PRAGMA journal_mode").toStdString(), "delete") << "read by its path";
     EXPECT_EQ(countedByACopy(), "3");
 }
 
@@ -439,10 +438,10 @@ TEST_F(UnchangingRegister, AnotherProgramsWorkInTheWalFileIsToldUntilItIsTakenIn
 {
     auto other = saveKeepingWriteAhead();
     ASSERT_FALSE(HasFailure());
-    const QString told = reads();
+    const QString told = QString::fromStdString(reads());
     EXPECT_TRUE(told.startsWith("refused")) << told.toStdString();
     EXPECT_TRUE(told.endsWith(JournalMode::UnfinishedWriteAheadText())) << told.toStdString();
-    EXPECT_EQ(countedByACopy(), QString()) << "a background reader's copy";
+    EXPECT_EQ(countedByACopy(), "") << "a background reader's copy";
     other.reset();
     ASSERT_FALSE(QFileInfo::exists(path + "-wal")) << "the work was taken in as that program closed";
     EXPECT_TRUE(JournalMode::FileIsWriteAhead(path));
@@ -472,7 +471,6 @@ TEST_F(UnchangingRegister, ASaveWhileRowsAreReadIsToldAsAReadThatMetAnotherClerk
     }
     EXPECT_EQ(reads(), "1,3,4");
 }
-
 
 // A save cut short, the register then opened where the journal can be rolled
 // back (the place it was left, a copy of both files elsewhere): it opens as
@@ -536,6 +534,7 @@ TEST(RegisterJournalCutShort, ASaveCutShortIsRolledBackOrToldInPlainWords)
         }
     }
     const QString text = JournalMode::InterruptedSaveText();
-    for (const char *said : {"cut short", "Nothing was changed", "-journal", "where its folder may be written"})
+    for (const char *said :
+         {"cut short", "Nothing was changed", "-journal", "where its folder may be written"})
         EXPECT_TRUE(text.contains(said)) << said;
 }

@@ -28,7 +28,8 @@ inline void Leave(const QString &source, const QString &path)
         ASSERT_TRUE(saving.exec("BEGIN"));
         ASSERT_TRUE(saving.exec("CREATE TABLE \"SaveCutShort\" (\"A\" TEXT)"));
         for (int i = 0; i < 200; ++i)
-            ASSERT_TRUE(saving.exec(QString("INSERT INTO \"SaveCutShort\" VALUES ('%1')").arg(QString(400, 'x'))));
+            ASSERT_TRUE(
+                saving.exec(QString("INSERT INTO \"SaveCutShort\" VALUES ('%1')").arg(QString(400, 'x'))));
         ASSERT_TRUE(QFile::exists(scratch + "-journal"));
         ASSERT_TRUE(QFile::copy(scratch, path));
         ASSERT_TRUE(QFile::copy(scratch + "-journal", path + "-journal"));

@@ -123,8 +123,8 @@ bool DatabaseError::MetAnotherTransaction() const
 bool DatabaseError::HasPlainWords() const
 {
     return MetAnotherTransaction() || Number() == ErrorNumber::RegisterReadOnly ||
-           Number() == ErrorNumber::InterruptedSaveReadOnly || Number() == ErrorNumber::UnfinishedWriteAhead ||
-           LostConnection::IsLostNumber(Number());
+           Number() == ErrorNumber::InterruptedSaveReadOnly ||
+           Number() == ErrorNumber::UnfinishedWriteAhead || LostConnection::IsLostNumber(Number());
 }
 
 bool DatabaseError::IsBusyNumber(long number)

@@ -37,7 +37,8 @@ bool ThreadConnection::open(const Settings &wanted)
 {
     // A copy read as a file nothing changes is made again once the file
     // changed.
-    if (!m_name.isEmpty() && wanted == m_settings && !UnchangingFile::Changed(QSqlDatabase::database(m_name, false)))
+    if (!m_name.isEmpty() && wanted == m_settings &&
+        !UnchangingFile::Changed(QSqlDatabase::database(m_name, false)))
         return true;
     Close();
     static std::atomic<quint64> made{0};
