@@ -28,8 +28,11 @@
 #include "WindowSettled.h"
 
 #include "app/MainWindowStart.h"
+#include "app/frmCountyList.h"
+#include "base/files/modEncrypt.h"
 #include "platform/db/JournalMode.h"
 #include "platform/db/ProjectConnection.h"
+#include "platform/system/LocalFiles.h"
 #include "reports/frmReportViewer.h"
 #include "platform/system/ErrorNumbers.h"
 #include "taskedit/page/TaskEditorPage.h"
@@ -395,6 +398,32 @@ TEST_F(RegisterFileChild, ReadsARegisterThatMayOnlyBeRead)
         EXPECT_EQ(digestOf(path), digest) << "the register was written";
         EXPECT_EQ(digestOf(path + "-journal"), journal) << "the journal was written";
         EXPECT_EQ(besides(path), QStringList{"-journal"});
+        // The start through the project list: one warning in those words, no
+        // offer to check the connection, and no window.
+        const QString list = LocalFiles().ProjectListFile();
+        QDir().mkpath(QFileInfo(list).path());
+        writeFile(list, "project|Kept|x|sqlite:" + path + "|clerk|" +
+                            modEncrypt::EncryptHexCipherText("pw", "clerk") + "|dbo\n");
+        prompter.clear();
+        ProgramState starting;
+        starting.prompter = &prompter;
+        int windows = 0;
+        frmCountyList::Start(starting, [&](frmCountyList &dialog) {
+            dialog.setMainWindowStarter([&](ProgramState &, bool *) -> QWidget * {
+                ++windows;
+                return nullptr;
+            });
+        });
+        ASSERT_EQ(prompter.shown().size(), 1) << prompter.texts().join("\n---\n").toStdString();
+        EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::Message);
+        EXPECT_EQ(prompter.shown()[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(prompter.shown()[0].text, JournalMode::InterruptedSaveText());
+        EXPECT_EQ(windows, 0);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(digestOf(path), digest) << "the register was written";
+        EXPECT_EQ(digestOf(path + "-journal"), journal) << "the journal was written";
         if (place != "disk")
             QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         return;
@@ -457,6 +486,11 @@ TEST_P(RegisterFileReadOnly, TheStartAFolderClickAndRetireOnARegisterThatMayOnly
     env.insert("USERNAME", GetParam().newClerk ? "hquillan" : "kdawson");
     if (GetParam().newClerk)
         env.insert(kChildNewClerk, "1");
+    // The child's own project list and lock.
+    for (const char *sub : {"data", "config"})
+        QDir(talk.path()).mkpath(sub);
+    env.insert("XDG_DATA_HOME", talk.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", talk.filePath("config"));
     QDir(talk.path()).mkpath("disk");
     if (wrapper.first() == "setpriv") {
         // The clerk's own folders for the child's run.
