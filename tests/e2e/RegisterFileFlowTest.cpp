@@ -8,13 +8,19 @@
 // - The register where it may only be read (a folder the clerk may not
 //   write, a read-only file, a read-only disk), left in either journal mode:
 //   the start opens it, a folder click shows its parcels, and Retire is
-//   refused in one box in plain words, writing nothing.
-// The last two run the window in a process of their own (this program again,
+//   refused in one box in plain words, writing nothing. Left with a save cut
+//   short, it is not opened: the clerk is told in plain words to open it once
+//   where its folder may be written, and neither file is touched.
+// - The register left in write-ahead mode, read where the clerk may not
+//   write while another clerk who may saves: the first read after it
+//   (Refresh, a folder click, a report) shows the register as it now stands.
+// The last three run the window in a process of their own (this program again,
 // one case of RegisterFileChild): one the test can kill, one that runs as a
 // clerk who is not the superuser (who may write anything) or sees a
 // read-only filesystem of its own.
 
 #include "ClerkNotSuperuser.h"
+#include "CutShortSave.h"
 #include "FileConnection.h"
 #include "LockWaitSetting.h"
 #include "MainWindowFlow.h"
@@ -22,12 +28,21 @@
 #include "WindowSettled.h"
 
 #include "app/MainWindowStart.h"
+#include "app/frmCountyList.h"
+#include "base/files/modEncrypt.h"
+#include "platform/db/JournalMode.h"
+#include "platform/db/ProjectConnection.h"
+#include "platform/system/LocalFiles.h"
+#include "reports/frmReportViewer.h"
 #include "platform/system/ErrorNumbers.h"
 #include "taskedit/page/TaskEditorPage.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -297,7 +312,11 @@ struct ReadOnlyCase {
 std::string readOnlyCaseName(const ReadOnlyCase &c)
 {
     const char *places[] = {"FolderNotWritable", "FileReadOnly", "ReadOnlyDisk"};
-    return std::string(places[int(c.place)]) + "_" + (QString(c.mode) == "wal" ? "LeftInWal" : "Rollback") +
+    const QString mode = c.mode;
+    return std::string(places[int(c.place)]) + "_" +
+           (mode == "wal"        ? "LeftInWal"
+            : mode == "cutshort" ? "SaveCutShort"
+                                 : "Rollback") +
            (c.newClerk ? "_NewClerk" : "");
 }
 
@@ -344,11 +363,20 @@ TEST_F(RegisterFileChild, ReadsARegisterThatMayOnlyBeRead)
     sample->Project()->CloseConnection();
     ASSERT_TRUE(QFile::copy(sample->FilePath(), path));
     sample->Project()->setDataSource("sqlite:" + path);
-    {
+    const bool cutShort = mode == "cutshort";
+    if (cutShort) {
+        ASSERT_TRUE(QFile::rename(path, path + ".at-rest"));
+        CutShortSave::Leave(path + ".at-rest", path);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(QFile::remove(path + ".at-rest"));
+        ASSERT_EQ(besides(path), QStringList{"-journal"});
+    } else {
         FileConnection own(path);
         ASSERT_EQ(own.text("PRAGMA journal_mode = " + mode), mode);
     }
-    ASSERT_EQ(besides(path), QStringList());
+    if (!cutShort) {
+        ASSERT_EQ(besides(path), QStringList());
+    }
     if (place == "folder") {
         ASSERT_TRUE(QFile::setPermissions(kept, QFile::ReadOwner | QFile::ExeOwner));
     }
@@ -362,6 +390,44 @@ TEST_F(RegisterFileChild, ReadsARegisterThatMayOnlyBeRead)
         ASSERT_EQ(remount.exitCode(), 0) << remount.readAllStandardError().toStdString();
     }
     const QByteArray digest = digestOf(path);
+    if (cutShort) {
+        // Not opened: the clerk hears why and what to do, in plain words.
+        const QByteArray journal = digestOf(path + "-journal");
+        EXPECT_EQ(sample->Project()->Connection(), QString());
+        EXPECT_EQ(sample->Project()->OpenRefusal(), JournalMode::InterruptedSaveText());
+        EXPECT_EQ(digestOf(path), digest) << "the register was written";
+        EXPECT_EQ(digestOf(path + "-journal"), journal) << "the journal was written";
+        EXPECT_EQ(besides(path), QStringList{"-journal"});
+        // The start through the project list: one warning in those words, no
+        // offer to check the connection, and no window.
+        const QString list = LocalFiles().ProjectListFile();
+        QDir().mkpath(QFileInfo(list).path());
+        writeFile(list, "project|Kept|x|sqlite:" + path + "|clerk|" +
+                            modEncrypt::EncryptHexCipherText("pw", "clerk") + "|dbo\n");
+        prompter.clear();
+        ProgramState starting;
+        starting.prompter = &prompter;
+        int windows = 0;
+        frmCountyList::Start(starting, [&](frmCountyList &dialog) {
+            dialog.setMainWindowStarter([&](ProgramState &, bool *) -> QWidget * {
+                ++windows;
+                return nullptr;
+            });
+        });
+        ASSERT_EQ(prompter.shown().size(), 1) << prompter.texts().join("\n---\n").toStdString();
+        EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::Message);
+        EXPECT_EQ(prompter.shown()[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(prompter.shown()[0].text, JournalMode::InterruptedSaveText());
+        EXPECT_EQ(windows, 0);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            w->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(digestOf(path), digest) << "the register was written";
+        EXPECT_EQ(digestOf(path + "-journal"), journal) << "the journal was written";
+        if (place != "disk")
+            QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return;
+    }
     // The program's connection to the register where it now lies.
     ASSERT_FALSE(sample->Project()->Connection().isEmpty()) << sample->Project()->LastError().toStdString();
 
@@ -420,6 +486,11 @@ TEST_P(RegisterFileReadOnly, TheStartAFolderClickAndRetireOnARegisterThatMayOnly
     env.insert("USERNAME", GetParam().newClerk ? "hquillan" : "kdawson");
     if (GetParam().newClerk)
         env.insert(kChildNewClerk, "1");
+    // The child's own project list and lock.
+    for (const char *sub : {"data", "config"})
+        QDir(talk.path()).mkpath(sub);
+    env.insert("XDG_DATA_HOME", talk.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", talk.filePath("config"));
     QDir(talk.path()).mkpath("disk");
     if (wrapper.first() == "setpriv") {
         // The clerk's own folders for the child's run.
@@ -438,14 +509,188 @@ TEST_P(RegisterFileReadOnly, TheStartAFolderClickAndRetireOnARegisterThatMayOnly
     EXPECT_TRUE(child.passed()) << child.output.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, RegisterFileReadOnly,
-                         ::testing::Values(ReadOnlyCase{Place::FolderNotWritable, "delete"},
-                                           ReadOnlyCase{Place::FolderNotWritable, "wal"},
-                                           ReadOnlyCase{Place::FileReadOnly, "delete"},
-                                           ReadOnlyCase{Place::FileReadOnly, "wal"},
-                                           ReadOnlyCase{Place::ReadOnlyDisk, "delete"},
-                                           ReadOnlyCase{Place::ReadOnlyDisk, "wal"},
-                                           ReadOnlyCase{Place::FolderNotWritable, "wal", true},
-                                           ReadOnlyCase{Place::FileReadOnly, "delete", true},
-                                           ReadOnlyCase{Place::ReadOnlyDisk, "delete", true}),
-                         [](const auto &info) { return readOnlyCaseName(info.param); });
+INSTANTIATE_TEST_SUITE_P(
+    Places, RegisterFileReadOnly,
+    ::testing::Values(
+        ReadOnlyCase{Place::FolderNotWritable, "delete"}, ReadOnlyCase{Place::FolderNotWritable, "wal"},
+        ReadOnlyCase{Place::FileReadOnly, "delete"}, ReadOnlyCase{Place::FileReadOnly, "wal"},
+        ReadOnlyCase{Place::ReadOnlyDisk, "delete"}, ReadOnlyCase{Place::ReadOnlyDisk, "wal"},
+        ReadOnlyCase{Place::FolderNotWritable, "cutshort"}, ReadOnlyCase{Place::FileReadOnly, "cutshort"},
+        ReadOnlyCase{Place::ReadOnlyDisk, "cutshort"}, ReadOnlyCase{Place::FolderNotWritable, "wal", true},
+        ReadOnlyCase{Place::FileReadOnly, "delete", true}, ReadOnlyCase{Place::ReadOnlyDisk, "delete", true}),
+    [](const auto &info) { return readOnlyCaseName(info.param); });
+
+namespace {
+
+// What the other clerk does to the register: a parcel added, lot 9 deleted,
+// lot 6 retired.
+const QString kAddedLot = "0104001004500";
+const QString kDeletedLot = "0104001009000";
+const QString kRetiredLot = "0104001006000";
+
+// The first read of the register after the other clerk's save.
+enum class FirstRead { Refresh, FolderClick, Report };
+
+const char *firstReadName(FirstRead read)
+{
+    switch (read) {
+    case FirstRead::Refresh:
+        return "Refresh";
+    case FirstRead::FolderClick:
+        return "FolderClick";
+    case FirstRead::Report:
+        return "Report";
+    }
+    return "";
+}
+
+class RegisterFileShared : public ::testing::TestWithParam<FirstRead> {};
+
+} // namespace
+
+// The child, a clerk who may not write the register's folder: the register,
+// left in write-ahead mode, is opened and shown (lot 9 in block 1); the
+// parent saves as another clerk; the first read then shows what the register
+// holds now, without a box, and the register file is not written.
+TEST_F(RegisterFileChild, ReadsWhileAnotherClerkSaves)
+{
+    createSample();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString kept = folder + "/kept";
+    const QString path = kept + "/register.sqlite";
+    ASSERT_TRUE(QDir().mkpath(kept));
+    sample->Project()->CloseConnection();
+    ASSERT_TRUE(QFile::copy(sample->FilePath(), path));
+    sample->Project()->setDataSource("sqlite:" + path);
+    QString activeBefore;
+    {
+        FileConnection own(path);
+        ASSERT_EQ(own.text("PRAGMA journal_mode = wal"), "wal");
+        activeBefore = own.text("SELECT COUNT(*) FROM \"PARCELS\" WHERE \"ACTIVE\" = 'Y'");
+    }
+    ASSERT_TRUE(
+        QFile::setPermissions(kept, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+    ASSERT_FALSE(sample->Project()->Connection().isEmpty()) << sample->Project()->LastError().toStdString();
+
+    openWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString reportsFile = state.localFiles->ReportsFile();
+    QDir().mkpath(QFileInfo(reportsFile).path());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MARROWBY_SAMPLE_DIR "/MRAReports.xml"), reportsFile));
+    selectInBlock({kDeletedLot});
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WindowSettled(*window));
+    const auto shownPins = [&] {
+        QStringList pins;
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+            pins << pinAt(r);
+        return pins;
+    };
+    ASSERT_TRUE(shownPins().contains(kDeletedLot));
+    ASSERT_FALSE(shownPins().contains(kAddedLot));
+    const QString work = qEnvironmentVariable(kChildWork);
+    if (work == "FolderClick") {
+        // Another folder shown first: the click reads block 1 anew.
+        QTreeWidgetItem *section = node("B0104");
+        ASSERT_NE(section, nullptr);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(section).center());
+        ASSERT_TRUE(WindowSettled(*window));
+    }
+    prompter.clear();
+    writeFile(folder + "/ready", path);
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return QFile::exists(folder + "/go"); }));
+    const QByteArray saved = QByteArray::fromHex(readFile(folder + "/go").toLatin1());
+
+    if (work == "Report") {
+        QString total;
+        prompter.planDialog([](QDialog *dialog) {
+            QTest::mouseClick(dialog->findChild<QPushButton *>("cmdBuild"), Qt::LeftButton);
+            return int(QDialog::Rejected);
+        });
+        prompter.planDialog([&](QDialog *dialog) {
+            if (auto *viewer = qobject_cast<frmReportViewer *>(dialog)) {
+                const ReportEngine &engine = viewer->Engine();
+                for (int i = 0; i < engine.FieldCount(); ++i)
+                    if (engine.FieldName(i) == "lbltotalcount")
+                        total = engine.FieldText(i);
+            }
+            return int(QDialog::Accepted);
+        });
+        window->abrMain().Tool("btnParcelCountMax")->trigger();
+        ASSERT_TRUE(WindowSettled(*window));
+        EXPECT_EQ(total, QString::number(activeBefore.toInt() - 1))
+            << "active before: " << activeBefore.toStdString();
+    } else {
+        if (work == "Refresh") {
+            window->abrMain().Tool("btnRefresh")->trigger();
+        } else {
+            QTreeWidgetItem *block = node("C0104001");
+            ASSERT_NE(block, nullptr);
+            QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {},
+                              trvCard->visualItemRect(block).center());
+        }
+        ASSERT_TRUE(WindowSettled(*window));
+        EXPECT_TRUE(shownPins().contains(kAddedLot)) << shownPins().join(" ").toStdString();
+        EXPECT_FALSE(shownPins().contains(kDeletedLot)) << shownPins().join(" ").toStdString();
+    }
+    QStringList boxes;
+    for (const auto &shown : prompter.shown())
+        if (shown.kind != ScriptedPrompter::Kind::Dialog)
+            boxes << shown.text;
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n---\n").toStdString();
+    closeWindow();
+    EXPECT_EQ(digestOf(path), saved) << "the register was written here";
+    QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The parent: the other clerk, who may write there, opens the register with
+// this program (it gives the file back the rollback journal: the reader holds
+// no lock) and saves.
+TEST_P(RegisterFileShared, TheFirstReadAfterAnotherClerksSaveShowsIt)
+{
+    QTemporaryDir talk;
+    ASSERT_TRUE(talk.isValid());
+    const QStringList wrapper = ClerkNotSuperuser::Wrapper();
+    if (wrapper.isEmpty())
+        GTEST_SKIP() << "this machine cannot run a clerk who is not the superuser";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildWork, firstReadName(GetParam()));
+    env.insert(kChildFolder, talk.path());
+    env.insert("USERNAME", "kdawson");
+    if (wrapper.first() == "setpriv") {
+        for (const char *sub : {"home", "runtime", "data", "config", "tmp"})
+            QDir(talk.path()).mkpath(sub);
+        env.insert("HOME", talk.filePath("home"));
+        env.insert("XDG_RUNTIME_DIR", talk.filePath("runtime"));
+        env.insert("XDG_DATA_HOME", talk.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", talk.filePath("config"));
+        env.insert("TMPDIR", talk.filePath("tmp"));
+        ClerkNotSuperuser::Own(talk.path());
+        QFile::setPermissions(talk.filePath("runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    ChildRun child("ReadsWhileAnotherClerkSaves", env, wrapper);
+    ASSERT_TRUE(waitForFile(talk.filePath("ready"), &child.process)) << child.process.readAll().toStdString();
+    const QString path = readFile(talk.filePath("ready"));
+    {
+        ProjectConnection other;
+        other.setDataSource("sqlite:" + path);
+        const QString name = other.Connection();
+        ASSERT_FALSE(name.isEmpty()) << other.LastError().toStdString();
+        QSqlQuery q(QSqlDatabase::database(name, false));
+        for (const QString &sql :
+             {"INSERT INTO \"PARCELS\" (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"SUBNAME\") VALUES ('" +
+                  kAddedLot + "', 'Y', 3, 'LOT')",
+              "DELETE FROM \"PARCELS\" WHERE \"PIN\" = '" + kDeletedLot + "'",
+              "UPDATE \"PARCELS\" SET \"ACTIVE\" = 'N' WHERE \"PIN\" = '" + kRetiredLot + "'"})
+            ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.exec("PRAGMA journal_mode") && q.next());
+        EXPECT_EQ(q.value(0).toString(), "delete");
+    }
+    writeFile(talk.filePath("go"), QString::fromLatin1(digestOf(path).toHex()));
+    EXPECT_TRUE(child.passed()) << child.output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstReads, RegisterFileShared,
+                         ::testing::Values(FirstRead::Refresh, FirstRead::FolderClick, FirstRead::Report),
+                         [](const auto &info) { return firstReadName(info.param); });

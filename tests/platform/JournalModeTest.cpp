@@ -3,10 +3,14 @@
 // done; a write refused on a register that may only be read, told in plain
 // words.
 
+#include "CutShortSave.h"
 #include "TestDatabases.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/JournalMode.h"
+#include "platform/db/LostConnection.h"
 #include "platform/db/ProjectConnection.h"
+#include "platform/db/QueryRows.h"
+#include "platform/db/ThreadConnection.h"
 #include "platform/system/ErrorNumbers.h"
 
 #include <QDir>
@@ -181,21 +185,23 @@ TEST(DatabaseError, AWriteOnARegisterThatMayOnlyBeReadIsToldInPlainWords)
     {
         QSqlDatabase::addDatabase("QSQLITE", name);
         const QSqlDriver *sqlite = QSqlDatabase::database(name, false).driver();
+        const long readOnly = ErrorNumber::RegisterReadOnly, cutShort = ErrorNumber::InterruptedSaveReadOnly;
         const struct {
             const char *code;
             const QSqlDriver *driver;
             bool readOnly;
+            long number;
         } cases[] = {
-            {"8", sqlite, true},    // a read-only file or connection
-            {"264", sqlite, true},  // recovery needs a write
-            {"520", sqlite, true},  // the shared memory cannot be written
-            {"776", sqlite, true},  // a hot journal cannot be rolled back
-            {"1032", sqlite, true}, // the file was moved away
-            {"1288", sqlite, true}, // can't initialise the shared memory
-            {"1544", sqlite, true}, // the folder may not be written
-            {"8", nullptr, false},  // not SQLite's number
-            {"14", sqlite, false},  // cannot open
-            {"19", sqlite, false},  // a constraint
+            {"8", sqlite, true, readOnly},    // a read-only file or connection
+            {"264", sqlite, true, readOnly},  // recovery needs a write
+            {"520", sqlite, true, readOnly},  // the shared memory cannot be written
+            {"776", sqlite, true, cutShort},  // a hot journal cannot be rolled back
+            {"1032", sqlite, true, readOnly}, // the file was moved away
+            {"1288", sqlite, true, readOnly}, // can't initialise the shared memory
+            {"1544", sqlite, true, readOnly}, // the folder may not be written
+            {"8", nullptr, false, 8},         // not SQLite's number
+            {"14", sqlite, false, 14},        // cannot open
+            {"19", sqlite, false, 19},        // a constraint
         };
         for (const auto &c : cases) {
             SCOPED_TRACE(c.code);
@@ -203,7 +209,7 @@ TEST(DatabaseError, AWriteOnARegisterThatMayOnlyBeReadIsToldInPlainWords)
                                   QSqlError::StatementError, c.code);
             EXPECT_EQ(DatabaseError::IsReadOnly(error, c.driver), c.readOnly);
             const DatabaseError e = DatabaseError::FromSqlError(error, "UPDATE t SET a = a", c.driver);
-            EXPECT_EQ(e.Number() == ErrorNumber::RegisterReadOnly, c.readOnly);
+            EXPECT_EQ(e.Number(), c.number);
             EXPECT_EQ(e.HasPlainWords(), c.readOnly);
             EXPECT_FALSE(e.MetAnotherTransaction());
             EXPECT_EQ(e.Description().contains("readonly"), !c.readOnly) << e.Description().toStdString();
@@ -330,4 +336,205 @@ TEST_F(RegisterJournal, AFileLeftInWriteAheadModeReachedThroughOdbcIsGivenBackTh
             EXPECT_EQ(JournalMode::FileIsWriteAhead(path), held);
         }
     }
+}
+
+namespace {
+
+// A statement of the program on the project's connection: its connection
+// opened again first where that is due, its rows read to the end.
+QString programReads(QSqlDatabase db, const QString &sql)
+{
+    try {
+        LostConnection::ReopenIfLost(db, sql);
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(sql))
+            return "error: " + q.lastError().text();
+        QStringList rows;
+        while (QueryRows::Next(q))
+            rows << q.value(0).toString();
+        return rows.join(",");
+    } catch (const DatabaseError &e) {
+        return QString("refused %1: %2").arg(e.Number()).arg(e.Description());
+    }
+}
+
+// The register read where the clerk may not write, left in write-ahead mode:
+// its shared memory cannot be made beside it (a link to nowhere in its place),
+// so it is opened as a file nothing changes. Another clerk, who may write
+// there, then saves.
+class UnchangingRegister : public RegisterJournal {
+protected:
+    void SetUp() override
+    {
+        RegisterJournal::SetUp();
+        {
+            OwnConnection own(path);
+            QSqlQuery q(own.db());
+            ASSERT_TRUE(q.exec("INSERT INTO t VALUES (1), (2), (3)"));
+        }
+        leaveInWriteAheadMode();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(QFile::link(dir.filePath("nowhere/shm"), path + "-shm"));
+        ASSERT_EQ(reads(), "1,2,3");
+        ASSERT_TRUE(QFile::remove(path + "-shm")) << "the other clerk's place has its own shared memory";
+    }
+    std::string reads() { return programReads(projectDb(), "SELECT a FROM t ORDER BY a").toStdString(); }
+    // The other clerk with this program: the file is given back the rollback
+    // journal (the reader holds no lock), a row added, one deleted.
+    void saveByThisProgram()
+    {
+        ProjectConnection other;
+        other.setDataSource("sqlite:" + path);
+        QSqlQuery q(QSqlDatabase::database(other.Connection(), false));
+        ASSERT_TRUE(q.exec("INSERT INTO t VALUES (4)"));
+        ASSERT_TRUE(q.exec("DELETE FROM t WHERE a = 2"));
+    }
+    // Another program that keeps write-ahead mode and its -wal file.
+    std::unique_ptr<OwnConnection> saveKeepingWriteAhead()
+    {
+        auto other = std::make_unique<OwnConnection>(path);
+        QSqlQuery q(other->db());
+        EXPECT_TRUE(q.exec("PRAGMA wal_autocheckpoint = 0"));
+        EXPECT_TRUE(q.exec("INSERT INTO t VALUES (4)"));
+        EXPECT_TRUE(q.exec("DELETE FROM t WHERE a = 2"));
+        EXPECT_GT(QFileInfo(path + "-wal").size(), 0);
+        return other;
+    }
+    // What a background reader's copy of the connection counts; empty when
+    // it reads nothing.
+    std::string countedByACopy()
+    {
+        ThreadConnection copy("unchanging-copy");
+        QString counted;
+        copy.Run(ThreadConnection::Settings::Of(project.Connection()), "SELECT COUNT(*) FROM t",
+                 [&](QSqlQuery &q) {
+                     counted = q.next() ? q.value(0).toString() : QString();
+                     return !counted.isEmpty();
+                 });
+        return copy.MetBusyRegister() ? std::string() : counted.toStdString();
+    }
+};
+
+} // namespace
+
+// The file has left write-ahead mode: each later statement reads it by its
+// path, with the locks every reader takes, and shows the other clerk's save.
+TEST_F(UnchangingRegister, AReadAfterAnotherClerksSaveShowsIt)
+{
+    EXPECT_EQ(countedByACopy(), "3");
+    saveByThisProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(JournalMode::FileIsWriteAhead(path));
+    EXPECT_EQ(reads(), "1,3,4");
+    EXPECT_EQ(programReads(projectDb(), "PRAGMA journal_mode").toStdString(), "delete") << "read by its path";
+    EXPECT_EQ(countedByACopy(), "3");
+}
+
+// Another program's saved work lies only in the -wal file: every read is
+// refused in plain words rather than showing old rows, until that work is
+// taken in; the file, still in write-ahead mode, is then read afresh.
+TEST_F(UnchangingRegister, AnotherProgramsWorkInTheWalFileIsToldUntilItIsTakenIn)
+{
+    auto other = saveKeepingWriteAhead();
+    ASSERT_FALSE(HasFailure());
+    const QString told = QString::fromStdString(reads());
+    EXPECT_TRUE(told.startsWith("refused")) << told.toStdString();
+    EXPECT_TRUE(told.endsWith(JournalMode::UnfinishedWriteAheadText())) << told.toStdString();
+    EXPECT_EQ(countedByACopy(), "") << "a background reader's copy";
+    other.reset();
+    ASSERT_FALSE(QFileInfo::exists(path + "-wal")) << "the work was taken in as that program closed";
+    EXPECT_TRUE(JournalMode::FileIsWriteAhead(path));
+    EXPECT_EQ(reads(), "1,3,4");
+    EXPECT_EQ(countedByACopy(), "3");
+}
+
+// A save made while a statement's rows are read: the rows are not taken for
+// the register's (they may hold pages from the middle of that save); the
+// clerk hears another clerk's work met, and the next read shows the save.
+TEST_F(UnchangingRegister, ASaveWhileRowsAreReadIsToldAsAReadThatMetAnotherClerksWork)
+{
+    {
+        QSqlQuery q(projectDb());
+        q.setForwardOnly(true);
+        ASSERT_TRUE(q.exec("SELECT a FROM t ORDER BY a"));
+        ASSERT_TRUE(QueryRows::Next(q));
+        saveByThisProgram();
+        ASSERT_FALSE(HasFatalFailure());
+        try {
+            while (QueryRows::Next(q)) {
+            }
+            ADD_FAILURE() << "the rows were taken for the register's";
+        } catch (const DatabaseError &e) {
+            EXPECT_EQ(e.Number(), ErrorNumber::RegisterBusyReading) << e.Description().toStdString();
+        }
+    }
+    EXPECT_EQ(reads(), "1,3,4");
+}
+
+// A save cut short, the register then opened where the journal can be rolled
+// back (the place it was left, a copy of both files elsewhere): it opens as
+// it was before the save. A connection that may only read meets the journal
+// in plain words: open the register once where its folder may be written.
+// (Where the clerk may not write, the opening is refused before anything is
+// read: RegisterFileReadOnly runs that as a clerk who is not the superuser.)
+TEST(RegisterJournalCutShort, ASaveCutShortIsRolledBackOrToldInPlainWords)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString source = dir.filePath("source.db");
+    {
+        OwnConnection at(source);
+        QSqlQuery q(at.db());
+        ASSERT_TRUE(q.exec("CREATE TABLE t (a INTEGER)"));
+        ASSERT_TRUE(q.exec("INSERT INTO t VALUES (1)"));
+    }
+    const struct {
+        const char *name;
+        bool readOnly;
+        bool copied;
+    } cases[] = {{"where it was left", false, false},
+                 {"a copy with its journal", false, true},
+                 {"read by a connection that may only read", true, false}};
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = dir.filePath(QString("place-%1").arg(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QString path = folder + "/register.db";
+        CutShortSave::Leave(source, path);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_NE(digestOf(path), digestOf(source)) << "the file holds part of the save";
+        if (c.copied) {
+            const QString elsewhere = dir.filePath(QString("copy-%1").arg(n));
+            ASSERT_TRUE(QDir().mkpath(elsewhere));
+            ASSERT_TRUE(QFile::copy(path, elsewhere + "/register.db"));
+            ASSERT_TRUE(QFile::copy(path + "-journal", elsewhere + "/register.db-journal"));
+            path = elsewhere + "/register.db";
+        }
+        const QByteArray file = digestOf(path), journal = digestOf(path + "-journal");
+        OwnConnection opened(path, c.readOnly ? "QSQLITE_OPEN_READONLY" : "");
+        QSqlDatabase db = opened.db();
+        if (c.readOnly) {
+            QSqlQuery q(db);
+            const QString read = "SELECT COUNT(*) FROM t";
+            ASSERT_FALSE(q.exec(read));
+            const DatabaseError e = DatabaseError::OfQuery(q, read);
+            EXPECT_EQ(e.Number(), ErrorNumber::InterruptedSaveReadOnly);
+            EXPECT_EQ(e.Description(), JournalMode::InterruptedSaveText());
+            EXPECT_TRUE(e.HasPlainWords());
+            EXPECT_EQ(digestOf(path), file);
+            EXPECT_EQ(digestOf(path + "-journal"), journal);
+        } else {
+            EXPECT_EQ(JournalMode::Apply(db, path, {}), QString());
+            EXPECT_EQ(opened.text("SELECT COUNT(*) FROM t"), "1");
+            EXPECT_EQ(digestOf(path), digestOf(source)) << "rolled back whole";
+            EXPECT_EQ(opened.text("PRAGMA integrity_check"), "ok");
+            EXPECT_FALSE(QFile::exists(path + "-journal"));
+        }
+    }
+    const QString text = JournalMode::InterruptedSaveText();
+    for (const char *said :
+         {"cut short", "Nothing was changed", "-journal", "where its folder may be written"})
+        EXPECT_TRUE(text.contains(said)) << said;
 }

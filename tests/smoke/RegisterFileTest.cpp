@@ -9,6 +9,7 @@
 // disk) opens and shows the register in either journal mode it was left in,
 // writing nothing.
 #include "ClerkNotSuperuser.h"
+#include "CutShortSave.h"
 #include "FileConnection.h"
 #include "OdbcSetupLibraryKept.h"
 #include "ListenerHarness.h"
@@ -258,6 +259,34 @@ TEST_F(RegisterFile, TheRegisterFileAloneHoldsEverySavedCommandHoweverTheProgram
         }
         stopAll();
     }
+}
+
+// A register whose save was cut short, copied with its journal to another
+// place where it may be written: the program rolls the journal back as it
+// opens the register, its window opens, and the register is the one before
+// the save, with nothing beside it.
+TEST_F(RegisterFile, ASaveCutShortCopiedWithItsJournalOpensAsBeforeTheSave)
+{
+    const QString path = registerPath();
+    const QStringList before = rowsOf(path);
+    const QString kept = home->path() + "/kept";
+    ASSERT_TRUE(QDir().mkpath(kept));
+    const QString copy = kept + "/SampleCounty.sqlite";
+    CutShortSave::Leave(path, copy);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(besides(copy), QStringList{"-journal"});
+    moveProjectTo(copy);
+    ASSERT_FALSE(HasFatalFailure());
+    startListener();
+    ASSERT_FALSE(HasFatalFailure());
+    startProgram("kdawson");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(windowOpened()) << "the program did not open the register";
+    EXPECT_TRUE(closedWithStatusZero());
+    stopAll();
+    EXPECT_EQ(besides(copy), QStringList());
+    EXPECT_EQ(rowsOf(copy), before);
+    EXPECT_EQ(FileConnection(copy).text("PRAGMA integrity_check"), "ok");
 }
 
 // After the program was killed, a backup put back as the README says (the

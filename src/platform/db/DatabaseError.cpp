@@ -42,7 +42,8 @@ int sqliteCode(const QSqlError &error, const QSqlDriver *driver)
     return ok ? code : -1;
 }
 
-constexpr int SqliteBusy = 5, SqliteLocked = 6, SqliteReadOnly = 8, SqliteBusySnapshot = 517;
+constexpr int SqliteBusy = 5, SqliteLocked = 6, SqliteReadOnly = 8, SqliteBusySnapshot = 517,
+              SqliteReadOnlyRollback = 776;
 
 } // namespace
 
@@ -105,6 +106,10 @@ DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString 
                                                      : ErrorNumber::ConnectionLost,
                   lastQuery);
     }
+    // A save cut short whose journal this connection cannot roll back:
+    // nothing can be read until it is, where the folder may be written.
+    if (sqliteCode(error, driver) == SqliteReadOnlyRollback)
+        return Of(ErrorNumber::InterruptedSaveReadOnly, lastQuery);
     if (IsReadOnly(error, driver))
         return Of(ErrorNumber::RegisterReadOnly, lastQuery);
     return DatabaseError(NumberOf(error), TextOf(error, driver), lastQuery);
@@ -118,7 +123,8 @@ bool DatabaseError::MetAnotherTransaction() const
 bool DatabaseError::HasPlainWords() const
 {
     return MetAnotherTransaction() || Number() == ErrorNumber::RegisterReadOnly ||
-           LostConnection::IsLostNumber(Number());
+           Number() == ErrorNumber::InterruptedSaveReadOnly ||
+           Number() == ErrorNumber::UnfinishedWriteAhead || LostConnection::IsLostNumber(Number());
 }
 
 bool DatabaseError::IsBusyNumber(long number)

@@ -38,7 +38,8 @@ public:
     // ErrorNumber::ConnectionLost, each in plain words.
     // ErrorNumber::RegisterBusyReading (nothing was being saved). A write
     // refused on a register that may only be read (IsReadOnly) is
-    // ErrorNumber::RegisterReadOnly.
+    // ErrorNumber::RegisterReadOnly; a journal of a save cut short that
+    // cannot be rolled back there, ErrorNumber::InterruptedSaveReadOnly.
     static DatabaseError FromSqlError(const QSqlError &error, const QString &lastQuery = QString(),
                                       const QSqlDriver *driver = nullptr,
                                       const QString &sqlState = QString());

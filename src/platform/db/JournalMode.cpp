@@ -2,6 +2,7 @@
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/QueryRows.h"
+#include "platform/db/UnchangingFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QUuid>
+
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +55,40 @@ void setBusyTimeoutZero(QSqlDatabase &db)
     firstValue(db, QStringLiteral("PRAGMA busy_timeout = 0"), ok);
 }
 
+// True when a journal a save cut short left beside path cannot be rolled
+// back here (the file, its folder or the disk may not be written), so nothing
+// of the register can be read here. It is found by a look that may only read,
+// so the file is never written where it cannot be made whole: a journal the
+// reader could roll back into the file but not remove after (a folder that
+// may not be written) would leave it unreadable all the same. A save another
+// program has in progress is busy, not this.
+bool interruptedSaveStays(const QString &path)
+{
+    const QString journal = path + QStringLiteral("-journal");
+    if (!QFileInfo::exists(journal))
+        return false;
+    const QString name = QStringLiteral("journal-look-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    bool cutShort = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=0"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            constexpr int ReadOnlyRollback = 776;
+            cutShort = !query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) &&
+                       query.lastError().nativeErrorCode().toInt() == ReadOnlyRollback;
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    if (!cutShort)
+        return false;
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::access(file.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0;
+}
+
 } // namespace
 
 bool JournalMode::FileIsWriteAhead(const QString &path)
@@ -66,6 +103,8 @@ bool JournalMode::FileIsWriteAhead(const QString &path)
 QString JournalMode::Apply(QSqlDatabase &db, const QString &path, const QString &forcedMode)
 {
     setBusyTimeoutZero(db);
+    if (interruptedSaveStays(path))
+        return InterruptedSaveText();
     bool ok = false;
     if (!forcedMode.isEmpty()) {
         firstValue(db, QStringLiteral("PRAGMA journal_mode = %1").arg(forcedMode), ok);
@@ -88,7 +127,7 @@ QString JournalMode::Apply(QSqlDatabase &db, const QString &path, const QString 
     db.close();
     db.setDatabaseName(ImmutableUri(path));
     db.setConnectOptions(ReadOnlyUriOptions(options));
-    if (db.open()) {
+    if (UnchangingFile::Open(db)) {
         setBusyTimeoutZero(db);
         return {};
     }
@@ -100,7 +139,8 @@ QString JournalMode::Apply(QSqlDatabase &db, const QString &path, const QString 
 
 QString JournalMode::ApplyBeforeOpening(const QString &path, const QString &forcedMode)
 {
-    if (!QFileInfo(path).isFile() || (forcedMode.isEmpty() && !FileIsWriteAhead(path)))
+    if (!QFileInfo(path).isFile() || (forcedMode.isEmpty() && !FileIsWriteAhead(path) &&
+                                      !QFileInfo::exists(path + QStringLiteral("-journal"))))
         return {};
     const QString name = QStringLiteral("journal-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QString refusal;
@@ -117,11 +157,12 @@ QString JournalMode::ApplyBeforeOpening(const QString &path, const QString &forc
 
 QString JournalMode::UnfinishedWriteAheadText()
 {
-    return QStringLiteral(
-        "The register cannot be read here. The file beside it whose name ends in -wal holds saved work "
-        "that the register file does not hold yet, and that work can only be taken in where the register's "
-        "folder may be written. Open the register once where its folder may be written (or copy the "
-        "register together with its -wal file to such a place); it can then be read here again.");
+    return ErrorNumber::Text(ErrorNumber::UnfinishedWriteAhead);
+}
+
+QString JournalMode::InterruptedSaveText()
+{
+    return ErrorNumber::Text(ErrorNumber::InterruptedSaveReadOnly);
 }
 
 QString JournalMode::ReadOnlyUriOptions(const QString &options)

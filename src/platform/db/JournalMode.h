@@ -29,7 +29,10 @@ public:
     // It leaves the connection's busy timeout at 0; the lock wait is set
     // after it. Returns UnfinishedWriteAheadText() when the file cannot be
     // read here at all because a write-ahead file beside it holds saved
-    // work it lacks; empty otherwise.
+    // work it lacks, InterruptedSaveText() when a save cut short left a
+    // journal beside it that this connection cannot roll back; empty
+    // otherwise. A file opened as one nothing changes is read so only while
+    // it stays so (UnchangingFile).
     static QString Apply(QSqlDatabase &db, const QString &path, const QString &forcedMode);
     // The same for the file at path before another driver (SQLite's ODBC
     // driver) opens it: asked through a connection of its own, closed
@@ -40,6 +43,9 @@ public:
     // Why a write-ahead file with saved work beside it cannot be opened where
     // its folder may not be written, in plain words.
     static QString UnfinishedWriteAheadText();
+    // Why a register whose save was cut short cannot be opened where its
+    // journal cannot be rolled back, in plain words.
+    static QString InterruptedSaveText();
 
     // The connect options that open a file read-only by a URI, kept with
     // options already given (the lock wait).

@@ -5,6 +5,7 @@
 #include "platform/db/LockWait.h"
 #include "platform/db/SerialPlans.h"
 #include "platform/db/TransactionGuard.h"
+#include "platform/db/UnchangingFile.h"
 
 #include <QCoreApplication>
 #include <QSqlDatabase>
@@ -87,6 +88,10 @@ bool LostConnection::IsLost(const QSqlDatabase &db)
 
 bool LostConnection::ReopenIfLost(QSqlDatabase &db, const QString &statement)
 {
+    if (UnchangingFile::ReopenIfChanged(db, statement)) {
+        db.driver()->setProperty(GenerationMark, Generation(db) + 1);
+        return true;
+    }
     if (!IsLost(db))
         return false;
     // The command's transaction went with the connection: its work is not

@@ -33,7 +33,9 @@ public:
     // True when the connection is a server's that was lost: marked, or no
     // longer open.
     static bool IsLost(const QSqlDatabase &db);
-    // Opens the connection again when it is lost; true when it did. Throws
+    // Opens the connection again when it is lost, or when it reads a SQLite
+    // file as one nothing changes and the file changed (UnchangingFile,
+    // whose refusals it throws); true when it did. Throws
     // DatabaseError ErrorNumber::RegisterUnreachable (with the statement)
     // when it cannot be opened, and for the rest of the event without trying;
     // ErrorNumber::ConnectionLostNothingSaved while a guard's transaction is

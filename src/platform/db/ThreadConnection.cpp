@@ -3,6 +3,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/SerialPlans.h"
+#include "platform/db/UnchangingFile.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -34,7 +35,10 @@ void ThreadConnection::Close()
 
 bool ThreadConnection::open(const Settings &wanted)
 {
-    if (!m_name.isEmpty() && wanted == m_settings)
+    // A copy read as a file nothing changes is made again once the file
+    // changed.
+    if (!m_name.isEmpty() && wanted == m_settings &&
+        !UnchangingFile::Changed(QSqlDatabase::database(m_name, false)))
         return true;
     Close();
     static std::atomic<quint64> made{0};
@@ -47,7 +51,7 @@ bool ThreadConnection::open(const Settings &wanted)
     db.setHostName(wanted.host);
     db.setPort(wanted.port);
     db.setConnectOptions(wanted.options);
-    if (!db.open())
+    if (!UnchangingFile::Open(db))
         return false;
     // A statement that reads a whole table runs in this one server process:
     // parallel workers would also compete with the window's statements.
@@ -71,6 +75,15 @@ bool ThreadConnection::Run(const Settings &settings, const QString &statement,
         query.setForwardOnly(true);
         const bool ran = query.prepare(statement) && query.exec();
         done = ran && read(query);
+        // Rows of a file that changed while they were read met another
+        // clerk's work.
+        if (done && UnchangingFile::Changed(QSqlDatabase::database(m_name, false))) {
+            done = false;
+            m_metBusy = true;
+            query = QSqlQuery();
+            Close();
+            break;
+        }
         if (!done) {
             const long number = DatabaseError::OfQuery(query, statement).Number();
             m_metBusy = DatabaseError::IsBusyNumber(number);

@@ -84,6 +84,21 @@ const QHash<long, QString> &texts()
         {RegisterReadOnly,
          QStringLiteral("The register can only be read here: its file or its folder may not be written. "
                         "Nothing was saved.")},
+        {InterruptedSaveReadOnly,
+         QStringLiteral(
+             "The register cannot be read here. A save on it was cut short (its program was stopped "
+             "in the middle of it), and the file beside it whose name ends in -journal holds what "
+             "puts the register back as it was before that save, which can only be done where the "
+             "register's folder may be written. Nothing was changed. Open the register once where "
+             "its folder may be written (or copy the register together with its -journal file to "
+             "such a place); it can then be read here again.")},
+        {UnfinishedWriteAhead,
+         QStringLiteral(
+             "The register cannot be read here. The file beside it whose name ends in -wal holds "
+             "saved work that the register file does not hold yet, and that work can only be taken "
+             "in where the register's folder may be written. Open the register once where its "
+             "folder may be written (or copy the register together with its -wal file to such a "
+             "place); it can then be read here again.")},
     };
     return table;
 }

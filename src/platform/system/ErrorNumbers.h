@@ -110,6 +110,14 @@ inline constexpr long ConnectionLostAtCommit = 10113;
 // A write refused because the register may only be read (a read-only file,
 // a folder that may not be written, a read-only disk): nothing was saved.
 inline constexpr long RegisterReadOnly = 10107;
+// A save cut short (its program stopped in the middle of it) left its
+// journal beside a register that may only be read here: the register cannot
+// be read until that journal is rolled back where its folder may be written.
+inline constexpr long InterruptedSaveReadOnly = 10108;
+// A register left in write-ahead mode whose -wal file holds saved work the
+// register file lacks, where that work cannot be taken in: it cannot be read
+// here as it stands.
+inline constexpr long UnfinishedWriteAhead = 10109;
 
 // The table's text for number; a number the table does not hold reads
 // "Application-defined or object-defined error".
