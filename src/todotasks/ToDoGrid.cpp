@@ -22,6 +22,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -60,6 +61,10 @@ ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cm
     m_view.verticalHeader()->setVisible(true);
     m_view.viewport()->installEventFilter(this);
     connect(m_header, &FilterHeader::filterChanged, this, &ToDoGrid::grdToDo_FilterChange);
+    // Rows the view fetched as it was scrolled may all be passed over by the
+    // filter, and then the view asks for no more: read on once they are in.
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, &ToDoGrid::readOnUnderFilter,
+            Qt::QueuedConnection);
     if (m_filterButton) {
         m_filterButton->setIcon(ImageList::Picture("ToDoFilter"));
         m_filterButton->setCheckable(true);
@@ -162,7 +167,34 @@ bool ToDoGrid::buildGridsFilter()
         columns << GridsFilter::Column{
             m_model->headerData(c, Qt::Horizontal, GridFilterProxy::DataFieldRole).toString(),
             m_header->FilterText(c)};
-    return GridsFilter::BuildGridsFilter(m_state, m_proxy, columns);
+    const bool applied = GridsFilter::BuildGridsFilter(m_state, m_proxy, columns);
+    readOnUnderFilter();
+    return applied;
+}
+
+void ToDoGrid::readOnUnderFilter()
+{
+    if (m_readingOn)
+        return;
+    const QScopedValueRollback<bool> reading(m_readingOn, true);
+    // Each window twice the last, up to a bound, so that a filter that meets
+    // few rows of a long table takes few statements.
+    constexpr int mostRows = 16 * ToDoGridModel::PageRows;
+    int rows = ToDoGridModel::PageRows;
+    while (!m_proxy->RowFilter().IsEmpty() && m_model->canFetchMore(QModelIndex()) && viewWantsRows()) {
+        m_model->ReadOn(rows);
+        rows = qMin(2 * rows, mostRows);
+    }
+}
+
+bool ToDoGrid::viewWantsRows() const
+{
+    const int shown = m_proxy->rowCount();
+    if (shown == 0)
+        return true;
+    const int rowHeight = qMax(1, m_view.verticalHeader()->defaultSectionSize());
+    const int top = qMax(0, m_view.rowAt(0));
+    return shown <= top + m_view.viewport()->height() / rowHeight;
 }
 
 void ToDoGrid::cmdToDoFilter_Click()

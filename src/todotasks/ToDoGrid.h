@@ -72,6 +72,12 @@ private:
     // the next window where the row of `keptKey` is not among them.
     void read(int held = 0, const QString &keptKey = QString());
     bool buildGridsFilter();
+    // Under a filter, reads on until the rows shown fill the view or every
+    // row is read: a task the filter meets past the rows read so far comes
+    // into sight without the grid being scrolled to it (an empty grid cannot
+    // be). Without a filter the view reads as it is scrolled, as before.
+    void readOnUnderFilter();
+    bool viewWantsRows() const;
     QString taskIdOfRow(int viewRow) const;
     void layOutColumns();
 
@@ -85,4 +91,5 @@ private:
     ToDoGridRows m_rows;
     QStringList m_captions;
     bool m_filterShown = false;
+    bool m_readingOn = false;
 };

@@ -140,11 +140,17 @@ bool ToDoGridModel::canFetchMore(const QModelIndex &parent) const
 
 void ToDoGridModel::fetchMore(const QModelIndex &parent)
 {
-    if (!canFetchMore(parent) || m_fields.isEmpty())
+    if (!parent.isValid())
+        ReadOn(PageRows);
+}
+
+void ToDoGridModel::ReadOn(int count)
+{
+    if (!canFetchMore(QModelIndex()) || m_fields.isEmpty() || count <= 0)
         return;
-    QVector<QVariant> values = m_fetch(m_rowCount, PageRows);
+    QVector<QVariant> values = m_fetch(m_rowCount, count);
     const int rows = int(values.size() / m_fields.size());
-    m_more = rows >= PageRows;
+    m_more = rows >= count;
     if (rows == 0)
         return;
     beginInsertRows(QModelIndex(), m_rowCount, m_rowCount + rows - 1);

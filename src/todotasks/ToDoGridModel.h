@@ -49,6 +49,9 @@ public:
     void SetFetch(Fetch fetch) { m_fetch = std::move(fetch); }
     // The rows a fetch asks for at a time.
     static constexpr int PageRows = 256;
+    // Reads up to `count` rows more through the fetch, as fetchMore reads
+    // PageRows; fewer than asked for end the rows.
+    void ReadOn(int count);
     // The rows as they were read, with the same columns; nothing shown.
     void Clear();
 

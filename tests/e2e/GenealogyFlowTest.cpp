@@ -3,6 +3,7 @@
 // that opens lazily, the grids, editing a task's members, deleting a task
 // and saving a task's date and user; on SQLite and PostgreSQL.
 
+#include "ClerksKeys.h"
 #include "DateKeys.h"
 #include "platform/fields/DateText.h"
 #include "MainWindowFlow.h"
@@ -1214,6 +1215,73 @@ INSTANTIATE_TEST_SUITE_P(Backends, GenealogyTypelessAttachmentFlow,
                          [](const auto &info) {
                              return info.param == SampleProject::Backend::SQLite ? "SQLite" : "PostgreSQL";
                          });
+
+// The task grid read again, by the node clicked again or by Refresh, while
+// another clerk adds a task for the parcel or deletes one: the clerk's task
+// stays current and selected, none takes the place of one gone, and the next
+// click or key acts as it would have without the re-read.
+TEST_P(GenealogyFlow, EveryKeyAndClickOnTheTaskGridOutlastsAReReadAndAnotherClerksTasks)
+{
+    namespace kk = clerks_keys;
+    const QString parcel = "0104001014000";
+    showParcel(parcel);
+    QTableView *grid = control<QTableView>("dgGnTask");
+    const auto clickTasks = [&] { clickNode(child(root(), "Tasks")); };
+    kk::ClerksKeys keys(
+        grid, [&](int row) { return grid->model()->index(row, 0).data(Qt::ToolTipRole).toString(); });
+    const auto addTask = [&] {
+        exec("INSERT INTO " + quotedTable("Tasks") +
+             " (\"Type\", \"Status\", \"TimeOpen\") VALUES (7, 'C', '2020-01-01 10:00:00')");
+        const QString added = rows("SELECT MAX(\"ID\") FROM " + quotedTable("Tasks")).first();
+        exec("INSERT INTO " + quotedTable("Transactions") +
+             " (\"TaskID\", \"MasterID\", \"TypeID\", \"Role\") VALUES (" + added + "," + id(parcel) +
+             ",3,'P')");
+    };
+    const auto deleteTask = [&](const QString &task) {
+        exec("DELETE FROM " + quotedTable("Transactions") + " WHERE \"TaskID\" = " + task +
+             " AND \"MasterID\" = " + id(parcel));
+    };
+    const QList<std::pair<const char *, std::function<void()>>> rereads = {
+        {"the node clicked again", clickTasks},
+        {"Refresh",
+         [&] {
+             window->abrMain().Tool("btnRefresh")->trigger();
+             if (!grid->isVisible())
+                 clickTasks();
+         }},
+    };
+    for (const auto &[rereadName, reread] : rereads)
+        for (int c = 0; c < kk::EveryKeyAndClickCases(QStringList(5), false).size(); ++c) {
+            // Five tasks of the parcel's.
+            exec("DELETE FROM " + quotedTable("Transactions") + " WHERE \"MasterID\" = " + id(parcel));
+            for (int n = 0; n < 5; ++n)
+                addTask();
+            clickTasks();
+            ASSERT_EQ(grid->model()->rowCount(), 5)
+                << keys.Shown().join(',').toStdString() << " of "
+                << rows("SELECT \"TaskID\" FROM " + quotedTable("Transactions") +
+                        " WHERE \"MasterID\" = " + id(parcel))
+                       .join(',')
+                       .toStdString();
+            const kk::RereadCase k = kk::EveryKeyAndClickCases(keys.Shown(), false).at(c);
+            SCOPED_TRACE(std::string(rereadName) + ": " + k.name);
+            grid->setFocus();
+            keys.Take(k.before, 1);
+            ASSERT_FALSE(HasFatalFailure());
+            if (k.other.kind == kk::RowChange::Adds)
+                addTask();
+            else if (k.other.kind == kk::RowChange::Deletes)
+                deleteTask(k.other.row);
+            reread();
+            ASSERT_TRUE(grid->isVisible());
+            keys.Take(k.after, 1);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(keys.Selected(), keys.Spelled(k.selected)) << keys.Shown().join(',').toStdString();
+            EXPECT_EQ(keys.Current(), k.current);
+        }
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << prompter.texts().join("\n").toStdString();
+}
 
 // The same node clicked again reads its grid again: another clerk's task
 // added for the parcel leaves the clerk on the task the clerk chose, and

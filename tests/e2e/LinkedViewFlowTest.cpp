@@ -4,6 +4,7 @@
 // checked; over a SQLite and a PostgreSQL database reached through ODBC. And
 // what a linked view that cannot be set up leaves of the program.
 
+#include "ClerksKeys.h"
 #include "LinkedSample.h"
 #include "StdText.h"
 #include "MainWindowFlow.h"
@@ -680,6 +681,68 @@ TEST_P(LinkedViewFlow, EachViewKeepsItsOwnPageWhenAnEarlierEntryDidNotOpen)
         closeWindow();
         linked.reset();
     }
+}
+
+// The view read again, by its page shown again or by Refresh, while another
+// clerk adds and deletes cards of the parcel: every click, Shift-click,
+// Ctrl-click, Shift+arrow and Ctrl+A keeps the clerk's cards, and the next
+// click or key acts as it would have without the re-read.
+TEST_P(LinkedViewFlow, EveryKeyAndClickOutlastsAReReadAndAnotherClerksCards)
+{
+    namespace kk = clerks_keys;
+    openLinked();
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    openBlock();
+    const QString parcel = "0104001004000";
+    selectParcel(parcel);
+    const auto linkedExec = [&](const QString &sql) {
+        QSqlQuery q(linked->Database());
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ' ' << q.lastError().text().toStdString();
+    };
+    const auto addCard = [&](int card) {
+        linkedExec(QString("INSERT INTO \"APPRAISAL\" (\"CARDID\", \"PIN\", \"OWNER\", \"ASSESSED\") VALUES "
+                           "(%1, '%2', 'Card %1', %1)")
+                       .arg(card)
+                       .arg(parcel));
+    };
+    const auto showAgain = [&] {
+        tabs()->SetCurrTab(tabs()->IndexOfKey("GenealogyTab"));
+        tabs()->SetCurrTab(viewPage());
+    };
+    const QList<std::pair<const char *, std::function<void()>>> rereads = {
+        {"the page shown again", showAgain},
+        {"Refresh", [&] { window->abrMain().Tool("btnRefresh")->trigger(); }},
+    };
+    for (const auto &[rereadName, reread] : rereads)
+        for (int c = 0; c < kk::EveryKeyAndClickCases(QStringList(5), true).size(); ++c) {
+            // Five cards of the parcel's own.
+            linkedExec("DELETE FROM \"APPRAISAL\" WHERE \"PIN\" = '" + parcel + "' OR \"CARDID\" >= 100");
+            for (int card = 101; card <= 105; ++card)
+                addCard(card);
+            showAgain();
+            QTableView *grid = grdView();
+            ASSERT_EQ(grid->model()->rowCount(), 5);
+            const int cardColumn = column(grid->model(), "CARDID");
+            kk::ClerksKeys keys(grid, [&](int row) { return columnTexts("CARDID").value(row); });
+            grid->selectionModel()->clear();
+            grid->setFocus();
+            const kk::RereadCase k = kk::EveryKeyAndClickCases(keys.Shown(), true).at(c);
+            SCOPED_TRACE(std::string(rereadName) + ": " + k.name);
+            keys.Take(k.before, cardColumn);
+            ASSERT_FALSE(HasFatalFailure());
+            if (k.other.kind == kk::RowChange::Adds)
+                addCard(110);
+            else if (k.other.kind == kk::RowChange::Deletes)
+                linkedExec("DELETE FROM \"APPRAISAL\" WHERE \"CARDID\" = " + k.other.row);
+            reread();
+            ASSERT_EQ(grid, grdView());
+            keys.Take(k.after, cardColumn);
+            ASSERT_FALSE(HasFatalFailure());
+            EXPECT_EQ(keys.Selected(), keys.Spelled(k.selected)) << keys.Shown().join(',').toStdString();
+            EXPECT_EQ(keys.Current(), k.current);
+        }
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
 // The view's page shown again reads the parcel's rows again: another

@@ -7,6 +7,7 @@
 // refused with what changed. After Find the status bar counts what the grid
 // shows.
 
+#include "ClerksKeys.h"
 #include "MainWindowFlow.h"
 
 #include "base/state/RegisterCopy.h"
@@ -218,6 +219,94 @@ TEST_P(MaintenancePageParcelFlow, TheSaveWritesTheParcelThePageShowsAfterTheCurs
                 EXPECT_EQ(shown(view, "LEGAL"), "LOT 5 BLOCK 1 ASPEN HEIGHTS");
                 prompter.clear();
             }
+}
+
+// The grid view's cell through Refresh while another clerk writes the
+// parcel, adds a parcel to its block or deletes another: the clerk's field
+// stays current and selected, and the next click or key moves on from it as
+// it would have without the re-read.
+TEST_P(MaintenancePageParcelFlow, TheGridViewsCellOutlastsARefreshAndAnotherClerksWrites)
+{
+    namespace kk = clerks_keys;
+    const QString clerkB = QStringLiteral("maintenance-grid-clerk-B");
+    openOtherClerk(clerkB);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto closeClerkB = qScopeGuard([&] { QSqlDatabase::removeDatabase(clerkB); });
+    const auto byClerkB = [&](const QString &sql) {
+        QSqlQuery q(QSqlDatabase::database(clerkB));
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ' ' << q.lastError().text().toStdString();
+    };
+    show(View::Grid);
+    ASSERT_FALSE(HasFatalFailure());
+    selectInBlock({kLot5});
+    QTableView *grid = control<QTableView>("grdMaintenance");
+    kk::ClerksKeys keys(grid, [&](int row) { return gridModel().Columns().value(row).dataField; });
+    // Five fields shown one below the other that the clerk may edit.
+    QStringList f;
+    for (int row = 0; row < grid->model()->rowCount() && f.size() < 5; ++row) {
+        const bool editable = grid->model()->flags(grid->model()->index(row, 0)) & Qt::ItemIsEditable;
+        if (!editable || grid->isRowHidden(row) || grid->verticalHeader()->visualIndex(row) != row)
+            f.clear();
+        else
+            f << keys.Shown().at(row);
+    }
+    ASSERT_EQ(f.size(), 5) << keys.Shown().join(',').toStdString();
+    const QString table = quotedTable("PARCELS");
+    const QString writes =
+        "UPDATE " + table + " SET \"LEGAL\" = 'LOT 5 REDRAWN' WHERE \"PIN\" = '" + kLot5 + "'";
+    const QString adds = "INSERT INTO " + table +
+                         " (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"LEGAL\") VALUES ('" +
+                         QString("0104001150000") + "', 'Y', 3, 'LOT 150')";
+    const QString deletes = "DELETE FROM " + table + " WHERE \"PIN\" = '" + kLot6 + "'";
+    struct Case {
+        const char *name;
+        QList<kk::ClerkStep> before;
+        QString clerkB;
+        QList<kk::ClerkStep> after;
+        QString selected;
+    };
+    const QList<Case> cases = {
+        {"a click, the parcel written", {kk::ClickOn(f[1])}, writes, {}, f[1]},
+        {"a click and Down, a parcel added, Down",
+         {kk::ClickOn(f[0]), kk::Press(Qt::Key_Down)},
+         adds,
+         {kk::Press(Qt::Key_Down)},
+         f[2]},
+        {"a Shift-click, another parcel deleted, Shift+Up",
+         {kk::ClickOn(f[0]), kk::ClickOn(f[3], Qt::ShiftModifier)},
+         deletes,
+         {kk::Press(Qt::Key_Up, Qt::ShiftModifier)},
+         f[2]},
+        {"a Ctrl-click, nothing changed, Up",
+         {kk::ClickOn(f[1]), kk::ClickOn(f[3], Qt::ControlModifier)},
+         QString(),
+         {kk::Press(Qt::Key_Up)},
+         f[2]},
+        {"Ctrl+A, the parcel written, a click",
+         {kk::ClickOn(f[2]), kk::Press(Qt::Key_A, Qt::ControlModifier)},
+         writes,
+         {kk::ClickOn(f[4])},
+         f[4]},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->selectionModel()->clear();
+        grid->setFocus();
+        keys.Take(c.before);
+        ASSERT_FALSE(HasFatalFailure());
+        const QString before = keys.Current();
+        if (!c.clerkB.isEmpty())
+            byClerkB(c.clerkB);
+        window->abrMain().Tool("btnRefresh")->trigger();
+        ASSERT_EQ(shown(View::Grid, "PIN"), kLot5) << "the page stays on its parcel";
+        EXPECT_EQ(keys.Current(), before) << "through Refresh";
+        EXPECT_EQ(keys.Selected(), QStringList{before}) << "through Refresh";
+        keys.Take(c.after);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(keys.Selected(), QStringList{c.selected});
+        EXPECT_EQ(keys.Current(), c.selected);
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
 // A re-read of the grid after the cursor alone moved (the Refresh tool, or
