@@ -35,7 +35,9 @@ public:
     static bool IsLost(const QSqlDatabase &db);
     // Opens the connection again when it is lost; true when it did. Throws
     // DatabaseError ErrorNumber::RegisterUnreachable (with the statement)
-    // when it cannot be opened, and for the rest of the event without trying;
+    // when it cannot be opened, ErrorNumber::RegisterLoginRefused when the
+    // server refused its login, and the same for the rest of the event
+    // without trying;
     // ErrorNumber::ConnectionLostNothingSaved while a guard's transaction is
     // open on it (the transaction went with the connection).
     static bool ReopenIfLost(QSqlDatabase &db, const QString &statement = QString());

@@ -84,6 +84,22 @@ const QHash<long, QString> &texts()
         {RegisterReadOnly,
          QStringLiteral("The register can only be read here: its file or its folder may not be written. "
                         "Nothing was saved.")},
+        {RegisterFull,
+         QStringLiteral(
+             "The disk that holds the register is full, so the register could not take the command's "
+             "work. Nothing was saved. Once space has been freed on that disk, the same command can "
+             "be given again.")},
+        {RegisterDamaged,
+         QStringLiteral(
+             "The register's file is damaged or is not a register, so it could not be read. Nothing "
+             "was changed in it. Please close the program and put the register's latest backup in "
+             "its place before going on.")},
+        {RegisterLoginRefused,
+         QStringLiteral(
+             "The register's server refused the project's login, so nothing was read or saved. The "
+             "server is running, but it no longer lets this login in: its password, its right to log "
+             "in or the server's access rules were changed. Please ask the register's administrator "
+             "to put the login right; the same command can be given again once that is done.")},
     };
     return table;
 }

@@ -110,6 +110,17 @@ inline constexpr long ConnectionLostAtCommit = 10113;
 // A write refused because the register may only be read (a read-only file,
 // a folder that may not be written, a read-only disk): nothing was saved.
 inline constexpr long RegisterReadOnly = 10107;
+// A write the register's disk had no room for (SQLite's full database,
+// PostgreSQL's disk_full): the command's transaction was undone, nothing was
+// saved.
+inline constexpr long RegisterFull = 10114;
+// The register's file is damaged or is no register at all (SQLite's corrupt
+// database and its file that is not a database): nothing was changed.
+inline constexpr long RegisterDamaged = 10115;
+// The register's server answered but refused the project's login (a password
+// changed, a role that may not log in, the server's access rules) as the
+// connection was opened again: nothing was read or written.
+inline constexpr long RegisterLoginRefused = 10116;
 
 // The table's text for number; a number the table does not hold reads
 // "Application-defined or object-defined error".
