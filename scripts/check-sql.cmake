@@ -6,7 +6,8 @@
 # the background count's and ids', below the layer ProjectSql lives in) run their own, and the
 # platform's session setting of a connection as it opens
 # (src/platform/db/SerialPlans.cpp, below ProjectSql too), a SQLite file's
-# journal mode and its checkpoint before closing (src/platform/db/JournalMode.cpp), its lock wait
+# journal mode and its checkpoint before closing (src/platform/db/JournalMode.cpp), the read of
+# its catalogue that tells a damaged file as it opens (src/platform/db/RegisterFileCheck.cpp), its lock wait
 # (src/platform/db/LockWait.cpp, also while a map reply is recorded), and the transaction
 # guard's begin of a writing transaction on SQLite (src/platform/db/TransactionGuard.cpp:
 # BEGIN IMMEDIATE, which QSqlDatabase::transaction() does not offer). The
@@ -38,7 +39,7 @@ endif()
 
 set(allowed_files src/base/sql/ProjectSql.cpp src/platform/db/SchemaReader.cpp src/platform/db/ThreadConnection.cpp
                   src/platform/db/SerialPlans.cpp src/platform/db/JournalMode.cpp src/platform/db/LockWait.cpp
-                  src/platform/db/TransactionGuard.cpp)
+                  src/platform/db/TransactionGuard.cpp src/platform/db/RegisterFileCheck.cpp)
 # Files that quote names their own way, in one form throughout (none now).
 set(own_quoting_files "")
 # Files still quoting by hand or keeping their last statement (none now); a

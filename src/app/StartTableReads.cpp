@@ -18,7 +18,9 @@ void StartTableReads::WaitForTables(const ProgramState &state, const QStringList
         try {
             project.Select(project.Statement("SELECT 1 FROM " + table + " WHERE 1 = 0"));
         } catch (const DatabaseError &e) {
-            if (DatabaseError::IsBusyNumber(e.Number()))
+            // A busy register, or a file that refuses to be read, ends the
+            // start with one box; a missing table is the steps' to tell.
+            if (DatabaseError::IsBusyNumber(e.Number()) || DatabaseError::IsRegisterFileNumber(e.Number()))
                 throw;
         }
     }

@@ -13,8 +13,10 @@ class StartTableReads {
 public:
     // Reads none of the rows of each table (placeholders such as
     // "{tblSetup}"; a table not configured yet is passed over). Raises the
-    // first ErrorNumber::RegisterBusy; any other failure (a table the
-    // register lacks) is the start's steps' to tell.
+    // first ErrorNumber::RegisterBusy, and the first refusal of the
+    // register's file (DatabaseError::IsRegisterFileNumber: a damaged file);
+    // any other failure (a table the register lacks) is the start's steps'
+    // to tell.
     static void WaitForTables(const ProgramState &state, const QStringList &placeholders);
     // The task tables, which the start reads before the Setup table names
     // the parcel table.

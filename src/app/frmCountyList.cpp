@@ -8,6 +8,7 @@
 #include "platform/system/ProgramError.h"
 #include "base/state/ProgramState.h"
 #include "platform/db/ProjectConnection.h"
+#include "platform/db/RegisterFileCheck.h"
 #include "base/files/ProjectListFile.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/Twips.h"
@@ -300,6 +301,12 @@ bool frmCountyList::OpenSelectedProject()
     m_state.currentProject = m_state.projects.at(row);
     ProjectConnection &project = *m_state.currentProject;
 
+    // An empty file in the register's place holds no register.
+    const QString empty = RegisterFileCheck::RefusalOfEmpty(project.RegisterFile());
+    if (!empty.isEmpty()) {
+        modMessaging::ShowWarning(m_state, empty);
+        return false;
+    }
     const QString connection = project.Connection();
     if (connection.isEmpty() && !project.OpenRefusal().isEmpty()) {
         // Nothing in the connection to check: the register's own files.

@@ -76,8 +76,19 @@ protected:
     // A project line whose database exists (or not).
     QByteArray projectLine(const QString &name, bool databaseExists = true)
     {
-        const QString source = databaseExists ? databases.SqliteProject()->DataSource()
-                                              : "sqlite:" + program.path() + "/missing.db";
+        QString source = "sqlite:" + program.path() + "/missing.db";
+        if (databaseExists) {
+            // A register holds at least one table: an empty file holds none.
+            source = databases.SqliteProject()->DataSource();
+            const QString maker = "list-register-maker";
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", maker);
+                db.setDatabaseName(source.mid(QString("sqlite:").size()));
+                EXPECT_TRUE(db.open() && QSqlQuery(db).exec("CREATE TABLE \"Setup\" (\"ID\" INTEGER)"));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(maker);
+        }
         return ("project|" + name + "|x|" + source + "|clerk|" +
                 modEncrypt::EncryptHexCipherText("pw", "clerk") + "|dbo\n")
             .toUtf8();
@@ -531,4 +542,144 @@ TEST_F(CountyListTest, AProjectWithoutTheRequiredSchemaAsksForIt)
                     kTitle + " Configuration to edit the project connection?"});
     EXPECT_EQ(mainWindowStarts, 0);
     EXPECT_NE(dialog(), nullptr);
+}
+
+namespace {
+
+enum class PlaceHolds { EmptyFile, DamagedHeader, CutShort, TextFile, Folder };
+
+struct DamagedCase {
+    PlaceHolds holds;
+    const char *name;
+};
+
+const DamagedCase kDamagedCases[] = {
+    {PlaceHolds::EmptyFile, "an empty file"},
+    {PlaceHolds::DamagedHeader, "a file whose header is damaged"},
+    {PlaceHolds::CutShort, "a register cut short"},
+    {PlaceHolds::TextFile, "a text file"},
+    {PlaceHolds::Folder, "a folder"},
+};
+
+// A small register of several pages at path.
+void writeRegister(const QString &path)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "damaged-maker");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE \"Setup\" (\"ID\" INTEGER PRIMARY KEY, \"VBVariableName\" TEXT, "
+                           "\"VBVariableValue\" TEXT)"));
+        ASSERT_TRUE(q.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                           "INSERT INTO \"Setup\" SELECT i, 'KEY' || i, hex(randomblob(60)) FROM n"));
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("damaged-maker");
+}
+
+// The clerk's words for what lies in the register's place.
+const QString kClosing =
+    " The program did not open it and changed nothing. Please put the register's file, or its "
+    "latest backup, in that place, then open the project again.";
+QString damagedText(const QString &path)
+{
+    return "The register's file, " + path + ", is damaged or is not a register." + kClosing;
+}
+
+// What lies in the register's place for the case; the text the clerk is told.
+QString layDamaged(PlaceHolds holds, const QString &path)
+{
+    QFile file(path);
+    switch (holds) {
+    case PlaceHolds::EmptyFile:
+        file.open(QIODevice::WriteOnly);
+        return "The register's file, " + path + ", is empty: it holds no register." + kClosing;
+    case PlaceHolds::DamagedHeader:
+        writeRegister(path);
+        file.open(QIODevice::ReadWrite);
+        file.write("damaged by a cop");
+        return damagedText(path);
+    case PlaceHolds::CutShort:
+        writeRegister(path);
+        file.resize(file.size() / 2);
+        return damagedText(path);
+    case PlaceHolds::TextFile:
+        file.open(QIODevice::WriteOnly);
+        file.write("project|Notes|kept by the office\r\nnot a register at all\r\n");
+        return damagedText(path);
+    case PlaceHolds::Folder:
+        QDir().mkpath(path + "/inside");
+        return "In the register's place, " + path + ", there is a folder, not a register file." + kClosing;
+    }
+    return {};
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(not a file)");
+}
+
+} // namespace
+
+// A register's place holding an empty file, a damaged or cut-short register,
+// a text file or a folder, opened at the start (the only project) and from
+// the list (the clerk's choice among two), natively and through SQLite's ODBC
+// driver: one warning in plain words naming the place, that nothing was
+// changed and what to do; no offer to check the connection, no main window,
+// the list stays, and the file's bytes are as they were with nothing beside.
+TEST_F(CountyListTest, ARegisterPlaceHoldingNoRegisterIsToldInPlainWordsAndLeftAsItWas)
+{
+    installConfigurationProgram();
+    int made = 0;
+    for (const DamagedCase &c : kDamagedCases) {
+        for (bool odbc : {false, true}) {
+            for (bool fromTheList : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (odbc ? ", through ODBC" : ", natively") +
+                             (fromTheList ? ", chosen from the list" : ", the start's only project"));
+                TearDown();
+                QDir(LocalFiles().BaseFolder() + "/Brenvik").removeRecursively();
+                prompter.clear();
+                mainWindowStarts = 0;
+                const QString path = program.path() + QString("/register%1.sqlite").arg(++made);
+                const QString told = layDamaged(c.holds, path);
+                ASSERT_FALSE(HasFatalFailure());
+                const QByteArray before = bytesOf(path);
+                QString source = "sqlite:" + path;
+                if (odbc) {
+                    const QString dsn = QString("MarrowbyDamaged%1").arg(made);
+                    TestDatabases::AddOdbcDataSource(dsn, path);
+                    source = "odbc:" + dsn;
+                }
+                const QByteArray damaged = ("project|Damaged|x|" + source + "|clerk|" +
+                                            modEncrypt::EncryptHexCipherText("pw", "clerk") + "|dbo\n")
+                                               .toUtf8();
+                writeList(fromTheList ? projectLine("Fine") + damaged : damaged);
+                EXPECT_TRUE(start());
+                if (fromTheList) {
+                    frmCountyList *dlg = dialog();
+                    ASSERT_NE(dlg, nullptr);
+                    EXPECT_TRUE(prompter.shown().isEmpty());
+                    auto *list = child<QTreeWidget>(dlg, "lsvProjects");
+                    list->setCurrentItem(list->topLevelItem(1));
+                    QTest::mouseClick(child<QPushButton>(dlg, "cmdOK"), Qt::LeftButton);
+                }
+                EXPECT_EQ(prompter.shown().size(), 1) << s(prompter.texts().join("\n---\n"));
+                if (!prompter.shown().isEmpty()) {
+                    EXPECT_EQ(prompter.shown()[0].kind, ScriptedPrompter::Kind::Message);
+                    EXPECT_EQ(prompter.shown()[0].icon, MessageIcon::Warning);
+                    EXPECT_EQ(s(prompter.shown()[0].text), s(told));
+                }
+                EXPECT_EQ(mainWindowStarts, 0) << "a main window started on it";
+                EXPECT_NE(dialog(), nullptr) << "the list stays";
+                if (state.currentProject)
+                    state.currentProject->CloseConnection();
+                EXPECT_EQ(bytesOf(path), before) << "the file was changed";
+                for (const char *beside : {"-journal", "-wal", "-shm"})
+                    EXPECT_FALSE(QFile::exists(path + beside)) << beside;
+            }
+        }
+    }
 }

@@ -6,6 +6,7 @@
 // on a new connection; a write in a transaction is told as not saved; a
 // commit cut on its way is told as the register holds it.
 #include "CommitCut.h"
+#include "ListenerHarness.h"
 #include "TestDatabases.h"
 
 #include "base/errors/ErrorBoundary.h"
@@ -22,6 +23,8 @@
 #include "platform/db/TransactionGuard.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QUuid>
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -33,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <iostream>
 
 namespace {
 
@@ -205,6 +209,148 @@ TEST_P(LostConnection_, AServerOutOfReachIsToldOnceAClickAndTheNextClickWorksOnc
     db.setPort(port);
     db.setDatabaseName(name);
     EXPECT_EQ(count(), 3);
+}
+
+namespace {
+
+enum class Refusal { RoleMayNotLogIn, PasswordChanged, AccessRules };
+
+const QString kLoginRefused =
+    "The register's server refused the project's login, so nothing was read or saved. The server is running, "
+    "but it no longer lets this login in: its password, its right to log in or the server's access rules "
+    "were "
+    "changed. Please ask the register's administrator to put the login right; the same command can be given "
+    "again once that is done.";
+
+// A line of the server's access rules of the test's own, first in the file,
+// for one role only (no other test's login meets it); the file is put back
+// as it was when the rule goes.
+class AccessRule {
+public:
+    explicit AccessRule(const QString &admin) : m_admin(admin)
+    {
+        QSqlQuery q(QSqlDatabase::database(m_admin, false));
+        if (q.exec("SHOW hba_file") && q.next())
+            m_path = q.value(0).toString();
+        QFile file(m_path);
+        if (!m_path.isEmpty() && file.open(QIODevice::ReadOnly))
+            m_original = file.readAll();
+    }
+    ~AccessRule()
+    {
+        if (m_changed)
+            write(m_original);
+    }
+    AccessRule(const AccessRule &) = delete;
+    AccessRule &operator=(const AccessRule &) = delete;
+    bool Usable() const { return !m_original.isEmpty(); }
+    void Set(const QString &line) { write(line.toUtf8() + "\n" + m_original); }
+
+private:
+    void write(const QByteArray &content)
+    {
+        QFile file(m_path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << m_path.toStdString();
+        file.write(content);
+        file.close();
+        m_changed = true;
+        QSqlQuery q(QSqlDatabase::database(m_admin, false));
+        ASSERT_TRUE(q.exec("SELECT pg_reload_conf()"));
+    }
+    QString m_admin, m_path;
+    QByteArray m_original;
+    bool m_changed = false;
+};
+
+} // namespace
+
+// The server answers the connection opened again after its session ended,
+// but turns the project's login away: a role that may no longer log in, a
+// password changed, the server's access rules. The clerk is told once a
+// click that the server refused the login (the administrator must act), not
+// that it cannot be reached; once the login is put right the next click works.
+TEST_P(LostConnection_, ALoginTheServerRefusesIsToldAsARefusalAndTheNextClickWorksOnceItIsPutRight)
+{
+    ProjectConnection admin;
+    admin.setDataSource("pgsql:" + qEnvironmentVariable("MARROWBY_TEST_PG"));
+    const QString adminName = admin.Connection();
+    ASSERT_FALSE(adminName.isEmpty()) << admin.LastError().toStdString();
+    const auto run = [&](const QString &sql) {
+        QSqlQuery q(QSqlDatabase::database(adminName, false));
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    };
+    for (Refusal refusal : {Refusal::RoleMayNotLogIn, Refusal::PasswordChanged, Refusal::AccessRules}) {
+        const char *names[] = {"a role that may not log in", "a password changed",
+                               "the server's access rules"};
+        SCOPED_TRACE(names[int(refusal)]);
+        AccessRule rules(adminName);
+        if (refusal != Refusal::RoleMayNotLogIn && !rules.Usable()) {
+            std::cout << "[ SKIPPED  ] " << names[int(refusal)]
+                      << ": the server's access rules cannot be changed\n";
+            continue;
+        }
+        const QString role = "marrowby_clerk_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        run("CREATE ROLE " + role + " LOGIN PASSWORD 'first'");
+        run("GRANT ALL ON SCHEMA \"" + schema + "\" TO " + role);
+        run("GRANT ALL ON ALL TABLES IN SCHEMA \"" + schema + "\" TO " + role);
+        // The password is asked for this role only.
+        if (refusal == Refusal::PasswordChanged)
+            rules.Set("host all " + role + " 127.0.0.1/32 scram-sha-256");
+        project.CloseConnection();
+        state.adoConnection.clear();
+        project.setUserName(role);
+        project.setPassword("first");
+        ASSERT_TRUE(openState()) << project.LastError().toStdString();
+        EXPECT_EQ(count(), 3);
+
+        switch (refusal) {
+        case Refusal::RoleMayNotLogIn:
+            run("ALTER ROLE " + role + " NOLOGIN");
+            break;
+        case Refusal::PasswordChanged:
+            run("ALTER ROLE " + role + " PASSWORD 'second'");
+            break;
+        case Refusal::AccessRules:
+            rules.Set("host all " + role + " 127.0.0.1/32 reject");
+            break;
+        }
+        endSession();
+        ASSERT_FALSE(HasFatalFailure());
+        // The server reads its rules again a moment after it is told to.
+        long number = 0;
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] {
+            LostConnection::EndEvent();
+            number = failure([&] { count(); });
+            return number != 0;
+        }));
+        EXPECT_EQ(ErrorNumber::Text(number), kLoginRefused);
+        EXPECT_EQ(failure([&] { TransactionGuard guard(state.adoConnection, state.databaseType); }), number);
+        EXPECT_TRUE(LostConnection::FirstReport());
+        EXPECT_FALSE(LostConnection::FirstReport()) << "one box a click";
+
+        // Put right by the administrator: the next click works.
+        switch (refusal) {
+        case Refusal::RoleMayNotLogIn:
+            run("ALTER ROLE " + role + " LOGIN");
+            break;
+        case Refusal::PasswordChanged:
+            run("ALTER ROLE " + role + " PASSWORD 'first'");
+            break;
+        case Refusal::AccessRules:
+            rules.Set("");
+            break;
+        }
+        int rows = 0;
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] {
+            LostConnection::EndEvent();
+            return failure([&] { rows = count(); }) == 0;
+        }));
+        EXPECT_EQ(rows, 3);
+        project.CloseConnection();
+        state.adoConnection.clear();
+        run("DROP OWNED BY " + role);
+        run("DROP ROLE " + role);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LostConnection_,

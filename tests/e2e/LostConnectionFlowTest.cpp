@@ -218,6 +218,11 @@ protected:
 
     // --- What the register holds, read beside the program.
 
+    void runDirect(const QString &sql) const
+    {
+        QSqlQuery q(QSqlDatabase::database(m_direct, false));
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << ": " << q.lastError().text().toStdString();
+    }
     QVariant held(const QString &sql) const
     {
         QSqlQuery q(QSqlDatabase::database(m_direct, false));
@@ -466,6 +471,89 @@ TEST_P(LostConnectionFlow, AClickAfterTheServerRestartedOrWhileItIsDownIsToldOnc
         }
         EXPECT_EQ(connectionBoxes(), QStringList{}) << everything().toStdString();
     }
+}
+
+// The server answers the connection opened again after it ended the clerk's
+// session, but the project's login may no longer log in: the click tells in
+// one box that the server refused the login (not that it cannot be reached),
+// writes nothing, and once the administrator lets the login in again the
+// same click works.
+TEST_P(LostConnectionFlow, ALoginTheServerRefusesIsToldAsARefusalAndTheClickWorksOnceItIsLetInAgain)
+{
+    if (outage() != Outage::Restart)
+        GTEST_SKIP() << "the relay's restart only";
+    const QString refused =
+        "The register's server refused the project's login, so nothing was read or saved.";
+    const QString role = "marrowby_clerk_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    for (const auto &k : kClicks) {
+        if (k.click != Click::Folder && k.click != Click::Retire && k.click != Click::TaskCommit)
+            continue;
+        SCOPED_TRACE(k.name);
+        closeWindow();
+        sample.reset();
+        proxy = std::make_unique<ServerProxy>(TestDatabases::PostgresSetting("host", "127.0.0.1"),
+                                              TestDatabases::PostgresSetting("port").toInt());
+        createSample(SampleProject::Backend::PostgreSQL);
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        runDirect("DO $$ BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = '" + role +
+                  "') THEN CREATE ROLE " + role + " LOGIN; END IF; END $$");
+        runDirect("ALTER ROLE " + role + " LOGIN");
+        runDirect("GRANT USAGE ON SCHEMA \"" + sample->Schema() + "\" TO " + role);
+        runDirect("GRANT ALL ON ALL TABLES IN SCHEMA \"" + sample->Schema() + "\" TO " + role);
+        runDirect("GRANT ALL ON ALL SEQUENCES IN SCHEMA \"" + sample->Schema() + "\" TO " + role);
+        const auto project = sample->Project();
+        project->CloseConnection();
+        project->setUserName(role);
+        if (driver() != Driver::Native) {
+            const QString dsn = "MarrowbyRefusedFlow" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+            TestDatabases::AddPostgresDataSource(dsn, sample->Schema(), proxy->Port(),
+                                                 driver() == Driver::OdbcPooled);
+            project->setDataSource(dsn);
+        } else {
+            QString source = project->DataSource();
+            source.replace(QRegularExpression("port=\\d+"), QString("port=%1").arg(proxy->Port()));
+            project->setDataSource(source);
+        }
+        ASSERT_FALSE(project->Connection().isEmpty()) << project->LastError().toStdString();
+        harness->ClearLog();
+        prompter.clear();
+        openWindowWithLinkedParcel(state, Lot1);
+        ASSERT_FALSE(HasFatalFailure());
+        prepare(k.click);
+        ASSERT_FALSE(HasFatalFailure());
+        const QStringList before = dump();
+        const int tasksBefore = tasks();
+
+        runDirect("ALTER ROLE " + role + " NOLOGIN");
+        endSessions();
+        ASSERT_FALSE(HasFatalFailure());
+        act(k.click);
+        const QStringList told = connectionBoxes();
+        ASSERT_EQ(told.size(), 1) << everything().toStdString();
+        EXPECT_TRUE(told[0].contains(refused)) << told[0].toStdString();
+        EXPECT_FALSE(told[0].contains("cannot be reached")) << told[0].toStdString();
+        EXPECT_FALSE(told[0].contains("permitted")) << "the server's own words";
+        EXPECT_EQ(ChangedRows(before, dump()), QStringList{}) << "nothing was written";
+
+        // Let in again: the same click works.
+        runDirect("ALTER ROLE " + role + " LOGIN");
+        prompter.clear();
+        if (writes(k.click)) {
+            act(k.click);
+            expectDone(k.click, tasksBefore);
+        } else {
+            selectInBlock({});
+            expectDone(Click::Folder, tasksBefore);
+        }
+        EXPECT_EQ(connectionBoxes(), QStringList{}) << everything().toStdString();
+    }
+    closeWindow();
+    sample.reset();
+    proxy.reset();
+    runDirect("DROP OWNED BY " + role);
+    runDirect("DROP ROLE IF EXISTS " + role);
 }
 
 std::string caseName(const ::testing::TestParamInfo<std::tuple<Driver, Outage>> &info)

@@ -132,6 +132,91 @@ TEST_F(RegisterFileWindow, ACopyTakenWhileTheWindowIsOpenHoldsTheRetireAndTheTas
 
 namespace {
 
+const QString kDamagedText =
+    "The register's file is damaged or is not a register, so it could not be read. Nothing "
+    "was changed in it. Please close the program and put the register's latest backup in "
+    "its place before going on.";
+
+// Damages the table's first page in the register file as a failing disk
+// would, and counts the change as another program's write does, so that a
+// program holding the file reads it again.
+void damageTable(const QString &path, const QString &table)
+{
+    int page = 0, pageSize = 0;
+    {
+        FileConnection own(path);
+        page = own.text("SELECT rootpage FROM sqlite_master WHERE name = '" + table + "'").toInt();
+        pageSize = own.text("PRAGMA page_size").toInt();
+    }
+    ASSERT_GT(page, 1);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(qint64(page - 1) * pageSize));
+    file.write(QByteArray(64, '\x7f'));
+    ASSERT_TRUE(file.seek(24));
+    QByteArray counter = file.read(4);
+    counter[3] = char(counter[3] + 1);
+    ASSERT_TRUE(file.seek(24));
+    file.write(counter);
+}
+
+} // namespace
+
+// A page of the register damaged while the window is open (a failing disk, a
+// copy over the file): a folder click and Retire each tell once, in plain
+// words, that the file is damaged and nothing was changed, with no driver
+// text, and write nothing. A start on a register whose Setup table is
+// damaged ends after one such box.
+TEST_F(RegisterFileWindow, ADamagedPageMetMidSessionOrAtTheStartIsToldInPlainWordsAndNothingIsWritten)
+{
+    createSample();
+    ASSERT_FALSE(HasFatalFailure());
+    openWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString path = sample->FilePath();
+    selectInBlock({});
+    ASSERT_TRUE(WindowSettled(*window));
+    damageTable(path, "PARCELS");
+    ASSERT_FALSE(HasFatalFailure());
+    const QByteArray digest = digestOf(path);
+    const auto toldOnce = [&](const char *what) {
+        const QStringList boxes = errorBoxes();
+        EXPECT_EQ(boxes.size(), 1) << what << "\n" << prompter.texts().join("\n---\n").toStdString();
+        for (const QString &box : boxes) {
+            EXPECT_TRUE(box.contains(kDamagedText)) << what << "\n" << box.toStdString();
+            for (const char *raw : {"malformed", "not a database", "Unable to"})
+                EXPECT_FALSE(box.contains(raw)) << what << ": " << raw;
+        }
+    };
+    prompter.clear();
+    selectInBlock(kUnlinkedLots);
+    ASSERT_TRUE(WindowSettled(*window));
+    toldOnce("a folder click");
+    prompter.clear();
+    window->abrMain().Tool("btnRetire")->trigger();
+    ASSERT_TRUE(WindowSettled(*window));
+    toldOnce("Retire");
+    closeWindow();
+    EXPECT_EQ(digestOf(path), digest) << "the register was written";
+    EXPECT_EQ(besides(path), QStringList());
+
+    // The start on a register whose Setup table is damaged.
+    createSample();
+    ASSERT_FALSE(HasFatalFailure());
+    damageTable(sample->FilePath(), "Setup");
+    ASSERT_FALSE(HasFatalFailure());
+    const QByteArray setupDigest = digestOf(sample->FilePath());
+    prompter.clear();
+    sample->OpenAsCurrentProject(state, prompter, home.path());
+    window = std::make_unique<frmStart>(state);
+    EXPECT_FALSE(window->Initialize());
+    toldOnce("the start");
+    closeWindow();
+    EXPECT_EQ(digestOf(sample->FilePath()), setupDigest) << "the register was written";
+}
+
+namespace {
+
 // The parent's side: runs one case of RegisterFileChild in a process of its
 // own, wrapped as wrapper says.
 class ChildRun {
@@ -694,3 +779,166 @@ TEST_P(RegisterFileShared, TheFirstReadAfterAnotherClerksSaveShowsIt)
 INSTANTIATE_TEST_SUITE_P(FirstReads, RegisterFileShared,
                          ::testing::Values(FirstRead::Refresh, FirstRead::FolderClick, FirstRead::Report),
                          [](const auto &info) { return firstReadName(info.param); });
+
+namespace {
+
+// What the clerk is told when the register's disk has no room.
+const QString kFullText =
+    "The disk that holds the register is full, so the register could not take the command's "
+    "work. Nothing was saved. Once space has been freed on that disk, the same command can "
+    "be given again.";
+
+enum class FullCommand { RetireFew, RetireMany, TaskCommit };
+
+const char *fullCommandName(FullCommand c)
+{
+    return c == FullCommand::RetireFew    ? "RetireFew"
+           : c == FullCommand::RetireMany ? "RetireMany"
+                                          : "TaskCommit";
+}
+
+// The many parcels: 1,800 unlinked parcels of a block of their own.
+const char *const kManyBlock = "C0104009";
+
+// Fills the disk that holds folder: a file grows until no byte more fits.
+qint64 fillDisk(const QString &folder)
+{
+    QFile filler(folder + "/filler");
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return -1;
+    const QByteArray block(64 * 1024, 'x');
+    qint64 written = 0;
+    for (int size = block.size(); size >= 1; size /= 2)
+        for (qint64 n = 0; (n = filler.write(block.constData(), size)) > 0;)
+            written += n;
+    return written;
+}
+
+} // namespace
+
+// The child on a small disk of its own: the sample's register moved onto it,
+// the disk filled, then the command: one box in plain words, the register's
+// bytes as they were; space freed, the same command saves.
+TEST_F(RegisterFileChild, RunsTheCommandOnAFullDisk)
+{
+    createSample();
+    ASSERT_FALSE(HasFatalFailure());
+    const QString work = qEnvironmentVariable(kChildMode);
+    const QString disk = folder + "/disk";
+    const QString path = disk + "/register.sqlite";
+    sample->Project()->CloseConnection();
+    if (work == "RetireMany") {
+        FileConnection own(sample->FilePath());
+        ASSERT_TRUE(own.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1800) "
+                             "INSERT INTO \"PARCELS\" (\"PIN\", \"ACTIVE\", \"LEGAL\") SELECT '0104009' || "
+                             "printf('%03d', 100 + (i - 1) / 2) || printf('%03d', 1 + (i - 1) % 2), 'Y', "
+                             "'PART OF BLOCK 9' FROM n"));
+    }
+    ASSERT_TRUE(QFile::copy(sample->FilePath(), path));
+    sample->Project()->setDataSource("sqlite:" + path);
+    ASSERT_FALSE(sample->Project()->Connection().isEmpty()) << sample->Project()->LastError().toStdString();
+    openWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WindowSettled(*window));
+    QStringList lots;
+    if (work == "RetireFew") {
+        lots = kUnlinkedLots;
+        selectInBlock(lots);
+    } else if (work == "RetireMany") {
+        for (const QString &key : QStringList{"~root", "A01", "B0104"})
+            node(key)->setExpanded(true);
+        QTreeWidgetItem *block = node(kManyBlock);
+        ASSERT_NE(block, nullptr);
+        trvCard->scrollToItem(block);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
+        ASSERT_TRUE(WindowSettled(*window));
+        ASSERT_EQ(dgCards->model()->rowCount(), 1800);
+        dgCards->setFocus();
+        QTest::keyClick(dgCards, Qt::Key_A, Qt::ControlModifier);
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+            lots << pinAt(r);
+    } else {
+        lots = {kUnlinkedLots[0]};
+        composeSplitOfLot5();
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(WindowSettled(*window));
+    const int tasksBefore = FileConnection(path).tasks();
+    ASSERT_GT(fillDisk(disk), 0);
+    const QByteArray digest = digestOf(path);
+    prompter.clear();
+
+    const auto give = [&] {
+        if (work == "TaskCommit")
+            commitTask();
+        else
+            window->abrMain().Tool("btnRetire")->trigger();
+        ASSERT_TRUE(WindowSettled(*window));
+    };
+    give();
+    const QStringList boxes = errorBoxes();
+    ASSERT_EQ(boxes.size(), 1) << prompter.texts().join("\n---\n").toStdString();
+    EXPECT_TRUE(boxes[0].contains(kFullText)) << boxes[0].toStdString();
+    for (const char *raw : {"disk is full", "Unable to", "Error: 13\r"})
+        EXPECT_FALSE(boxes[0].contains(raw)) << raw << "\n" << boxes[0].toStdString();
+    EXPECT_EQ(digestOf(path), digest) << "the register was written";
+    EXPECT_EQ(besides(path), QStringList());
+    EXPECT_EQ(FileConnection(path).retired(lots), QStringList());
+    EXPECT_EQ(FileConnection(path).tasks(), tasksBefore);
+
+    // Space freed: the same command saves.
+    ASSERT_TRUE(QFile::remove(disk + "/filler"));
+    prompter.clear();
+    give();
+    EXPECT_TRUE(errorBoxes().isEmpty()) << errorBoxes().join("\n").toStdString();
+    closeWindow();
+    EXPECT_EQ(FileConnection(path).retired(lots), lots);
+    EXPECT_EQ(FileConnection(path).tasks(), tasksBefore + 1) << "the command's task, once";
+    EXPECT_EQ(FileConnection(path).text("PRAGMA integrity_check"), "ok");
+}
+
+namespace {
+
+class RegisterFileFull : public ::testing::TestWithParam<FullCommand> {};
+
+} // namespace
+
+// A disk that fills under the register during Retire of a few parcels and of
+// 1,800, and during a task commit.
+TEST_P(RegisterFileFull, ADiskThatFillsDuringTheCommandIsToldInPlainWordsAndTheSameCommandSavesOnceFreed)
+{
+    if (QStandardPaths::findExecutable("unshare").isEmpty())
+        GTEST_SKIP() << "this machine gives no process a small disk of its own";
+    QTemporaryDir talk;
+    ASSERT_TRUE(talk.isValid());
+    QDir(talk.path()).mkpath("disk");
+    QStringList wrapper;
+    for (const QStringList &tried : {QStringList{"unshare", "-rm"}, QStringList{"unshare", "-m"}}) {
+        QProcess probe;
+        probe.start(tried.first(),
+                    tried.mid(1) +
+                        QStringList{"sh", "-c", "d=$(mktemp -d); mount -t tmpfs -o size=1m none \"$d\""});
+        if (probe.waitForFinished(HangGuardMs) && probe.exitStatus() == QProcess::NormalExit &&
+            probe.exitCode() == 0) {
+            wrapper =
+                tried + QStringList{"sh", "-c",
+                                    QString("mount -t tmpfs -o size=48m none \"%1\" && exec \"$0\" \"$@\"")
+                                        .arg(talk.filePath("disk"))};
+            break;
+        }
+    }
+    if (wrapper.isEmpty())
+        GTEST_SKIP() << "this machine gives no process a small disk of its own";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildWork, "full");
+    env.insert(kChildFolder, talk.path());
+    env.insert(kChildMode, fullCommandName(GetParam()));
+    env.insert("USERNAME", "kdawson");
+    ChildRun child("RunsTheCommandOnAFullDisk", env, wrapper);
+    EXPECT_TRUE(child.passed()) << child.output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, RegisterFileFull,
+                         ::testing::Values(FullCommand::RetireFew, FullCommand::RetireMany,
+                                           FullCommand::TaskCommit),
+                         [](const auto &info) { return std::string(fullCommandName(info.param)); });

@@ -426,10 +426,12 @@ TEST(ParcelRowStore, AStatementFailingPartWayGivesTheDriversErrorAndNoRows)
                             DatabaseError::FromSqlError(want, QString(), db.driver());
                         EXPECT_EQ(e.Number(), driver.Number());
                         EXPECT_EQ(e.Description(), driver.Description());
-                        // A busy database is another clerk's doing and is told in plain words.
-                        EXPECT_TRUE(e.Description().contains(code == SQLITE_BUSY
-                                                                 ? "busy with another clerk's work"
-                                                                 : "the register's row cannot be read"))
+                        // A busy database is another clerk's doing and a damaged one the
+                        // file's: each is told in plain words.
+                        EXPECT_TRUE(e.Description().contains(
+                            code == SQLITE_BUSY      ? "busy with another clerk's work"
+                            : code == SQLITE_CORRUPT ? "is damaged or is not a register"
+                                                     : "the register's row cannot be read"))
                             << qPrintable(e.Description());
                     }
                     EXPECT_EQ(store.Rows(), 0);

@@ -481,3 +481,157 @@ TEST(ProjectConnectionOdbc, AServerThatDoesNotAnswerIsWaitedForAtMostTheLockWait
         EXPECT_TRUE(error.contains("timeout expired")) << error.toStdString();
     }
 }
+
+// A disk with no room for a write and a damaged file, as SQLite (directly or
+// through ODBC to a SQLite file) and PostgreSQL tell them, become the
+// register's own plain words; the same numbers from another database, and
+// SQLite's other refusals, keep the driver's.
+TEST(DatabaseError, AFullDiskAndADamagedFileAreToldInPlainWords)
+{
+    const QString name = "file-words";
+    {
+        QSqlDatabase::addDatabase("QSQLITE", name);
+        const QSqlDriver *sqlite = QSqlDatabase::database(name, false).driver();
+        constexpr long full = ErrorNumber::RegisterFull, damaged = ErrorNumber::RegisterDamaged;
+        const struct {
+            const char *code;
+            const QSqlDriver *driver;
+            const char *sqlState;
+            long number; // 0: the driver's own
+        } cases[] = {
+            {"13", sqlite, "", full},      // database or disk is full
+            {"11", sqlite, "", damaged},   // database disk image is malformed
+            {"779", sqlite, "", damaged},  // a damaged index
+            {"26", sqlite, "", damaged},   // file is not a database
+            {"53100", nullptr, "", full},  // PostgreSQL's disk_full
+            {"1", nullptr, "53100", full}, // the same through ODBC
+            {"13", nullptr, "", 0},        {"11", nullptr, "", 0}, {"26", nullptr, "", 0},
+            {"14", sqlite, "", 0},     // cannot open: told where the register is opened
+            {"53200", nullptr, "", 0}, // out of memory
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.code) + " " + c.sqlState);
+            const QSqlError error("driver words", "database words", QSqlError::StatementError, c.code);
+            EXPECT_EQ(DatabaseError::IsFull(error, c.driver, c.sqlState), c.number == full);
+            EXPECT_EQ(DatabaseError::IsDamaged(error, c.driver), c.number == damaged);
+            const DatabaseError e =
+                DatabaseError::FromSqlError(error, "UPDATE t SET a = a", c.driver, c.sqlState);
+            EXPECT_EQ(e.HasPlainWords(), c.number != 0);
+            EXPECT_FALSE(e.MetAnotherTransaction());
+            if (c.number == 0) {
+                EXPECT_EQ(e.Description(), "database words driver words");
+                continue;
+            }
+            EXPECT_EQ(e.Number(), c.number);
+            EXPECT_EQ(e.Description(), ErrorNumber::Text(c.number));
+            EXPECT_TRUE(
+                e.Description().contains(c.number == full ? "Nothing was saved." : "Nothing was changed"));
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+// A real full disk and real damaged files, natively and through SQLite's ODBC
+// driver: a write past the file's room (its page limit), a file that is no
+// database, a register cut short.
+TEST(DatabaseError, SqliteFullAndDamagedFilesAreRecognisedThroughEitherDriver)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("small.sqlite");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "small-maker");
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec("CREATE TABLE t (a BLOB)"));
+        ASSERT_TRUE(q.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                           "INSERT INTO t SELECT randomblob(200) FROM n"));
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("small-maker");
+    const QString cut = dir.filePath("cut.sqlite"), text = dir.filePath("text.sqlite");
+    ASSERT_TRUE(QFile::copy(path, cut));
+    QFile(cut).resize(QFileInfo(path).size() / 2);
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("a text file, not a register\n");
+    }
+    const struct {
+        const QString *file;
+        const char *sql;
+        long number;
+    } cases[] = {
+        {&path, "INSERT INTO t SELECT randomblob(100000)", ErrorNumber::RegisterFull},
+        {&cut, "SELECT COUNT(*) FROM t", ErrorNumber::RegisterDamaged},
+        {&text, "SELECT COUNT(*) FROM sqlite_master", ErrorNumber::RegisterDamaged},
+    };
+    for (bool odbc : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.sql) + (odbc ? " through ODBC" : ""));
+            const QString name = "file-fault";
+            {
+                QSqlDatabase db;
+                if (odbc) {
+                    static int added = 0;
+                    const QString dsn = QString("MarrowbyFileFault%1").arg(++added);
+                    TestDatabases::AddOdbcDataSource(dsn, *c.file);
+                    db = QSqlDatabase::addDatabase("QODBC", name);
+                    db.setDatabaseName(dsn);
+                } else {
+                    db = QSqlDatabase::addDatabase("QSQLITE", name);
+                    db.setDatabaseName(*c.file);
+                }
+                ASSERT_TRUE(db.open()) << db.lastError().text().toStdString();
+                QSqlQuery q(db);
+                // The file has no room beyond its present pages.
+                if (c.number == ErrorNumber::RegisterFull) {
+                    QSqlQuery pages(db);
+                    ASSERT_TRUE(pages.exec("PRAGMA page_count") && pages.next());
+                    ASSERT_TRUE(q.exec("PRAGMA max_page_count = " + pages.value(0).toString()));
+                }
+                EXPECT_FALSE(q.exec(c.sql) && q.next());
+                EXPECT_EQ(DatabaseError::OfQuery(q, c.sql).Number(), c.number)
+                    << q.lastError().text().toStdString() << " ["
+                    << q.lastError().nativeErrorCode().toStdString() << "]";
+            }
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+}
+
+// The server's words for a login it turned away, as PostgreSQL's own driver
+// gives them (without a state), and a state of class 28 through ODBC; a server
+// out of reach or not ready is no refusal.
+TEST(DatabaseError, ALoginTheServerRefusedIsToldApartFromAServerOutOfReach)
+{
+    const struct {
+        const char *text;
+        const char *sqlState;
+        bool refused;
+    } cases[] = {
+        {"connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  password authentication failed "
+         "for "
+         "user \"clerk\"",
+         "", true},
+        {"FATAL:  role \"clerk\" is not permitted to log in", "", true},
+        {"FATAL:  no pg_hba.conf entry for host \"127.0.0.1\", user \"clerk\", database \"county\"", "",
+         true},
+        {"FATAL:  pg_hba.conf rejects connection for host \"127.0.0.1\", user \"clerk\"", "", true},
+        {"FATAL:  role \"clerk\" does not exist", "", true},
+        {"fe_sendauth: no password supplied", "", true},
+        {"Could not connect to the server", "28P01", true},
+        {"Could not connect to the server", "28000", true},
+        {"connection to server at \"127.0.0.1\", port 1 failed: Connection refused", "", false},
+        {"could not translate host name \"gone\" to address", "", false},
+        {"FATAL:  the database system is starting up", "", false},
+        {"FATAL:  sorry, too many clients already", "", false},
+        {"timeout expired", "08001", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QSqlError error("QPSQL: Unable to connect", c.text, QSqlError::ConnectionError);
+        EXPECT_EQ(DatabaseError::IsLoginRefused(error, c.sqlState), c.refused);
+    }
+}

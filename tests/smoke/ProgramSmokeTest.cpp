@@ -152,8 +152,15 @@ protected:
         return program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
     }
 
+    static QByteArray fileBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+    }
+
     QTemporaryDir home;
     QString folder;
+    QByteArray placeBytes;
     QProcessEnvironment env;
     const quint16 port = ListenerHarness::UnusedPort();
     QProcess program, listener;
@@ -252,7 +259,46 @@ TEST_F(ProgramSmokeTest, ASigtermOverEachBoxOfTheStartUpEndsTheProgramWithZero)
          },
          [](const QString &) {}},
     };
-    for (const Case &c : cases) {
+    // The register's place holding no register the program can open: one
+    // box, the main window never opens (no history line is written), and the
+    // file is left byte for byte.
+    QList<Case> placeCases = cases;
+    const QString registerFile = folder + "/SampleCounty.sqlite";
+    const auto damaged = [&](const char *what, std::function<void()> lay) {
+        placeCases.append({what,
+                           [this, lay, registerFile] {
+                               lay();
+                               placeBytes = fileBytes(registerFile);
+                           },
+                           [this, listUnchanged, registerFile](const QString &before) {
+                               listUnchanged(before);
+                               EXPECT_EQ(fileBytes(registerFile), placeBytes)
+                                   << "the register's place changed";
+                           }});
+    };
+    const auto replaced = [registerFile](const QByteArray &content) {
+        QFile::remove(registerFile);
+        QFile file(registerFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    };
+    damaged("an empty file in the register's place", [replaced] { replaced({}); });
+    damaged("a text file in the register's place",
+            [replaced] { replaced("Sample County notes\r\nnot a register\r\n"); });
+    damaged("a register whose header is damaged", [registerFile] {
+        QFile file(registerFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write("damaged by a cop");
+    });
+    damaged("a register cut short", [registerFile] {
+        QFile file(registerFile);
+        ASSERT_TRUE(file.resize(file.size() / 2));
+    });
+    damaged("a folder in the register's place", [registerFile] {
+        ASSERT_TRUE(QFile::remove(registerFile));
+        ASSERT_TRUE(QDir().mkpath(registerFile + "/inside"));
+    });
+    for (const Case &c : placeCases) {
         SCOPED_TRACE(c.box);
         // A fresh sample for each box.
         QDir(home.path() + "/data").removeRecursively();

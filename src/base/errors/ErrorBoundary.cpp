@@ -3,6 +3,7 @@
 #include "base/errors/modMessaging.h"
 #include "platform/db/BusyEvent.h"
 #include "platform/db/LostConnection.h"
+#include "platform/db/RegisterFileEvent.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/system/ErrorNumbers.h"
 
@@ -73,6 +74,9 @@ void ErrorBoundary::Report(ProgramState &state, const std::exception &error, con
         return;
     // A lost connection or a server out of reach is told once a click.
     if (LostConnection::IsLostNumber(NumberOf(error)) && !LostConnection::FirstReport())
+        return;
+    // So is a register file that refused the event's work.
+    if (DatabaseError::IsRegisterFileNumber(NumberOf(error)) && !RegisterFileEvent::FirstReport())
         return;
     QString text = Text(state, error, procedure, options);
     if (options.closingLineBreak)

@@ -29,7 +29,8 @@ struct ProgramState;
 //
 // A busy register (DatabaseError::IsBusyNumber) is reported once in the
 // event being handled (BusyEvent): a further report of it in the same
-// click or command is not shown.
+// click or command is not shown; so is a lost connection
+// (LostConnection) and what the register's file refused (RegisterFileEvent).
 class ErrorBoundary {
 public:
     // The forms of ErrorText, by name.

@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QRegularExpression>
 
 DatabaseError::DatabaseError(long number, const QString &description, const QString &lastQuery)
     : ProgramError(number, description), m_lastQuery(lastQuery)
@@ -42,8 +43,8 @@ int sqliteCode(const QSqlError &error, const QSqlDriver *driver)
     return ok ? code : -1;
 }
 
-constexpr int SqliteBusy = 5, SqliteLocked = 6, SqliteReadOnly = 8, SqliteBusySnapshot = 517,
-              SqliteReadOnlyRollback = 776;
+constexpr int SqliteBusy = 5, SqliteLocked = 6, SqliteReadOnly = 8, SqliteCorrupt = 11, SqliteFull = 13,
+              SqliteNotADatabase = 26, SqliteBusySnapshot = 517, SqliteReadOnlyRollback = 776;
 
 } // namespace
 
@@ -87,6 +88,38 @@ bool DatabaseError::IsReadOnly(const QSqlError &error, const QSqlDriver *driver)
     return code >= 0 && (code & 0xff) == SqliteReadOnly;
 }
 
+bool DatabaseError::IsFull(const QSqlError &error, const QSqlDriver *driver, const QString &sqlState)
+{
+    if (hasState(error, sqlState, QLatin1String("53100")))
+        return true;
+    const int code = sqliteCode(error, driver);
+    return code >= 0 && (code & 0xff) == SqliteFull;
+}
+
+bool DatabaseError::IsDamaged(const QSqlError &error, const QSqlDriver *driver)
+{
+    const int code = sqliteCode(error, driver);
+    return code >= 0 && ((code & 0xff) == SqliteCorrupt || (code & 0xff) == SqliteNotADatabase);
+}
+
+bool DatabaseError::IsLoginRefused(const QSqlError &error, const QString &sqlState)
+{
+    for (const QString &state : {error.nativeErrorCode().trimmed(), sqlState.trimmed()})
+        if (state.size() == 5 && state.startsWith(QLatin1String("28")))
+            return true;
+    // The server's words as the server's own driver gives them.
+    static const char *const refusals[] = {
+        "password authentication failed", "is not permitted to log in", "pg_hba.conf",
+        "authentication failed for user", "no password supplied",       "does not have CONNECT privilege",
+    };
+    const QString text = error.databaseText() + QLatin1Char(' ') + error.driverText();
+    for (const char *refusal : refusals)
+        if (text.contains(QLatin1String(refusal), Qt::CaseInsensitive))
+            return true;
+    static const QRegularExpression unknownRole(QStringLiteral("role \"[^\"]*\" does not exist"));
+    return unknownRole.match(text).hasMatch();
+}
+
 DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString &lastQuery,
                                           const QSqlDriver *driver, const QString &sqlState)
 {
@@ -112,6 +145,10 @@ DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString 
         return Of(ErrorNumber::InterruptedSaveReadOnly, lastQuery);
     if (IsReadOnly(error, driver))
         return Of(ErrorNumber::RegisterReadOnly, lastQuery);
+    if (IsFull(error, driver, sqlState))
+        return Of(ErrorNumber::RegisterFull, lastQuery);
+    if (IsDamaged(error, driver))
+        return Of(ErrorNumber::RegisterDamaged, lastQuery);
     return DatabaseError(NumberOf(error), TextOf(error, driver), lastQuery);
 }
 
@@ -122,9 +159,15 @@ bool DatabaseError::MetAnotherTransaction() const
 
 bool DatabaseError::HasPlainWords() const
 {
-    return MetAnotherTransaction() || Number() == ErrorNumber::RegisterReadOnly ||
-           Number() == ErrorNumber::InterruptedSaveReadOnly ||
-           Number() == ErrorNumber::UnfinishedWriteAhead || LostConnection::IsLostNumber(Number());
+    return MetAnotherTransaction() || IsRegisterFileNumber(Number()) ||
+           Number() == ErrorNumber::InterruptedSaveReadOnly || Number() == ErrorNumber::UnfinishedWriteAhead ||
+           LostConnection::IsLostNumber(Number());
+}
+
+bool DatabaseError::IsRegisterFileNumber(long number)
+{
+    return number == ErrorNumber::RegisterReadOnly || number == ErrorNumber::RegisterFull ||
+           number == ErrorNumber::RegisterDamaged;
 }
 
 bool DatabaseError::IsBusyNumber(long number)

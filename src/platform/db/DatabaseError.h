@@ -36,10 +36,12 @@ public:
     // next use (LostConnection) and is ErrorNumber::ConnectionLostNothingSaved
     // inside a guard's transaction (the server rolled it back), else
     // ErrorNumber::ConnectionLost, each in plain words.
-    // ErrorNumber::RegisterBusyReading (nothing was being saved). A write
-    // refused on a register that may only be read (IsReadOnly) is
-    // ErrorNumber::RegisterReadOnly; a journal of a save cut short that
-    // cannot be rolled back there, ErrorNumber::InterruptedSaveReadOnly.
+    // A write refused on a register that may only be read (IsReadOnly) is
+    // ErrorNumber::RegisterReadOnly, a journal of a save cut short that
+    // cannot be rolled back there ErrorNumber::InterruptedSaveReadOnly, a
+    // disk with no room for the write (IsFull) ErrorNumber::RegisterFull, a
+    // damaged file or one that is no register (IsDamaged)
+    // ErrorNumber::RegisterDamaged.
     static DatabaseError FromSqlError(const QSqlError &error, const QString &lastQuery = QString(),
                                       const QSqlDriver *driver = nullptr,
                                       const QString &sqlState = QString());
@@ -73,12 +75,31 @@ public:
     // True when SQLite refused a write on a file it may only read (8 and its
     // extended codes), directly or through ODBC to a SQLite file.
     static bool IsReadOnly(const QSqlError &error, const QSqlDriver *driver = nullptr);
+    // True when the disk that holds the register had no room for a write:
+    // SQLite's full database (13 and its extended codes), PostgreSQL's
+    // disk_full (53100).
+    static bool IsFull(const QSqlError &error, const QSqlDriver *driver = nullptr,
+                       const QString &sqlState = QString());
+    // True when SQLite found its file damaged (11 and its extended codes) or
+    // no database file at all (26), directly or through ODBC to a SQLite
+    // file.
+    static bool IsDamaged(const QSqlError &error, const QSqlDriver *driver = nullptr);
+    // True when a server answered a connection's opening by refusing its
+    // login: SQLSTATE class 28 (a wrong password, a role that may not log in
+    // or that the server's access rules turn away), or, where the driver
+    // gives an opening no state (PostgreSQL's own), the server's words for
+    // those refusals.
+    static bool IsLoginRefused(const QSqlError &error, const QString &sqlState = QString());
     // True for either: the command met another clerk's transaction.
     bool MetAnotherTransaction() const;
     // True when the error says what happened in the program's own plain
-    // words (another transaction met, a register that may only be read, a
-    // lost connection), which a procedure's own number must not replace.
+    // words (another transaction met, a register that may only be read, is
+    // full or is damaged, a lost connection), which a procedure's own number
+    // must not replace.
     bool HasPlainWords() const;
+    // True for the numbers that tell what the register's file refused: it
+    // may only be read, its disk is full, it is damaged.
+    static bool IsRegisterFileNumber(long number);
     // True for the numbers that tell a register busy past the lock wait: a
     // write's, a read's, a map reply's that could not be recorded.
     static bool IsBusyNumber(long number);

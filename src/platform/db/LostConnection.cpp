@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QThread>
 #include <QVariant>
 
@@ -21,6 +22,9 @@ constexpr const char *KeptMark = "marrowbyConnectionKept";
 
 struct EventMark {
     bool unreachable = false;
+    // Why the server could not be used again: out of reach, or it refused
+    // the login.
+    long number = ErrorNumber::RegisterUnreachable;
     bool reported = false;
 };
 
@@ -43,10 +47,12 @@ void endLost()
 
 // The mark holds until the event ends (HandledEvent), a command's SameEvent
 // included.
-void markEvent(bool unreachable)
+void markEvent(bool unreachable, long number = ErrorNumber::RegisterUnreachable)
 {
     if (!HandledEvent::Mark(endLost))
         return;
+    if (unreachable && !mark().unreachable)
+        mark().number = number;
     mark().unreachable = mark().unreachable || unreachable;
 }
 
@@ -99,13 +105,17 @@ bool LostConnection::ReopenIfLost(QSqlDatabase &db, const QString &statement)
     if (TransactionGuard::IsOpenOn(db.driver()))
         throw DatabaseError::Of(ErrorNumber::ConnectionLostNothingSaved, statement);
     if (UnreachableStands())
-        throw DatabaseError::Of(ErrorNumber::RegisterUnreachable, statement);
+        throw DatabaseError::Of(mark().number, statement);
     QSqlDriver *driver = db.driver();
     driver->setProperty(GenerationMark, Generation(db) + 1);
     db.close();
     if (!db.open()) {
-        markEvent(true);
-        throw DatabaseError::Of(ErrorNumber::RegisterUnreachable, statement);
+        // A server that answered and turned the login away is no outage:
+        // it stays so until its administrator acts.
+        const long number = DatabaseError::IsLoginRefused(db.lastError()) ? ErrorNumber::RegisterLoginRefused
+                                                                          : ErrorNumber::RegisterUnreachable;
+        markEvent(true, number);
+        throw DatabaseError::Of(number, statement);
     }
     driver->setProperty(LostMark, false);
     SerialPlans::Apply(db);
@@ -142,7 +152,8 @@ bool LostConnection::FirstReport()
 bool LostConnection::IsLostNumber(long number)
 {
     return number == ErrorNumber::ConnectionLost || number == ErrorNumber::RegisterUnreachable ||
-           number == ErrorNumber::ConnectionLostNothingSaved || number == ErrorNumber::ConnectionLostAtCommit;
+           number == ErrorNumber::RegisterLoginRefused || number == ErrorNumber::ConnectionLostNothingSaved ||
+           number == ErrorNumber::ConnectionLostAtCommit;
 }
 
 void LostConnection::EndEvent()

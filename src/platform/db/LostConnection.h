@@ -37,7 +37,9 @@ public:
     // file as one nothing changes and the file changed (UnchangingFile,
     // whose refusals it throws); true when it did. Throws
     // DatabaseError ErrorNumber::RegisterUnreachable (with the statement)
-    // when it cannot be opened, and for the rest of the event without trying;
+    // when it cannot be opened, ErrorNumber::RegisterLoginRefused when the
+    // server refused its login, and the same for the rest of the event
+    // without trying;
     // ErrorNumber::ConnectionLostNothingSaved while a guard's transaction is
     // open on it (the transaction went with the connection).
     static bool ReopenIfLost(QSqlDatabase &db, const QString &statement = QString());

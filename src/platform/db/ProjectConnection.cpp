@@ -3,6 +3,7 @@
 #include "platform/db/ConnectionSource.h"
 #include "platform/db/JournalMode.h"
 #include "platform/db/LockWait.h"
+#include "platform/db/RegisterFileCheck.h"
 #include "platform/db/SerialPlans.h"
 
 #include <QSqlDatabase>
@@ -83,6 +84,15 @@ QString ProjectConnection::OpenNew()
     m_lastError.clear();
     m_openRefusal.clear();
     const ConnectionSource source = ConnectionSource::Parse(m_dataSource);
+    // A SQLite register's place holding a folder, a file the clerk may not
+    // read, an empty file or one that is no database is refused untouched.
+    const QString sqliteFile = RegisterFile();
+    if (!sqliteFile.isEmpty())
+        m_openRefusal = RegisterFileCheck::RefusalBeforeOpening(sqliteFile);
+    if (!m_openRefusal.isEmpty()) {
+        m_lastError = m_openRefusal;
+        return {};
+    }
     // QSQLITE would create a missing file; a project whose file is gone has
     // no database rather than a new empty one.
     m_lastError = source.ProblemBeforeOpening();
@@ -113,6 +123,9 @@ QString ProjectConnection::OpenNew()
         } else {
             if (source.Driver() == QLatin1String("QSQLITE"))
                 m_openRefusal = JournalMode::Apply(db, source.DatabaseName(), journalModeForTests());
+            // A file SQLite finds damaged is read no further.
+            if (m_openRefusal.isEmpty() && !sqliteFile.isEmpty())
+                m_openRefusal = RegisterFileCheck::RefusalOfOpened(db, sqliteFile);
             if (m_openRefusal.isEmpty()) {
                 SerialPlans::Apply(db);
                 LockWait::Apply(db);
@@ -128,6 +141,12 @@ QString ProjectConnection::OpenNew()
         return {};
     }
     return name;
+}
+
+QString ProjectConnection::RegisterFile() const
+{
+    const ConnectionSource source = ConnectionSource::Parse(m_dataSource);
+    return source.Driver() == QLatin1String("QSQLITE") ? source.DatabaseName() : source.OdbcSqliteFile();
 }
 
 void ProjectConnection::CloseConnection()

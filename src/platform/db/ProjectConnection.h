@@ -49,6 +49,9 @@ public:
     // opened here, the reason in plain words for the clerk (also
     // LastError()); empty otherwise.
     QString OpenRefusal() const { return m_openRefusal; }
+    // The SQLite file behind the connection source, natively or through
+    // ODBC; empty for a server's source.
+    QString RegisterFile() const;
     // Closes and removes the connection. Every QSqlQuery on it must have been
     // destroyed before (QODBC needs it).
     void CloseConnection();

@@ -99,6 +99,22 @@ const QHash<long, QString> &texts()
              "in where the register's folder may be written. Open the register once where its "
              "folder may be written (or copy the register together with its -wal file to such a "
              "place); it can then be read here again.")},
+        {RegisterFull,
+         QStringLiteral(
+             "The disk that holds the register is full, so the register could not take the command's "
+             "work. Nothing was saved. Once space has been freed on that disk, the same command can "
+             "be given again.")},
+        {RegisterDamaged,
+         QStringLiteral(
+             "The register's file is damaged or is not a register, so it could not be read. Nothing "
+             "was changed in it. Please close the program and put the register's latest backup in "
+             "its place before going on.")},
+        {RegisterLoginRefused,
+         QStringLiteral(
+             "The register's server refused the project's login, so nothing was read or saved. The "
+             "server is running, but it no longer lets this login in: its password, its right to log "
+             "in or the server's access rules were changed. Please ask the register's administrator "
+             "to put the login right; the same command can be given again once that is done.")},
     };
     return table;
 }

@@ -118,6 +118,17 @@ inline constexpr long InterruptedSaveReadOnly = 10108;
 // register file lacks, where that work cannot be taken in: it cannot be read
 // here as it stands.
 inline constexpr long UnfinishedWriteAhead = 10109;
+// A write the register's disk had no room for (SQLite's full database,
+// PostgreSQL's disk_full): the command's transaction was undone, nothing was
+// saved.
+inline constexpr long RegisterFull = 10114;
+// The register's file is damaged or is no register at all (SQLite's corrupt
+// database and its file that is not a database): nothing was changed.
+inline constexpr long RegisterDamaged = 10115;
+// The register's server answered but refused the project's login (a password
+// changed, a role that may not log in, the server's access rules) as the
+// connection was opened again: nothing was read or written.
+inline constexpr long RegisterLoginRefused = 10116;
 
 // The table's text for number; a number the table does not hold reads
 // "Application-defined or object-defined error".

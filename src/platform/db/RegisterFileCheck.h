@@ -1,0 +1,36 @@
+#pragma once
+
+// What lies in a SQLite register's place, looked at as the register is
+// opened, before anything reads or writes it: a folder, a file this clerk
+// may not read, a file that is damaged or is no register, and, as a project
+// is opened for the clerk, an empty file.
+// Each is refused in plain words that name the place, say that nothing was
+// changed and what the clerk can do; the file is left exactly as it was. A
+// place where nothing lies is not refused here (the project's connection is
+// then checked as for any missing database).
+
+#include <QString>
+
+class QSqlDatabase;
+
+class RegisterFileCheck {
+public:
+    // Why the file at path cannot be opened as a register, looked at
+    // without opening it as a database; empty when nothing is wrong that
+    // can be seen so, or when nothing lies there.
+    static QString RefusalBeforeOpening(const QString &path);
+    // Why a project cannot be opened on the file at path: it is empty, so it
+    // holds no register (SQLite would take it for a new, empty database,
+    // which only the tools that build a register open); empty otherwise.
+    static QString RefusalOfEmpty(const QString &path);
+    // Why the file at path, now open on db (natively or through ODBC),
+    // cannot be read as a register: SQLite finds it damaged or no database;
+    // empty when it reads its catalogue (or when another program's lock
+    // keeps it from reading now: that is told where it is met).
+    static QString RefusalOfOpened(QSqlDatabase &db, const QString &path);
+
+    static QString FolderText(const QString &path);
+    static QString CannotOpenText(const QString &path);
+    static QString EmptyText(const QString &path);
+    static QString DamagedText(const QString &path);
+};
