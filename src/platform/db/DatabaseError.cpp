@@ -160,8 +160,8 @@ bool DatabaseError::MetAnotherTransaction() const
 bool DatabaseError::HasPlainWords() const
 {
     return MetAnotherTransaction() || IsRegisterFileNumber(Number()) ||
-           Number() == ErrorNumber::InterruptedSaveReadOnly || Number() == ErrorNumber::UnfinishedWriteAhead ||
-           LostConnection::IsLostNumber(Number());
+           Number() == ErrorNumber::InterruptedSaveReadOnly ||
+           Number() == ErrorNumber::UnfinishedWriteAhead || LostConnection::IsLostNumber(Number());
 }
 
 bool DatabaseError::IsRegisterFileNumber(long number)
