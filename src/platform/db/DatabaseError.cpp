@@ -5,6 +5,7 @@
 #include "platform/db/OdbcDriverManager.h"
 #include "platform/db/SqlTokenizer.h"
 #include "platform/db/TransactionGuard.h"
+#include "platform/db/UnchangingFile.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -43,7 +44,7 @@ int sqliteCode(const QSqlError &error, const QSqlDriver *driver)
 }
 
 constexpr int SqliteBusy = 5, SqliteLocked = 6, SqliteReadOnly = 8, SqliteBusySnapshot = 517,
-              SqliteReadOnlyRollback = 776;
+              SqliteReadOnlyRollback = 776, SqliteIoError = 10;
 
 } // namespace
 
@@ -108,7 +109,11 @@ DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString 
     }
     // A save cut short whose journal this connection cannot roll back:
     // nothing can be read until it is, where the folder may be written.
-    if (sqliteCode(error, driver) == SqliteReadOnlyRollback)
+    // On a connection that may only read (UnchangingFile), a journal beside
+    // the file is that save's, whatever fault its look met.
+    const int code = sqliteCode(error, driver);
+    if (code == SqliteReadOnlyRollback ||
+        ((code & 0xff) == SqliteIoError && UnchangingFile::JournalBeside(driver)))
         return Of(ErrorNumber::InterruptedSaveReadOnly, lastQuery);
     if (IsReadOnly(error, driver))
         return Of(ErrorNumber::RegisterReadOnly, lastQuery);
