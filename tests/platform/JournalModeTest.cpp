@@ -431,6 +431,32 @@ TEST_F(UnchangingRegister, AReadAfterAnotherClerksSaveShowsIt)
     EXPECT_EQ(countedByACopy(), "3");
 }
 
+// Read by its path after being unchanging, the connection stays watched: a
+// disk fault met with a journal beside the file is that save's, in plain
+// words; without one it keeps SQLite's own words.
+TEST_F(UnchangingRegister, ADiskFaultBesideAJournalIsToldAsASaveCutShort)
+{
+    saveByThisProgram();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(reads(), "1,3,4");
+    const QSqlError fault("disk I/O error", "Unable to fetch row", QSqlError::StatementError, "2570");
+    const QString read = "SELECT a FROM t";
+    EXPECT_EQ(DatabaseError::FromSqlError(fault, read, projectDb().driver()).Number(), 2570);
+    {
+        QFile journal(path + "-journal");
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    }
+    const DatabaseError told = DatabaseError::FromSqlError(fault, read, projectDb().driver());
+    EXPECT_EQ(told.Number(), ErrorNumber::InterruptedSaveReadOnly);
+    EXPECT_TRUE(told.HasPlainWords());
+    QSqlDatabase::addDatabase("QSQLITE", "unwatched");
+    EXPECT_EQ(DatabaseError::FromSqlError(fault, read, QSqlDatabase::database("unwatched", false).driver())
+                  .Number(),
+              2570)
+        << "a connection that may write rolls the journal back itself";
+    QSqlDatabase::removeDatabase("unwatched");
+}
+
 // Another program's saved work lies only in the -wal file: every read is
 // refused in plain words rather than showing old rows, until that work is
 // taken in; the file, still in write-ahead mode, is then read afresh.

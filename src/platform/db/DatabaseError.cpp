@@ -5,6 +5,7 @@
 #include "platform/db/OdbcDriverManager.h"
 #include "platform/db/SqlTokenizer.h"
 #include "platform/db/TransactionGuard.h"
+#include "platform/db/UnchangingFile.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -43,8 +44,8 @@ int sqliteCode(const QSqlError &error, const QSqlDriver *driver)
     return ok ? code : -1;
 }
 
-constexpr int SqliteBusy = 5, SqliteLocked = 6, SqliteReadOnly = 8, SqliteCorrupt = 11, SqliteFull = 13,
-              SqliteNotADatabase = 26, SqliteBusySnapshot = 517, SqliteReadOnlyRollback = 776;
+constexpr int SqliteBusy = 5, SqliteLocked = 6, SqliteReadOnly = 8, SqliteIoError = 10, SqliteCorrupt = 11,
+              SqliteFull = 13, SqliteNotADatabase = 26, SqliteBusySnapshot = 517, SqliteReadOnlyRollback = 776;
 
 } // namespace
 
@@ -141,7 +142,11 @@ DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString 
     }
     // A save cut short whose journal this connection cannot roll back:
     // nothing can be read until it is, where the folder may be written.
-    if (sqliteCode(error, driver) == SqliteReadOnlyRollback)
+    // On a connection that may only read (UnchangingFile), a journal beside
+    // the file is that save's, whatever fault its look met.
+    const int code = sqliteCode(error, driver);
+    if (code == SqliteReadOnlyRollback ||
+        ((code & 0xff) == SqliteIoError && UnchangingFile::JournalBeside(driver)))
         return Of(ErrorNumber::InterruptedSaveReadOnly, lastQuery);
     if (IsReadOnly(error, driver))
         return Of(ErrorNumber::RegisterReadOnly, lastQuery);

@@ -14,8 +14,6 @@
 #include <QUrlQuery>
 #include <QUuid>
 
-#include <unistd.h>
-
 namespace {
 
 // The first row's value of statement, or empty when it fails.
@@ -84,9 +82,7 @@ bool interruptedSaveStays(const QString &path)
     QSqlDatabase::removeDatabase(name);
     if (!cutShort)
         return false;
-    const QByteArray file = QFile::encodeName(path);
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    return ::access(file.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0;
+    return UnchangingFile::MayNotBeWritten(path);
 }
 
 } // namespace
@@ -133,7 +129,7 @@ QString JournalMode::Apply(QSqlDatabase &db, const QString &path, const QString 
     }
     db.setDatabaseName(path);
     db.setConnectOptions(options);
-    db.open();
+    UnchangingFile::Open(db);
     return {};
 }
 

@@ -5,6 +5,7 @@
 #include "platform/db/LockWait.h"
 #include "platform/db/RegisterFileCheck.h"
 #include "platform/db/SerialPlans.h"
+#include "platform/db/UnchangingFile.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -117,7 +118,9 @@ QString ProjectConnection::OpenNew()
         db.setPassword(m_password.isEmpty() ? source.Password() : m_password);
         if (!source.ConnectOptions().isEmpty())
             db.setConnectOptions(source.ConnectOptions());
-        opened = db.open();
+        // A register file is opened only to read where the clerk may not
+        // write it (UnchangingFile).
+        opened = UnchangingFile::Open(db);
         if (!opened) {
             m_lastError = db.lastError().text();
         } else {

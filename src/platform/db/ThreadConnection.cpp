@@ -35,8 +35,8 @@ void ThreadConnection::Close()
 
 bool ThreadConnection::open(const Settings &wanted)
 {
-    // A copy read as a file nothing changes is made again once the file
-    // changed.
+    // A copy of a watched connection (UnchangingFile) is made again once
+    // its file changed.
     if (!m_name.isEmpty() && wanted == m_settings &&
         !UnchangingFile::Changed(QSqlDatabase::database(m_name, false)))
         return true;
@@ -77,7 +77,8 @@ bool ThreadConnection::Run(const Settings &settings, const QString &statement,
         done = ran && read(query);
         // Rows of a file that changed while they were read met another
         // clerk's work.
-        if (done && UnchangingFile::Changed(QSqlDatabase::database(m_name, false))) {
+        const QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (done && UnchangingFile::Is(db) && UnchangingFile::Changed(db)) {
             done = false;
             m_metBusy = true;
             query = QSqlQuery();

@@ -16,19 +16,37 @@
 #include <QUrlQuery>
 #include <QVariant>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
+// Set on every watched connection: the register file's path.
+const char *const PathMark = "marrowbyWatchedPath";
+// Set on a connection opened as a file nothing changes: what the file was.
 const char *const StampMark = "marrowbyUnchangingStamp";
-const char *const PathMark = "marrowbyUnchangingPath";
+// Set on a watched connection that reads by the path: which file it opened.
+const char *const FileMark = "marrowbyWatchedFile";
 
-// What the file is now: its header (the journal mode, the change counter,
-// the size in pages), its size and time, and the files beside it.
+const QLatin1String ReadOnlyOption("QSQLITE_OPEN_READONLY");
+
+// Which file the path names now (a backup put in its place is another).
+QByteArray fileIdOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return QByteArray::number(quint64(info.st_dev)) + ':' + QByteArray::number(quint64(info.st_ino));
+}
+
+// What the file is now: which file, its header (the journal mode, the change
+// counter, the size in pages), its size and time, and the files beside it.
 QByteArray stampOf(const QString &path)
 {
-    QByteArray stamp;
+    QByteArray stamp = fileIdOf(path) + '|';
     QFile file(path);
     if (file.open(QIODevice::ReadOnly))
-        stamp = file.read(100);
+        stamp += file.read(100);
     const QFileInfo info(path);
     const QFileInfo wal(path + QStringLiteral("-wal"));
     stamp += '|' + QByteArray::number(info.size()) + '|' +
@@ -57,15 +75,67 @@ bool restsInWriteAheadMode(const QString &path)
 QString plainOptions(const QString &options)
 {
     QStringList parts = options.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    parts.removeAll(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    parts.removeAll(ReadOnlyOption);
     parts.removeAll(QStringLiteral("QSQLITE_OPEN_URI"));
+    return parts.join(QLatin1Char(';'));
+}
+
+QString readOnlyOptions(const QString &options)
+{
+    QStringList parts = options.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (!parts.contains(ReadOnlyOption))
+        parts << ReadOnlyOption;
     return parts.join(QLatin1Char(';'));
 }
 
 void forget(QSqlDatabase &db)
 {
-    db.driver()->setProperty(StampMark, QVariant());
-    db.driver()->setProperty(PathMark, QVariant());
+    for (const char *mark : {PathMark, StampMark, FileMark})
+        db.driver()->setProperty(mark, QVariant());
+}
+
+bool isSqliteFile(const QSqlDatabase &db)
+{
+    const QString name = db.databaseName();
+    return db.driverName() == QLatin1String("QSQLITE") && !name.isEmpty() &&
+           name != QLatin1String(":memory:") && !name.startsWith(QLatin1String("file:"));
+}
+
+// Opens the file by its path: only to read where the clerk may not write it
+// (nothing there may be written, not even a journal rolled back), and then
+// watched. A connection that was read as a file nothing changes stays
+// watched wherever it lies.
+bool openByPath(QSqlDatabase &db, const QString &path, bool watched)
+{
+    const QString options = watched ? plainOptions(db.connectOptions()) : db.connectOptions();
+    const bool mayNotWrite = UnchangingFile::MayNotBeWritten(path);
+    db.setDatabaseName(path);
+    db.setConnectOptions(mayNotWrite ? readOnlyOptions(options) : options);
+    const QByteArray file = fileIdOf(path);
+    forget(db);
+    if (!db.open())
+        return false;
+    if (watched || mayNotWrite) {
+        db.driver()->setProperty(PathMark, path);
+        db.driver()->setProperty(FileMark, file);
+    }
+    return true;
+}
+
+// True when a watched connection that reads by the path should be opened
+// again: the path names another file now (a backup put in its place), or
+// the file is back at rest in write-ahead mode with nothing beside it, where
+// only the opening as a file nothing changes reads it.
+bool byPathOutOfDate(const QSqlDriver *driver, const QString &path)
+{
+    if (fileIdOf(path) != driver->property(FileMark).toByteArray())
+        return true;
+    return restsInWriteAheadMode(path) && !walHoldsMore(path);
+}
+
+QString watchedPath(const QSqlDriver *driver)
+{
+    return driver ? driver->property(PathMark).toString() : QString();
 }
 
 } // namespace
@@ -80,28 +150,41 @@ QString UnchangingFile::PathOf(const QString &databaseName)
     return url.toLocalFile();
 }
 
+bool UnchangingFile::MayNotBeWritten(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::access(file.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0;
+}
+
 bool UnchangingFile::Is(const QSqlDatabase &db)
 {
     return db.isValid() && db.driver() && db.driver()->property(StampMark).isValid();
 }
 
+bool UnchangingFile::IsWatched(const QSqlDatabase &db)
+{
+    return db.isValid() && db.driver() && db.driver()->property(PathMark).isValid();
+}
+
 bool UnchangingFile::Open(QSqlDatabase &db)
 {
     const QString path = PathOf(db.databaseName());
-    if (path.isEmpty() || !restsInWriteAheadMode(path)) {
-        if (!path.isEmpty()) {
-            db.setDatabaseName(path);
-            db.setConnectOptions(plainOptions(db.connectOptions()));
-        }
+    if (path.isEmpty()) {
+        if (isSqliteFile(db) && QFileInfo::exists(db.databaseName()))
+            return openByPath(db, db.databaseName(), false);
         forget(db);
         return db.open();
     }
+    if (!restsInWriteAheadMode(path))
+        return openByPath(db, path, true);
     // What the file holds is not the register as it stands.
     if (walHoldsMore(path))
         return false;
     // Taken before the opening: a change while it opens is seen at the
     // first statement.
     const QByteArray stamp = stampOf(path);
+    forget(db);
     if (!db.open())
         return false;
     db.driver()->setProperty(StampMark, stamp);
@@ -111,20 +194,22 @@ bool UnchangingFile::Open(QSqlDatabase &db)
 
 bool UnchangingFile::Changed(const QSqlDatabase &db)
 {
-    if (!Is(db))
+    if (!IsWatched(db))
         return false;
-    const QString path = db.driver()->property(PathMark).toString();
+    const QString path = watchedPath(db.driver());
+    if (!Is(db))
+        return byPathOutOfDate(db.driver(), path);
     return stampOf(path) != db.driver()->property(StampMark).toByteArray();
 }
 
 bool UnchangingFile::ReopenIfChanged(QSqlDatabase &db, const QString &statement)
 {
-    if (!Is(db))
+    if (!IsWatched(db))
         return false;
-    const QString path = db.driver()->property(PathMark).toString();
-    // Another program's saved work the file lacks: what the file holds is
-    // not the register as it stands.
-    if (JournalMode::FileIsWriteAhead(path) && walHoldsMore(path))
+    const QString path = watchedPath(db.driver());
+    // Another program's saved work the file lacks: what the file holds as
+    // one nothing changes is not the register as it stands.
+    if (Is(db) && JournalMode::FileIsWriteAhead(path) && walHoldsMore(path))
         throw DatabaseError(ErrorNumber::UnfinishedWriteAhead, JournalMode::UnfinishedWriteAheadText(),
                             statement);
     if (!Changed(db))
@@ -133,12 +218,12 @@ bool UnchangingFile::ReopenIfChanged(QSqlDatabase &db, const QString &statement)
     db.close();
     forget(db);
     db.setDatabaseName(JournalMode::ImmutableUri(path));
-    db.setConnectOptions(options);
+    db.setConnectOptions(JournalMode::ReadOnlyUriOptions(plainOptions(options)));
     if (!Open(db)) {
         // Tried again at the next statement.
         const QSqlError error = db.lastError();
         db.setDatabaseName(JournalMode::ImmutableUri(path));
-        db.setConnectOptions(options);
+        db.setConnectOptions(JournalMode::ReadOnlyUriOptions(plainOptions(options)));
         db.driver()->setProperty(StampMark, QByteArray());
         db.driver()->setProperty(PathMark, path);
         if (walHoldsMore(path))
@@ -159,4 +244,10 @@ void UnchangingFile::CheckRowsRead(const QSqlQuery &query)
     const QString path = driver->property(PathMark).toString();
     if (stampOf(path) != driver->property(StampMark).toByteArray())
         throw DatabaseError::Of(ErrorNumber::RegisterBusyReading, query.lastQuery());
+}
+
+bool UnchangingFile::JournalBeside(const QSqlDriver *driver)
+{
+    const QString path = watchedPath(driver);
+    return !path.isEmpty() && QFileInfo::exists(path + QStringLiteral("-journal"));
 }
