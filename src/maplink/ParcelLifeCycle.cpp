@@ -6,7 +6,9 @@
 #include "maplink/ParcelRowValues.h"
 
 #include "platform/linking/CondoLinkingModel.h"
+#include "platform/db/BusyEvent.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/LostConnection.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TransactionGuard.h"
 #include "base/errors/ErrorBoundary.h"
@@ -364,9 +366,9 @@ void ParcelLifeCycle::RetirePins()
         return;
     } catch (...) {
         // Nothing was written; what the map did stays, told in the same box.
-        ErrorBoundary::ReportCurrent(m_state, "frmStart.RetirePins",
-                                     {.notShown = QStringLiteral("the parcels to retire"),
-                                      .mapNote = RetiredOnMapText(retiredOnMap)});
+        ErrorBoundary::ReportCurrent(
+            m_state, "frmStart.RetirePins",
+            {.notShown = QStringLiteral("the parcels to retire"), .mapNote = RetiredOnMapText(retiredOnMap)});
     }
 }
 
@@ -499,7 +501,10 @@ bool ParcelLifeCycle::mayDelete(const QList<Parcel> &parcels)
     for (const Parcel &p : parcels)
         ids << p.id;
     if (m_window.TaskHasComplexGenealogy(ids)) {
-        modMessaging::ShowInfo(m_state, GenealogyMessage(int(parcels.size())), "Delete Not Allowed");
+        // A register that could not be read (its server out of reach, busy)
+        // was told already: the parcels are not said to have genealogy.
+        if (!LostConnection::UnreachableStands() && !BusyEvent::Stands())
+            modMessaging::ShowInfo(m_state, GenealogyMessage(int(parcels.size())), "Delete Not Allowed");
         return false;
     }
     return modMessaging::AskYesNo(m_state, DeleteQuestion(int(parcels.size())), "Confirm Delete");

@@ -169,7 +169,8 @@ void ReplyRecording::report(const std::exception &error, const Step &step, int w
     }
     const QString lastQuery = database ? database->LastQuery() : QString();
     if (!mapActed) {
-        ErrorBoundary::Report(m_state, DatabaseError(number, description + QLatin1Char(' ') + note, lastQuery),
+        ErrorBoundary::Report(m_state,
+                              DatabaseError(number, description + QLatin1Char(' ') + note, lastQuery),
                               step.procedure, step.report);
         return;
     }

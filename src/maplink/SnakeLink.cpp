@@ -154,8 +154,8 @@ QString SnakeLink::StopRun(const QString &answeredIds)
     holdPending();
     if (left.isEmpty())
         return QString();
-    return QStringLiteral("The snake link ended, so these parcels are still to link: ") + m_parcels.Pins(left) +
-           QLatin1Char('.');
+    return QStringLiteral("The snake link ended, so these parcels are still to link: ") +
+           m_parcels.Pins(left) + QLatin1Char('.');
 }
 
 void SnakeLink::ConversationRenewed(bool afresh)

@@ -23,6 +23,7 @@
 #include "platform/linking/MapReplyStatus.h"
 #include "platform/system/ErrorNumbers.h"
 
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <functional>
@@ -50,10 +51,10 @@ const struct {
     // The map command's first word; empty for one that asks the map nothing.
     const char *mapWord;
 } kCommands[] = {
-    {Command::Retire, "Retire", "RETIRE"},      {Command::Link, "Link", "LINK"},
-    {Command::LinkRun, "Link run", "LINK"},     {Command::Snake, "Link By Snake", "SNAKELINK"},
-    {Command::Remove, "Remove", "UNLINK"},      {Command::UnRetire, "Unretire", ""},
-    {Command::Delete, "Delete Unknown", ""},    {Command::Force, "Force", ""},
+    {Command::Retire, "Retire", "RETIRE"},   {Command::Link, "Link", "LINK"},
+    {Command::LinkRun, "Link run", "LINK"},  {Command::Snake, "Link By Snake", "SNAKELINK"},
+    {Command::Remove, "Remove", "UNLINK"},   {Command::UnRetire, "Unretire", ""},
+    {Command::Delete, "Delete Unknown", ""}, {Command::Force, "Force", ""},
 };
 // The map's words that change it.
 const QStringList kMapChanges{"VERIFYEDITSTATE", "RETIRE|", "LINK|", "SNAKELINK|", "UNLINK|"};
@@ -124,12 +125,12 @@ protected:
             return;
         ASSERT_TRUE(harness.WaitForLog(1));
         window->abrMain().Tool("btnIntegration")->setChecked(false);
-        for (auto [name, id] : {std::pair{"RETIRE", &st->retireTaskTypeID},
-                                std::pair{"UNRETIRE", &st->unretireTaskTypeID},
-                                std::pair{"DELETE", &st->deleteTaskTypeID}})
+        for (auto [name, id] :
+             {std::pair{"RETIRE", &st->retireTaskTypeID}, std::pair{"UNRETIRE", &st->unretireTaskTypeID},
+              std::pair{"DELETE", &st->deleteTaskTypeID}})
             *id = held(QString("SELECT \"ID\" FROM \"TaskTypes\" WHERE \"Name\"='%1'").arg(name)).toInt();
-        for (auto [name, id] : {std::pair{"RETIRE", &st->retireTransTypeID},
-                                std::pair{"UNRETIRE", &st->unretireTransTypeID}})
+        for (auto [name, id] :
+             {std::pair{"RETIRE", &st->retireTransTypeID}, std::pair{"UNRETIRE", &st->unretireTransTypeID}})
             *id = held(QString("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='%1'").arg(name)).toInt();
         window->SetPopupMenu([this](QMenu &menu, const QPoint &) -> QAction * {
             for (QAction *a : menu.findChildren<QAction *>())
@@ -148,7 +149,12 @@ protected:
 
     void answerNextMenu(const QString &item) override { choose = item; }
     MapLink &mapLink() { return dynamic_cast<MapLinkService &>(*window->Services().mapLink).Link(); }
-    qint64 id(const QString &pin) const { return sample->ParcelId(pin); }
+    // Read beside the program: its own connection may be cut.
+    qint64 id(const QString &pin) const
+    {
+        return held("SELECT \"ID\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'")
+            .toLongLong();
+    }
 
     // --- What the register holds, read beside the program.
     QVariant held(const QString &sql) const
@@ -160,7 +166,8 @@ protected:
     QString parcel(const QString &pin) const
     {
         QSqlQuery q(QSqlDatabase::database(m_direct, false));
-        q.exec("SELECT \"ACTIVE\", \"STATUS\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'");
+        q.exec("SELECT \"ACTIVE\", \"STATUS\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin +
+               "'");
         if (!q.next())
             return "gone";
         return q.value(0).toString() + "/" + (q.value(1).isNull() ? QString("NULL") : q.value(1).toString());
@@ -187,15 +194,24 @@ protected:
         QSqlQuery q(QSqlDatabase::database(st->adoConnection, false));
         ASSERT_TRUE(q.exec("PRAGMA query_only = 1")) << q.lastError().text().toStdString();
     }
-    void serverDown() { proxy->Stop(); }
+    void serverDown()
+    {
+        proxy->Stop();
+        m_down = true;
+    }
+    void serverBack()
+    {
+        if (proxy && std::exchange(m_down, false))
+            proxy->Start();
+    }
     // Another program holds these lots (a database of one writer: the
     // whole register) until the test ends the hold.
     void holdLots(const QStringList &pins)
     {
         QStringList statements;
         if (server())
-            statements << "UPDATE " + quotedTable("PARCELS") + " SET \"LEGAL\"=\"LEGAL\" WHERE \"PIN\" IN ('" +
-                              pins.join("','") + "')";
+            statements << "UPDATE " + quotedTable("PARCELS") +
+                              " SET \"LEGAL\"=\"LEGAL\" WHERE \"PIN\" IN ('" + pins.join("','") + "')";
         hold = std::make_unique<OtherProgramHold>(m_direct, !server(), statements);
         ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
     }
@@ -208,6 +224,16 @@ protected:
         else
             readOnly();
     }
+    // The register keeps again.
+    void keepsAgain()
+    {
+        if (server()) {
+            serverBack();
+            return;
+        }
+        QSqlQuery q(QSqlDatabase::database(st->adoConnection, false));
+        ASSERT_TRUE(q.exec("PRAGMA query_only = 0")) << q.lastError().text().toStdString();
+    }
     QString cannotKeepText() const
     {
         return ErrorNumber::Text(server() ? ErrorNumber::RegisterUnreachable : ErrorNumber::RegisterReadOnly);
@@ -215,41 +241,57 @@ protected:
 
     // --- The clerk's commands.
     void tool(const char *name) { window->abrMain().Tool(name)->trigger(); }
-    void run(Command c)
+    // The lots the command works on, selected while the register is there.
+    void select(Command c)
     {
         switch (c) {
         case Command::Retire:
+        case Command::Remove:
             selectInBlock({Lot1});
-            tool("btnRetire");
             break;
         case Command::Link:
+        case Command::Delete:
+        case Command::Force:
             selectInBlock({Lot5});
-            tool("btnLink");
             break;
         case Command::LinkRun:
             selectInBlock({Lot5, Lot6, Lot9});
-            tool("btnLink");
             break;
         case Command::Snake:
             selectInBlock({Lot5, Lot6});
+            break;
+        case Command::UnRetire:
+            selectInBlock({Lot3});
+            break;
+        }
+        QCoreApplication::processEvents();
+    }
+    // The command on the selected lots, as the clerk gives it.
+    void act(Command c)
+    {
+        switch (c) {
+        case Command::Retire:
+            tool("btnRetire");
+            break;
+        case Command::Link:
+        case Command::LinkRun:
+            tool("btnLink");
+            break;
+        case Command::Snake:
             tool("btnSnakeLink");
             break;
         case Command::Remove:
-            selectInBlock({Lot1});
             prompter.planYesNo(true);
             tool("btnRemoveLink");
             break;
         case Command::UnRetire:
-            selectInBlock({Lot3});
             tool("btnUnRetire");
             break;
         case Command::Delete:
-            selectInBlock({Lot5});
             prompter.planYesNo(true);
             tool("btnDelete");
             break;
         case Command::Force: {
-            selectInBlock({Lot5});
             prompter.planYesNo(true);
             const int row = int(pinsShown().indexOf(Lot5));
             ASSERT_GE(row, 0);
@@ -261,6 +303,11 @@ protected:
         }
         }
         QCoreApplication::processEvents();
+    }
+    void run(Command c)
+    {
+        select(c);
+        act(c);
     }
     void clickNode(const QString &key)
     {
@@ -274,7 +321,8 @@ protected:
     {
         QStringList texts;
         for (const ScriptedPrompter::Shown &box : prompter.shown())
-            if (box.kind != ScriptedPrompter::Kind::Question)
+            if (box.kind == ScriptedPrompter::Kind::Message ||
+                box.kind == ScriptedPrompter::Kind::ErrorReport)
                 texts << box.text;
         return texts;
     }
@@ -296,6 +344,7 @@ protected:
 
 private:
     QString m_direct;
+    bool m_down = false;
 };
 
 // What the map shows that the register does not, as the box says it.
@@ -318,25 +367,27 @@ QString unlinkedOnMap(const QString &pin)
 TEST_P(MapRegisterFlow, TheMapIsNotAskedForWhatTheRegisterCannotKeep)
 {
     const QStringList before = dump();
-    cannotKeep();
-    ASSERT_FALSE(HasFatalFailure());
     for (const auto &k : kCommands) {
         SCOPED_TRACE(k.name);
+        select(k.command);
+        cannotKeep();
+        ASSERT_FALSE(HasFatalFailure());
         harness->ClearLog();
         prompter.clear();
-        run(k.command);
+        act(k.command);
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(mapChangesHeard(), QStringList{}) << "the map was asked";
         const QStringList boxes = told();
         ASSERT_EQ(boxes.size(), 1) << everything().toStdString();
         EXPECT_TRUE(boxes[0].contains(cannotKeepText())) << boxes[0].toStdString();
-        if (*k.mapWord)
+        if (*k.mapWord) {
             EXPECT_TRUE(boxes[0].contains("Nothing was sent to the map.")) << boxes[0].toStdString();
+        }
+        keepsAgain();
+        ASSERT_FALSE(HasFatalFailure());
         EXPECT_TRUE(harness->Map().IsLinked(id(Lot1)));
         EXPECT_FALSE(harness->Map().IsLinked(id(Lot5)));
     }
-    if (server())
-        proxy->Start();
     EXPECT_EQ(ChangedRows(before, dump()), QStringList{}) << "nothing was written";
 }
 
@@ -366,28 +417,30 @@ TEST_P(MapRegisterFlow, WhereTheMapActedAndTheRegisterRefusesOneBoxSaysWhatTheMa
             const QString word = QString(k.mapWord) + "|";
             // Once the map has taken the command in, before it answers.
             bool struck = false;
-            const auto received = QObject::connect(
-                &harness.listener(), &MapListener::commandReceived, window.get(), [&](const QString &logged) {
-                    if (struck || !logged.startsWith(word))
-                        return;
-                    struck = true;
-                    if (refusal == Refusal::Busy)
-                        holdLots({Lot1, Lot5, Lot6});
-                    else
-                        cannotKeep();
-                });
+            const auto received = QObject::connect(&harness.listener(), &MapListener::commandReceived,
+                                                   window.get(), [&](const QString &logged) {
+                                                       if (struck || !logged.startsWith(word))
+                                                           return;
+                                                       struck = true;
+                                                       if (refusal == Refusal::Busy)
+                                                           holdLots({Lot1, Lot5, Lot6});
+                                                       else
+                                                           cannotKeep();
+                                                   });
             run(k.command);
-            QObject::disconnect(received);
+            const auto done = qScopeGuard([&] { QObject::disconnect(received); });
             ASSERT_FALSE(HasFatalFailure());
             // The map command's own answer has been handled.
-            ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !told().isEmpty(); })) << everything().toStdString();
+            ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !told().isEmpty(); }))
+                << everything().toStdString() << "\nheard: " << harness.Heard().join(" ").toStdString()
+                << " lot1 " << parcel(Lot1).toStdString() << " struck " << struck;
             QTest::qWait(200);
             const QStringList boxes = told();
             ASSERT_EQ(boxes.size(), 1) << everything().toStdString();
             switch (k.command) {
             case Command::Retire:
-                EXPECT_TRUE(boxes[0].contains("These parcels were retired on the map but stay active here:\r\n" +
-                                              Lot1))
+                EXPECT_TRUE(boxes[0].contains(
+                    "These parcels were retired on the map but stay active here:\r\n" + Lot1))
                     << boxes[0].toStdString();
                 EXPECT_FALSE(harness->Map().IsLinked(id(Lot1)));
                 break;
@@ -399,7 +452,8 @@ TEST_P(MapRegisterFlow, WhereTheMapActedAndTheRegisterRefusesOneBoxSaysWhatTheMa
                 EXPECT_TRUE(boxes[0].contains("Linking stopped, so these parcels were not sent to the map: " +
                                               Lot6 + ", " + Lot9 + "."))
                     << boxes[0].toStdString();
-                EXPECT_EQ(harness.Heard().filter("LINK|").size(), 1) << harness.Heard().join("\n").toStdString();
+                EXPECT_EQ(harness.Heard().filter("LINK|").size(), 1)
+                    << harness.Heard().join("\n").toStdString();
                 EXPECT_FALSE(harness->Map().IsLinked(id(Lot6)));
                 break;
             case Command::Snake:
@@ -412,11 +466,11 @@ TEST_P(MapRegisterFlow, WhereTheMapActedAndTheRegisterRefusesOneBoxSaysWhatTheMa
             default:
                 break;
             }
-            if (k.command == Command::Link || k.command == Command::LinkRun || k.command == Command::Snake)
+            if (k.command == Command::Link || k.command == Command::LinkRun || k.command == Command::Snake) {
                 EXPECT_TRUE(harness->Map().IsLinked(id(Lot5)));
+            }
             hold.reset();
-            if (proxy)
-                proxy->Start();
+            serverBack();
             EXPECT_EQ(ChangedRows(before, dump()), QStringList{}) << "the register holds nothing of it";
         }
     }
@@ -469,15 +523,16 @@ TEST_P(MapRegisterFlow, AMapAnswerThatComesWhileAnotherBoxStandsIsToldInItsOwnBo
             run(Command::UnRetire);
             break;
         case Standing::PlainMessage:
-            // Un-retire of an active lot: a plain word, nothing read or written.
-            selectInBlock({Lot6});
+            // Delete Unknown of a linked lot: a plain word, nothing read or
+            // written.
+            selectInBlock({Lot2});
             cannotKeep();
-            tool("btnUnRetire");
+            tool("btnDelete");
             break;
         }
         QCoreApplication::processEvents();
         prompter.whileShown = nullptr;
-        ASSERT_TRUE(answered) << everything().toStdString();
+        ASSERT_TRUE(answered) << everything().toStdString() << prompter.shown().size();
         // What counts beside the window has ended too.
         ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !window->ReadsPending(); }));
         QCoreApplication::processEvents();
@@ -487,8 +542,7 @@ TEST_P(MapRegisterFlow, AMapAnswerThatComesWhileAnotherBoxStandsIsToldInItsOwnBo
         EXPECT_TRUE(boxes[1].contains(linkedOnMap({Lot5}))) << boxes[1].toStdString();
         EXPECT_TRUE(harness->Map().IsLinked(id(Lot5)));
         hold.reset();
-        if (proxy)
-            proxy->Start();
+        serverBack();
         EXPECT_EQ(ChangedRows(before, dump()), QStringList{});
     }
 }
@@ -513,7 +567,7 @@ TEST_P(MapRegisterFlow, AMapAnswerDuringAnOutageWithNoClickIsOneBox)
     const QStringList boxes = told();
     ASSERT_EQ(boxes.size(), 1) << everything().toStdString();
     EXPECT_TRUE(boxes[0].contains(linkedOnMap({Lot5}))) << boxes[0].toStdString();
-    proxy->Start();
+    serverBack();
 }
 
 INSTANTIATE_TEST_SUITE_P(Registers, MapRegisterFlow,

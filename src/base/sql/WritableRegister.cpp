@@ -70,12 +70,12 @@ bool WritableRegister::Before(ProgramState &state, const QString &procedure)
         return true;
     } catch (const std::exception &e) {
         const auto *database = dynamic_cast<const DatabaseError *>(&e);
-        ErrorBoundary::Report(state,
-                              DatabaseError(ErrorBoundary::NumberOf(e),
-                                            ErrorBoundary::DescriptionOf(e) + QLatin1Char(' ') +
-                                                NothingSentText(),
-                                            database ? database->LastQuery() : QString()),
-                              procedure, {});
+        ErrorBoundary::Report(
+            state,
+            DatabaseError(ErrorBoundary::NumberOf(e),
+                          ErrorBoundary::DescriptionOf(e) + QLatin1Char(' ') + NothingSentText(),
+                          database ? database->LastQuery() : QString()),
+            procedure, {});
         return false;
     }
 }
