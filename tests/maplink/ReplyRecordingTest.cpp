@@ -383,7 +383,7 @@ TEST_P(ReplyRefusedByTheDatabase, InsideAnOpenTransactionAFailingReplyLeavesTheT
     QStringList numbers;
     for (const QString &parcel : parcels)
         numbers << numberOf(parcel, false);
-    EXPECT_TRUE(errors[0].contains("Nothing was recorded for the parcel(s) " + numbers.join(", ") + "."))
+    EXPECT_TRUE(errors[0].contains("The map shows the parcel(s) " + numbers.join(", ") + " linked;"))
         << errors[0].toStdString();
     QStringList expected = before;
     const QString otherRow = otherTask + "|O";

@@ -7,37 +7,13 @@
 #include "platform/db/LockWait.h"
 #include "platform/db/LostConnection.h"
 #include "platform/db/QueryRows.h"
+#include "platform/db/SqliteWriteProbe.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/system/ErrorNumbers.h"
 
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-
-namespace {
-
-// True when a write to the file is refused because it may only be read. The
-// write (the header's own user version written back) is taken back at once;
-// a lock another program holds ends the try without a word.
-bool sqliteReadOnly(const QSqlDatabase &db)
-{
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
-        return DatabaseError::IsReadOnly(query.lastError(), db.driver());
-    bool readOnly = false;
-    if (query.exec(QStringLiteral("PRAGMA user_version")) && QueryRows::Next(query)) {
-        const qlonglong version = query.value(0).toLongLong();
-        query.finish();
-        if (!query.exec(QStringLiteral("PRAGMA user_version = %1").arg(version)))
-            readOnly = DatabaseError::IsReadOnly(query.lastError(), db.driver());
-    }
-    query.finish();
-    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-    return readOnly;
-}
-
-} // namespace
 
 void WritableRegister::Check(ProgramState &state)
 {
@@ -51,7 +27,7 @@ void WritableRegister::Check(ProgramState &state)
         bool readOnly = false;
         {
             const LockWait::Shortened noWait(state.adoConnection, 1);
-            readOnly = sqliteReadOnly(db);
+            readOnly = SqliteWriteProbe::RefusesWrites(db);
         }
         if (readOnly)
             throw DatabaseError::Of(ErrorNumber::RegisterReadOnly, QString());
