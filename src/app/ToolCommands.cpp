@@ -6,7 +6,6 @@
 #include "platform/system/ProgramError.h"
 #include "base/errors/ErrorBoundary.h"
 #include "base/errors/ErrorText.h"
-#include "base/sql/WritableRegister.h"
 #include "base/text/MapLinkMessage.h"
 #include "app/MainBar.h"
 #include "base/state/ProgramState.h"
@@ -121,8 +120,7 @@ void ToolCommands::link()
              "point class type.");
         return;
     }
-    // The map is not asked for what the register cannot keep.
-    if (WritableRegister::Before(m_state, "frmStart.LinkParcelRecord") && editable())
+    if (editable())
         mapLink(&MapLinkServices::LinkParcelRecord);
 }
 
@@ -142,7 +140,7 @@ void ToolCommands::snakeLink()
              "type.");
         return;
     }
-    if (WritableRegister::Before(m_state, "frmStart.LinkParcelRecordsBySnake") && editable())
+    if (editable())
         mapLink(&MapLinkServices::LinkParcelRecordsBySnake);
 }
 

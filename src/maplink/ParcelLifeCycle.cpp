@@ -6,9 +6,7 @@
 #include "maplink/ParcelRowValues.h"
 
 #include "platform/linking/CondoLinkingModel.h"
-#include "platform/db/BusyEvent.h"
 #include "platform/db/DatabaseError.h"
-#include "platform/db/LostConnection.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TransactionGuard.h"
 #include "base/errors/ErrorBoundary.h"
@@ -21,7 +19,6 @@
 #include "base/sql/HeldRow.h"
 #include "base/sql/modSQL.h"
 #include "base/sql/JudgedParcels.h"
-#include "base/sql/WritableRegister.h"
 #include "platform/system/ErrorNumbers.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -260,18 +257,11 @@ int ParcelLifeCycle::retireOnMap(QList<Parcel> &mapSet, QList<Parcel> &retireSet
     return failures;
 }
 
-QString ParcelLifeCycle::RetiredOnMapText(const QStringList &pins)
-{
-    if (pins.isEmpty())
-        return QString();
-    return "These parcels were retired on the map but stay active here:" + QString(LineBreak) +
-           pins.join(", ");
-}
-
 void ParcelLifeCycle::tellRetiredOnMap(const QStringList &pins)
 {
     if (!pins.isEmpty())
-        modMessaging::ShowInfo(m_state, RetiredOnMapText(pins));
+        modMessaging::ShowInfo(m_state, "These parcels were retired on the map but stay active here:" +
+                                            QString(LineBreak) + pins.join(", "));
 }
 
 void ParcelLifeCycle::RetirePins()
@@ -302,9 +292,6 @@ void ParcelLifeCycle::RetirePins()
         if (model != 0 && !mapSet.isEmpty()) {
             // Another command's question waits: this one cannot wait its turn inside it.
             if (m_link.IsConnected() && !m_link.MayAsk())
-                return;
-            // The map is not asked for what the register cannot keep.
-            if (!WritableRegister::Before(m_state, "frmStart.RetirePins"))
                 return;
             bool failed = false;
             const int failures = retireOnMap(mapSet, retireSet, retiredOnMap, failed);
@@ -365,11 +352,11 @@ void ParcelLifeCycle::RetirePins()
         m_window.RefreshGrids();
         return;
     } catch (...) {
-        // Nothing was written; what the map did stays, told in the same box.
-        ErrorBoundary::ReportCurrent(
-            m_state, "frmStart.RetirePins",
-            {.notShown = QStringLiteral("the parcels to retire"), .mapNote = RetiredOnMapText(retiredOnMap)});
+        ErrorBoundary::ReportCurrent(m_state, "frmStart.RetirePins",
+                                     {.notShown = QStringLiteral("the parcels to retire")});
     }
+    // Nothing was written; what the map did stays.
+    tellRetiredOnMap(retiredOnMap);
 }
 
 // ---- Un-retire
@@ -501,10 +488,7 @@ bool ParcelLifeCycle::mayDelete(const QList<Parcel> &parcels)
     for (const Parcel &p : parcels)
         ids << p.id;
     if (m_window.TaskHasComplexGenealogy(ids)) {
-        // A register that could not be read (its server out of reach, busy)
-        // was told already: the parcels are not said to have genealogy.
-        if (!LostConnection::UnreachableStands() && !BusyEvent::Stands())
-            modMessaging::ShowInfo(m_state, GenealogyMessage(int(parcels.size())), "Delete Not Allowed");
+        modMessaging::ShowInfo(m_state, GenealogyMessage(int(parcels.size())), "Delete Not Allowed");
         return false;
     }
     return modMessaging::AskYesNo(m_state, DeleteQuestion(int(parcels.size())), "Confirm Delete");

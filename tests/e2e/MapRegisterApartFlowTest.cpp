@@ -377,11 +377,13 @@ TEST_P(MapRegisterFlow, TheMapIsNotAskedForWhatTheRegisterCannotKeep)
         act(k.command);
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(mapChangesHeard(), QStringList{}) << "the map was asked";
+        // Each command's case is told apart: the table goes on past one that fails.
         const QStringList boxes = told();
-        ASSERT_EQ(boxes.size(), 1) << everything().toStdString();
-        EXPECT_TRUE(boxes[0].contains(cannotKeepText())) << boxes[0].toStdString();
+        EXPECT_EQ(boxes.size(), 1) << everything().toStdString();
+        const QString box = boxes.value(0);
+        EXPECT_TRUE(box.contains(cannotKeepText())) << box.toStdString();
         if (*k.mapWord) {
-            EXPECT_TRUE(boxes[0].contains("Nothing was sent to the map.")) << boxes[0].toStdString();
+            EXPECT_TRUE(box.contains("Nothing was sent to the map.")) << box.toStdString();
         }
         keepsAgain();
         ASSERT_FALSE(HasFatalFailure());
@@ -436,7 +438,7 @@ TEST_P(MapRegisterFlow, WhereTheMapActedAndTheRegisterRefusesOneBoxSaysWhatTheMa
                 << " lot1 " << parcel(Lot1).toStdString() << " struck " << struck;
             QTest::qWait(200);
             const QStringList boxes = told();
-            ASSERT_EQ(boxes.size(), 1) << everything().toStdString();
+            EXPECT_EQ(boxes.size(), 1) << everything().toStdString();
             switch (k.command) {
             case Command::Retire:
                 EXPECT_TRUE(boxes[0].contains(
@@ -537,9 +539,9 @@ TEST_P(MapRegisterFlow, AMapAnswerThatComesWhileAnotherBoxStandsIsToldInItsOwnBo
         ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !window->ReadsPending(); }));
         QCoreApplication::processEvents();
         const QStringList boxes = told();
-        ASSERT_EQ(boxes.size(), 2) << everything().toStdString();
+        EXPECT_EQ(boxes.size(), 2) << everything().toStdString();
         EXPECT_FALSE(boxes[0].contains(Lot5)) << "the click's own box:\n" << boxes[0].toStdString();
-        EXPECT_TRUE(boxes[1].contains(linkedOnMap({Lot5}))) << boxes[1].toStdString();
+        EXPECT_TRUE(boxes.size() > 1 && boxes[1].contains(linkedOnMap({Lot5}))) << everything().toStdString();
         EXPECT_TRUE(harness->Map().IsLinked(id(Lot5)));
         hold.reset();
         serverBack();
