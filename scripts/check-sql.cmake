@@ -8,7 +8,9 @@
 # (src/platform/db/SerialPlans.cpp, below ProjectSql too), a SQLite file's
 # journal mode and its checkpoint before closing (src/platform/db/JournalMode.cpp), the read of
 # its catalogue that tells a damaged file as it opens (src/platform/db/RegisterFileCheck.cpp), its lock wait
-# (src/platform/db/LockWait.cpp, also while a map reply is recorded), and the transaction
+# (src/platform/db/LockWait.cpp, also while a map reply is recorded), a SQLite
+# file's write taken back at once, to tell whether it may only be read
+# (src/platform/db/SqliteWriteProbe.cpp), and the transaction
 # guard's begin of a writing transaction on SQLite (src/platform/db/TransactionGuard.cpp:
 # BEGIN IMMEDIATE, which QSqlDatabase::transaction() does not offer). The
 # check reads every source under src/ and tools/ and fails, one line per
@@ -39,7 +41,8 @@ endif()
 
 set(allowed_files src/base/sql/ProjectSql.cpp src/platform/db/SchemaReader.cpp src/platform/db/ThreadConnection.cpp
                   src/platform/db/SerialPlans.cpp src/platform/db/JournalMode.cpp src/platform/db/LockWait.cpp
-                  src/platform/db/TransactionGuard.cpp src/platform/db/RegisterFileCheck.cpp)
+                  src/platform/db/TransactionGuard.cpp src/platform/db/RegisterFileCheck.cpp
+                  src/platform/db/SqliteWriteProbe.cpp)
 # Files that quote names their own way, in one form throughout (none now).
 set(own_quoting_files "")
 # Files still quoting by hand or keeping their last statement (none now); a

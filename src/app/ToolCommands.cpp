@@ -6,6 +6,7 @@
 #include "platform/system/ProgramError.h"
 #include "base/errors/ErrorBoundary.h"
 #include "base/errors/ErrorText.h"
+#include "base/sql/WritableRegister.h"
 #include "base/text/MapLinkMessage.h"
 #include "app/MainBar.h"
 #include "base/state/ProgramState.h"
@@ -120,7 +121,8 @@ void ToolCommands::link()
              "point class type.");
         return;
     }
-    if (editable())
+    // The map is not asked for what the register cannot keep.
+    if (WritableRegister::Before(m_state, "frmStart.LinkParcelRecord") && editable())
         mapLink(&MapLinkServices::LinkParcelRecord);
 }
 
@@ -140,7 +142,7 @@ void ToolCommands::snakeLink()
              "type.");
         return;
     }
-    if (editable())
+    if (WritableRegister::Before(m_state, "frmStart.LinkParcelRecordsBySnake") && editable())
         mapLink(&MapLinkServices::LinkParcelRecordsBySnake);
 }
 

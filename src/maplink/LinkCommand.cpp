@@ -107,6 +107,21 @@ void LinkCommand::ConversationRenewed(bool afresh)
         m_window.RefreshGrids();
 }
 
+QString LinkCommand::StopRun(const QString &answeredIds)
+{
+    QList<qint64> parcels;
+    for (const QString &entry : m_queue.Entries())
+        if (entry.section(QLatin1Char('|'), 1, 1) != answeredIds)
+            parcels << idsOf(entry);
+    m_queue.Clear();
+    m_queueParcels.clear();
+    holdQueued();
+    if (parcels.isEmpty())
+        return QString();
+    return QStringLiteral("Linking stopped, so these parcels were not sent to the map: ") +
+           m_parcels.Pins(parcels) + QLatin1Char('.');
+}
+
 QList<qint64> LinkCommand::idsOf(const QString &entry)
 {
     QList<qint64> ids;

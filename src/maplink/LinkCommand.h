@@ -35,6 +35,10 @@ public:
     // which parcels to check and link again, and whether the map was
     // connected afresh or is not connected.
     void ConversationRenewed(bool afresh = true);
+    // The register cannot keep what the map links: the queue is dropped, and
+    // the words naming its parcels other than the answered entry's are
+    // given (empty when none).
+    QString StopRun(const QString &answeredIds);
     // Asks for a class of the kind other than the chosen one; result[0] the
     // picked class's kind, result[1] its code; both kept on Cancel.
     void GetLinkingClassCode(long result[2]);

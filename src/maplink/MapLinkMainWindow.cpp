@@ -181,6 +181,17 @@ QString MapLinkMainWindow::LinkingPin(qint64 parcelId)
     return pin;
 }
 
+QString MapLinkMainWindow::StopLinking(const QString &answeredIds)
+{
+    QStringList words;
+    if (m_command)
+        words << m_command->StopRun(answeredIds);
+    if (m_snake)
+        words << m_snake->StopRun(answeredIds);
+    words.removeAll(QString());
+    return words.join(QLatin1Char(' '));
+}
+
 void MapLinkMainWindow::ConversationRenewed(bool afresh)
 {
     if (m_command)

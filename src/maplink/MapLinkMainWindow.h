@@ -48,6 +48,7 @@ public:
     bool SnakeLinkStarted() const override;
     void LinkParcelRecordsBySnake(bool start, const QString &linkedIds) override;
     void ConversationRenewed(bool afresh) override;
+    QString StopLinking(const QString &answeredIds) override;
     QString LinkingPin(qint64 parcelId) override;
     ParcelRows ParcelGridRowsOf(const QList<long> &parcelIds) override;
 

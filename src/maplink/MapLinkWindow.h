@@ -77,6 +77,11 @@ public:
     // clerk, who is told whether the map was connected afresh (`afresh`) or
     // is not connected now.
     virtual void ConversationRenewed(bool afresh) = 0;
+    // The register cannot keep what the map links: the link queue and the
+    // snake link stop here, the parcels of the answer (`answeredIds`, told
+    // apart) aside. Gives the words that name the parcels left unsent, for
+    // the box that tells the answer; empty when none were left.
+    virtual QString StopLinking(const QString &answeredIds) = 0;
     // The PIN the link queue or the snake link took a parcel with, for a
     // parcel the register no longer holds; empty when neither took it.
     virtual QString LinkingPin(qint64 parcelId) = 0;

@@ -6,7 +6,9 @@
 #include "maplink/ParcelRowValues.h"
 
 #include "platform/linking/CondoLinkingModel.h"
+#include "platform/db/BusyEvent.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/LostConnection.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TransactionGuard.h"
 #include "base/errors/ErrorBoundary.h"
@@ -19,6 +21,7 @@
 #include "base/sql/HeldRow.h"
 #include "base/sql/modSQL.h"
 #include "base/sql/JudgedParcels.h"
+#include "base/sql/WritableRegister.h"
 #include "platform/system/ErrorNumbers.h"
 #include "platform/ui/WaitCursor.h"
 
@@ -257,11 +260,18 @@ int ParcelLifeCycle::retireOnMap(QList<Parcel> &mapSet, QList<Parcel> &retireSet
     return failures;
 }
 
+QString ParcelLifeCycle::RetiredOnMapText(const QStringList &pins)
+{
+    if (pins.isEmpty())
+        return QString();
+    return "These parcels were retired on the map but stay active here:" + QString(LineBreak) +
+           pins.join(", ");
+}
+
 void ParcelLifeCycle::tellRetiredOnMap(const QStringList &pins)
 {
     if (!pins.isEmpty())
-        modMessaging::ShowInfo(m_state, "These parcels were retired on the map but stay active here:" +
-                                            QString(LineBreak) + pins.join(", "));
+        modMessaging::ShowInfo(m_state, RetiredOnMapText(pins));
 }
 
 void ParcelLifeCycle::RetirePins()
@@ -292,6 +302,9 @@ void ParcelLifeCycle::RetirePins()
         if (model != 0 && !mapSet.isEmpty()) {
             // Another command's question waits: this one cannot wait its turn inside it.
             if (m_link.IsConnected() && !m_link.MayAsk())
+                return;
+            // The map is not asked for what the register cannot keep.
+            if (!WritableRegister::Before(m_state, "frmStart.RetirePins"))
                 return;
             bool failed = false;
             const int failures = retireOnMap(mapSet, retireSet, retiredOnMap, failed);
@@ -352,11 +365,11 @@ void ParcelLifeCycle::RetirePins()
         m_window.RefreshGrids();
         return;
     } catch (...) {
-        ErrorBoundary::ReportCurrent(m_state, "frmStart.RetirePins",
-                                     {.notShown = QStringLiteral("the parcels to retire")});
+        // Nothing was written; what the map did stays, told in the same box.
+        ErrorBoundary::ReportCurrent(
+            m_state, "frmStart.RetirePins",
+            {.notShown = QStringLiteral("the parcels to retire"), .mapNote = RetiredOnMapText(retiredOnMap)});
     }
-    // Nothing was written; what the map did stays.
-    tellRetiredOnMap(retiredOnMap);
 }
 
 // ---- Un-retire
@@ -488,7 +501,10 @@ bool ParcelLifeCycle::mayDelete(const QList<Parcel> &parcels)
     for (const Parcel &p : parcels)
         ids << p.id;
     if (m_window.TaskHasComplexGenealogy(ids)) {
-        modMessaging::ShowInfo(m_state, GenealogyMessage(int(parcels.size())), "Delete Not Allowed");
+        // A register that could not be read (its server out of reach, busy)
+        // was told already: the parcels are not said to have genealogy.
+        if (!LostConnection::UnreachableStands() && !BusyEvent::Stands())
+            modMessaging::ShowInfo(m_state, GenealogyMessage(int(parcels.size())), "Delete Not Allowed");
         return false;
     }
     return modMessaging::AskYesNo(m_state, DeleteQuestion(int(parcels.size())), "Confirm Delete");

@@ -50,6 +50,8 @@ public:
     static QString NotUnlinkedMessage(int selected);
     static QString GenealogyMessage(int parcels);
     static QString DeleteQuestion(int parcels);
+    // What the map retired that the register does not show (empty: none).
+    static QString RetiredOnMapText(const QStringList &pins);
 
 private:
     // A parcel of a command's working sets.

@@ -16,6 +16,7 @@
 #include "base/state/RegisterWrites.h"
 #include "base/sql/ProjectSql.h"
 #include "base/sql/JudgedParcels.h"
+#include "base/sql/WritableRegister.h"
 #include "platform/db/TransactionGuard.h"
 #include "base/text/TaskVocabulary.h"
 #include "base/errors/modMessaging.h"
@@ -132,6 +133,9 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
         }
         // Another command's question waits: this one cannot wait its turn inside it.
         if (!m_link.MayAsk())
+            return;
+        // The map is not asked for what the register cannot keep.
+        if (!WritableRegister::Before(m_state, "frmStart.RemoveParcelsFromMap"))
             return;
         m_link.SendToMRLWait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit,
                              MapLinkMessage::EditSessionMessage(), UnlinkCommand);

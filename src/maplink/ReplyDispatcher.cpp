@@ -6,6 +6,8 @@
 #include "maplink/ReplyWords.h"
 #include "maplink/ShownPins.h"
 
+#include "platform/db/LostConnection.h"
+#include "platform/system/ErrorNumbers.h"
 #include "platform/system/ProgramError.h"
 #include "base/errors/ErrorBoundary.h"
 #include "base/errors/ErrorText.h"
@@ -65,7 +67,8 @@ ReplyRecording::Step ReplyDispatcher::completionStep(QList<long> &completedTasks
             }};
 }
 
-void ReplyDispatcher::recordLinks(const QString &parameters, bool withStatus, const QString &command)
+void ReplyDispatcher::recordLinks(const QString &parameters, bool withStatus, const QString &command,
+                                  bool stopsLinking)
 {
     QList<long> completed;
     LinkStatusRecords::LinkedParcels parcels;
@@ -76,9 +79,15 @@ void ReplyDispatcher::recordLinks(const QString &parameters, bool withStatus, co
     else
         steps << m_records.LinkTransactionStep(parameters, parcels.tasks);
     steps << completionStep(completed);
-    if (!ReplyRecording(m_state, parameters, ReplyRecording::MapReport::Linked, ReplyRecording::Named::ByIds,
-                        ShownPins::Of(m_state, m_window))
-             .Run(steps))
+    ReplyRecording recording(m_state, parameters, ReplyRecording::MapReport::Linked,
+                             ReplyRecording::Named::ByIds, ShownPins::Of(m_state, m_window));
+    // A register that cannot keep this answer keeps no later one: the
+    // link run stops, and the same box names what it leaves unsent.
+    if (stopsLinking)
+        recording.SetAfterword([this, parameters](const std::exception &error) {
+            return CannotKeep(error) ? m_window.StopLinking(parameters) : QString();
+        });
+    if (!recording.Run(steps))
         return;
     // The tasks are announced once what completed them is committed.
     if (!completed.isEmpty())
@@ -113,9 +122,15 @@ void ReplyDispatcher::tellNotRecorded(const LinkStatusRecords::LinkedParcels &pa
                                             QLatin1Char('.'));
 }
 
+bool ReplyDispatcher::CannotKeep(const std::exception &error)
+{
+    const long number = ErrorBoundary::NumberOf(error);
+    return number == ErrorNumber::RegisterReadOnly || LostConnection::IsLostNumber(number);
+}
+
 void ReplyDispatcher::recordLinked(const QString &parameters, bool withStatus, const QString &command)
 {
-    recordLinks(parameters, withStatus, command);
+    recordLinks(parameters, withStatus, command, withStatus);
     m_window.UpdateTaskTabGrid(0, false);
     m_window.RefreshParcels(idSet(LinkStatusRecords::ParseIds(parameters)));
 }

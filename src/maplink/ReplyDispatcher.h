@@ -15,6 +15,8 @@
 
 #include <QList>
 
+#include <exception>
+
 #include <QString>
 
 class MapLink;
@@ -34,6 +36,9 @@ public:
     static QString Shown(const QString &text, qsizetype maxLength);
     static constexpr qsizetype MaxCaptionLength = 200;
     static constexpr qsizetype MaxMessageLength = 2000;
+    // True for the failures after which the register keeps no later answer
+    // either (it may only be read, its server is out of reach).
+    static bool CannotKeep(const std::exception &error);
 
 private:
     // The handlers name themselves in ReplyWords' rows.
@@ -65,7 +70,9 @@ private:
     // A link reply's database work as one unit (the link status too when
     // withStatus, only for parcels there and active), then the announcement
     // of what it wrote, as the command's.
-    void recordLinks(const QString &parameters, bool withStatus, const QString &command);
+    // stopsLinking: a failure the register keeps failing with stops the
+    // link queue and the snake link.
+    void recordLinks(const QString &parameters, bool withStatus, const QString &command, bool stopsLinking);
     // Names the parcels whose link the map reported but the register did not
     // take, for the clerk to check on the map.
     void tellNotRecorded(const LinkStatusRecords::LinkedParcels &parcels);

@@ -8,6 +8,7 @@
 #include "base/sql/TransactionSavepoint.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/LockWait.h"
+#include "platform/db/LostConnection.h"
 #include "platform/db/QueryRows.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TransactionGuard.h"
@@ -112,27 +113,41 @@ QStringList ReplyRecording::parcelNumbers(int waitMs) const
     return numbers;
 }
 
-QString ReplyRecording::notRecordedText(const QString &parcels, bool notFollowed) const
+QString ReplyRecording::WhenMended(const std::exception &error)
 {
-    switch (notFollowed ? m_mapReport : MapReport::None) {
+    const auto *database = dynamic_cast<const DatabaseError *>(&error);
+    const long number = ErrorBoundary::NumberOf(error);
+    if (database && database->MetAnotherTransaction())
+        return QStringLiteral("Once that work has ended");
+    if (LostConnection::IsLostNumber(number))
+        return QStringLiteral("Once the register's server can be reached again");
+    if (number == ErrorNumber::RegisterReadOnly)
+        return QStringLiteral("Once the register may be written");
+    return QStringLiteral("Once that is mended");
+}
+
+QString ReplyRecording::MapNote(MapReport report, const QString &parcels, const QString &whenMended)
+{
+    switch (report) {
     case MapReport::Linked:
-        return " The map shows the parcel(s) " + parcels +
-               " linked; the register does not show it yet, and nothing was recorded for them. Once that "
-               "work has ended, select them in the parcel grid and link them again with the \"Link\" tool: "
-               "the map's answer records them.";
+        return "The map shows the parcel(s) " + parcels +
+               " linked; the register does not show it yet, and nothing was recorded for them. " +
+               whenMended +
+               ", select them in the parcel grid and link them again with the \"Link\" tool: the map's "
+               "answer records them.";
     case MapReport::Unlinked:
-        return " The map shows the parcel(s) " + parcels +
-               " unlinked; the register does not show it yet, and nothing was recorded for them. Once that "
-               "work has ended, select them in the parcel grid and choose \"Force selected parcels to "
-               "un-linked\" from its menu.";
+        return "The map shows the parcel(s) " + parcels +
+               " unlinked; the register does not show it yet, and nothing was recorded for them. " +
+               whenMended +
+               ", select them in the parcel grid and choose \"Force selected parcels to un-linked\" from "
+               "its menu.";
     case MapReport::NotLocated:
-        return " The map could not locate the parcel(s) " + parcels +
-               ", and nothing was recorded for them. Once that work has ended, locate them again with the "
-               "same tool and answer its question.";
+        return "The map could not locate the parcel(s) " + parcels + ", and nothing was recorded for them. " +
+               whenMended + ", locate them again with the same tool and answer its question.";
     case MapReport::None:
         break;
     }
-    return " Nothing was recorded for the parcel(s) " + parcels + ".";
+    return "Nothing was recorded for the parcel(s) " + parcels + ".";
 }
 
 void ReplyRecording::report(const std::exception &error, const Step &step, int waitLeftMs) const
@@ -140,12 +155,26 @@ void ReplyRecording::report(const std::exception &error, const Step &step, int w
     const auto *database = dynamic_cast<const DatabaseError *>(&error);
     const QString parcels = ReplyDispatcher::Shown(parcelNumbers(waitLeftMs).join(QStringLiteral(", ")),
                                                    ReplyDispatcher::MaxCaptionLength);
-    // What the map did stands; a lock another clerk held past the wait kept
-    // the register from following it.
-    const bool notFollowed = m_mapReport != MapReport::None && database && database->MetAnotherTransaction();
-    const long number = notFollowed ? ErrorNumber::MapReplyNotRecorded : ErrorBoundary::NumberOf(error);
-    const QString description = notFollowed ? ErrorNumber::Text(number) : ErrorBoundary::DescriptionOf(error);
-    const DatabaseError named(number, description + notRecordedText(parcels, notFollowed),
-                              database ? database->LastQuery() : QString());
-    ErrorBoundary::Report(m_state, named, step.procedure, step.report);
+    // What the map did stands, whatever kept the register from following
+    // it: the clerk is told which parcels and what the map shows.
+    const bool mapActed = m_mapReport != MapReport::None;
+    const bool busy = mapActed && database && database->MetAnotherTransaction();
+    const long number = busy ? ErrorNumber::MapReplyNotRecorded : ErrorBoundary::NumberOf(error);
+    const QString description = busy ? ErrorNumber::Text(number) : ErrorBoundary::DescriptionOf(error);
+    QString note = MapNote(m_mapReport, parcels, WhenMended(error));
+    if (mapActed && m_afterword) {
+        const QString after = m_afterword(error);
+        if (!after.isEmpty())
+            note += QLatin1Char(' ') + after;
+    }
+    const QString lastQuery = database ? database->LastQuery() : QString();
+    if (!mapActed) {
+        ErrorBoundary::Report(m_state,
+                              DatabaseError(number, description + QLatin1Char(' ') + note, lastQuery),
+                              step.procedure, step.report);
+        return;
+    }
+    ErrorBoundary::Options options = step.report;
+    options.mapNote = note;
+    ErrorBoundary::Report(m_state, DatabaseError(number, description, lastQuery), step.procedure, options);
 }

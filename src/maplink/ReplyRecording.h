@@ -25,6 +25,7 @@
 
 #include <exception>
 #include <functional>
+#include <utility>
 
 struct ProgramState;
 
@@ -65,6 +66,17 @@ public:
     bool Run(const QList<Step> &steps);
     static constexpr int Attempts = 5;
 
+    // What the box adds when the recording failed after the map acted (the
+    // parcels a link run then leaves unsent); empty adds nothing.
+    using Afterword = std::function<QString(const std::exception &error)>;
+    void SetAfterword(Afterword afterword) { m_afterword = std::move(afterword); }
+
+    // What the clerk is told of the parcels the map reported on: what the
+    // map shows that the register does not, and when to set it right
+    // (WhenMended: by the failure's cause).
+    static QString MapNote(MapReport report, const QString &parcels, const QString &whenMended);
+    static QString WhenMended(const std::exception &error);
+
 private:
     void runOnce(const QList<Step> &steps, const Step *&running);
     void report(const std::exception &error, const Step &step, int waitLeftMs) const;
@@ -73,14 +85,11 @@ private:
     // only one that nothing shows by its id ("id 5"). Reads wait at most
     // waitMs for another clerk's lock.
     QStringList parcelNumbers(int waitMs) const;
-    // What the clerk is told of the parcels after the failure's own words;
-    // notFollowed: the map did what the register could not record, as
-    // another clerk's work held it.
-    QString notRecordedText(const QString &parcels, bool notFollowed) const;
 
     ProgramState &m_state;
     QString m_parcels;
     MapReport m_mapReport;
     Named m_named;
     ShownPin m_shownPin;
+    Afterword m_afterword;
 };

@@ -143,6 +143,21 @@ void SnakeLink::send()
                MapLinkMessage::WaitLimit, MapLinkMessage::EditSessionMessage());
 }
 
+QString SnakeLink::StopRun(const QString &answeredIds)
+{
+    const QStringList answered = answeredIds.split(QLatin1Char(','));
+    QList<qint64> left;
+    for (const QString &id : m_pending)
+        if (!answered.contains(id))
+            left << id.toLongLong();
+    m_pending.clear();
+    holdPending();
+    if (left.isEmpty())
+        return QString();
+    return QStringLiteral("The snake link ended, so these parcels are still to link: ") +
+           m_parcels.Pins(left) + QLatin1Char('.');
+}
+
 void SnakeLink::ConversationRenewed(bool afresh)
 {
     if (m_asking || m_pending.isEmpty())

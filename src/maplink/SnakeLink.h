@@ -37,6 +37,10 @@ public:
     // which parcels are still to link, and whether the map was connected
     // afresh or is not connected.
     void ConversationRenewed(bool afresh = true);
+    // The register cannot keep what the map links: the snake ends, and the
+    // words naming its parcels still to link, the answered ones aside, are
+    // given (empty when none).
+    QString StopRun(const QString &answeredIds);
     // The PIN of a parcel this snake link took (empty when none).
     QString PinOf(qint64 id) const { return m_parcels.PinOf(id); }
 

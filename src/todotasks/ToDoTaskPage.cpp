@@ -6,6 +6,7 @@
 #include "base/services/TaskCommitServices.h"
 #include "platform/db/BackgroundCount.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/LostConnection.h"
 #include "platform/ui/TabControl.h"
 #include "platform/db/TransactionGuard.h"
 #include "todotasks/TaskViewerCommands.h"
@@ -168,6 +169,11 @@ void ToDoTaskPage::countLater(const QString &countSql)
             m_countWait->stop();
             // Another project, or a window whose page is gone.
             if (m_state.adoConnection != connection || !tabs)
+                return;
+            // Failed there with the register's server out of reach: counted
+            // here it would only tell so again, with no click of the clerk's.
+            // The next click counts again.
+            if (!count && !busy && LostConnection::IsLost(QSqlDatabase::database(connection, false)))
                 return;
             try {
                 // Counted here it would hold the window up for another wait.

@@ -9,6 +9,8 @@
 
 #include "platform/db/DatabaseError.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 class LifeCycle : public ParcelCommands {};
@@ -578,6 +580,8 @@ TEST_P(LifeCycle, EveryStatementOfEachCommandCanFailAndLeavesTheRegisterAsBefore
         SCOPED_TRACE(command.name);
         for (int k = 1;; ++k) {
             SCOPED_TRACE(k);
+            // Each try is a click of its own.
+            QCoreApplication::processEvents();
             prompter.clear();
             window.calls.clear();
             const QStringList before = snapshot();

@@ -188,6 +188,8 @@ TEST_P(ReplyRecordingFailure, AFailingStatementLeavesTheRowsAndIsReportedOnceNam
     const QStringList before = snapshot();
     for (int k = 1;; ++k) {
         SCOPED_TRACE(k);
+        // Each reply is an event of its own.
+        QCoreApplication::processEvents();
         prompter.clear();
         window.announced.clear();
         if (QByteArray(reply.word) == "located")
@@ -214,8 +216,9 @@ TEST_P(ReplyRecordingFailure, AFailingStatementLeavesTheRowsAndIsReportedOnceNam
         EXPECT_EQ(snapshot(), before);
         const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
         ASSERT_EQ(errors.size(), 1) << prompter.texts().join("\n").toStdString();
-        EXPECT_TRUE(errors[0].contains("injected fault Nothing was recorded for the parcel(s) " +
-                                       numberOf(parcels.first(), reply.pins) + ", "))
+        // What the map reported of the parcels, by number, after the failure's words.
+        EXPECT_TRUE(errors[0].contains("injected fault The map ")) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].contains("the parcel(s) " + numberOf(parcels.first(), reply.pins) + ", "))
             << errors[0].toStdString();
         EXPECT_TRUE(window.announced.isEmpty());
         ASSERT_LT(k, 20);
@@ -380,7 +383,7 @@ TEST_P(ReplyRefusedByTheDatabase, InsideAnOpenTransactionAFailingReplyLeavesTheT
     QStringList numbers;
     for (const QString &parcel : parcels)
         numbers << numberOf(parcel, false);
-    EXPECT_TRUE(errors[0].contains("Nothing was recorded for the parcel(s) " + numbers.join(", ") + "."))
+    EXPECT_TRUE(errors[0].contains("The map shows the parcel(s) " + numbers.join(", ") + " linked;"))
         << errors[0].toStdString();
     QStringList expected = before;
     const QString otherRow = otherTask + "|O";

@@ -46,6 +46,7 @@ public:
     void LinkParcelRecordsBySnake(bool, const QString &) override {}
     void ConversationRenewed(bool) override {}
     QString LinkingPin(qint64) override { return {}; }
+    QString StopLinking(const QString &) override { return {}; }
     ParcelRows ParcelGridRowsOf(const QList<long> &) override { return {}; }
     bool GridHasRows() override { return false; }
     void UpdateGridSelection() override {}

@@ -5,9 +5,40 @@
 #include "platform/db/LostConnection.h"
 #include "platform/db/RegisterFileEvent.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/HandledEvent.h"
 #include "platform/system/ErrorNumbers.h"
 
+#include <QSet>
+
 #include <stdexcept>
+
+namespace {
+
+// The map notes shown in the event being handled.
+QSet<QString> &mapNotesShown()
+{
+    static QSet<QString> shown;
+    return shown;
+}
+
+void forgetMapNotes()
+{
+    mapNotesShown().clear();
+}
+
+// True when the note is news in this event (and remembers it).
+bool firstMapNote(const QString &note)
+{
+    if (!HandledEvent::Mark(forgetMapNotes))
+        return true;
+    QSet<QString> &shown = mapNotesShown();
+    if (shown.contains(note))
+        return false;
+    shown.insert(note);
+    return true;
+}
+
+} // namespace
 
 long ErrorBoundary::NumberOf(const std::exception &error)
 {
@@ -35,6 +66,8 @@ QString ErrorBoundary::Text(const ProgramState &state, const std::exception &err
     QString description = DescriptionOf(error);
     if (number == ErrorNumber::RegisterBusyReading && description == ErrorNumber::Text(number))
         description = ErrorNumber::TextNotShown(options.notShown);
+    if (!options.mapNote.isEmpty())
+        description += QLatin1Char(' ') + options.mapNote;
     switch (options.form) {
     case Form::Standard:
         return options.title == Title::Product
@@ -70,13 +103,14 @@ QString ErrorBoundary::Text(const ProgramState &state, const std::exception &err
 void ErrorBoundary::Report(ProgramState &state, const std::exception &error, const QString &procedure,
                            const Options &options)
 {
-    if (DatabaseError::IsBusyNumber(NumberOf(error)) && !BusyEvent::FirstReport())
-        return;
+    const long number = NumberOf(error);
+    // Counted as the event's report either way.
+    const bool firstBusy = !DatabaseError::IsBusyNumber(number) || BusyEvent::FirstReport();
     // A lost connection or a server out of reach is told once a click.
-    if (LostConnection::IsLostNumber(NumberOf(error)) && !LostConnection::FirstReport())
-        return;
+    const bool firstLost = !LostConnection::IsLostNumber(number) || LostConnection::FirstReport();
     // So is a register file that refused the event's work.
-    if (DatabaseError::IsRegisterFileNumber(NumberOf(error)) && !RegisterFileEvent::FirstReport())
+    const bool firstFile = !DatabaseError::IsRegisterFileNumber(number) || RegisterFileEvent::FirstReport();
+    if (options.mapNote.isEmpty() ? !firstBusy || !firstLost || !firstFile : !firstMapNote(options.mapNote))
         return;
     QString text = Text(state, error, procedure, options);
     if (options.closingLineBreak)

@@ -31,6 +31,11 @@ struct ProgramState;
 // event being handled (BusyEvent): a further report of it in the same
 // click or command is not shown; so is a lost connection
 // (LostConnection) and what the register's file refused (RegisterFileEvent).
+//
+// A report that tells what the map did which the register does not show
+// (Options::mapNote) is shown whatever the event told before: the map's
+// answer is news of its own, also when it comes while a click's box stands.
+// Only the same note again in the same event is not shown twice.
 class ErrorBoundary {
 public:
     // The forms of ErrorText, by name.
@@ -62,6 +67,9 @@ public:
         // What the procedure reads for the clerk ("the folder's parcels"):
         // a read that met a busy register says that it could not be shown.
         QString notShown;
+        // What the map did that the register does not show, told after the
+        // error's own words.
+        QString mapNote;
     };
 
     static void Report(ProgramState &state, const std::exception &error, const QString &procedure,

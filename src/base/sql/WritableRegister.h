@@ -1,0 +1,28 @@
+#pragma once
+
+// Before a command asks the map to change what the register must then
+// record (retire, link, unlink a parcel): the map is not asked when the
+// program can tell at once that the register cannot keep the answer. That is
+// a server found out of reach in the event being handled, a server that
+// cannot be reached now (one read tells, a lost connection opened again for
+// it), and a SQLite register that may only be read (its file, its folder or
+// its disk may not be written: a write begun and taken back at once tells,
+// without waiting for another program's lock). A register busy with another
+// program's work is no reason: that work may have ended by the time the map
+// answers.
+
+#include <QString>
+
+struct ProgramState;
+
+class WritableRegister {
+public:
+    // Throws the refusal (a DatabaseError in the program's plain words) when
+    // the register cannot keep what the map would do.
+    static void Check(ProgramState &state);
+    // Check, the refusal reported by the procedure's error text (one box,
+    // saying that nothing was sent to the map); false when refused.
+    static bool Before(ProgramState &state, const QString &procedure);
+
+    static QString NothingSentText();
+};

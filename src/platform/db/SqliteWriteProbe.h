@@ -1,0 +1,13 @@
+#pragma once
+
+// Whether a SQLite file may only be read here (the file, its folder or its
+// disk may not be written): a write begun and taken back at once tells,
+// without waiting for another program's lock (a lock held tells nothing:
+// false). Run outside a transaction, on SQLite's own driver.
+
+class QSqlDatabase;
+
+class SqliteWriteProbe {
+public:
+    static bool RefusesWrites(const QSqlDatabase &db);
+};

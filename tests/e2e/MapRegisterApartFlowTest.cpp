@@ -1,0 +1,577 @@
+// The map and the register never part with the clerk untold, through the
+// main window on SQLite, PostgreSQL and ODBC over PostgreSQL (the program's
+// server connection through a relay the test can take away):
+// - a register that may only be read, or a server that cannot be reached:
+//   Retire, Link, Link By Snake and Remove from the map ask the map nothing,
+//   and every command says so in one box;
+// - the map acts, then the register refuses (read-only found late, the
+//   server gone at the command's write, another program's hold): one box
+//   names the parcels and says what the map now shows; a Link run stopped
+//   so names the lots it never sent;
+// - the map's answer comes while a box of another event stands (an outage,
+//   a busy register, a plain message): it is told all the same, in a box of
+//   its own, and once.
+
+#include "LockWaitSetting.h"
+#include "MainWindowFlow.h"
+#include "OtherProgramHold.h"
+#include "SamplePins.h"
+#include "ServerProxy.h"
+
+#include "maplink/MapLink.h"
+#include "maplink/MapLinkService.h"
+#include "platform/linking/MapReplyStatus.h"
+#include "platform/system/ErrorNumbers.h"
+
+#include <QScopeGuard>
+#include <QUuid>
+
+#include <functional>
+
+namespace {
+
+const QString Lot5 = "0104001005000";
+const QString Lot6 = "0104001006000";
+const QString Lot9 = "0104001009000";
+
+enum class Register { SQLite, PostgreSQL, OdbcPostgreSQL };
+
+std::string registerName(const ::testing::TestParamInfo<Register> &info)
+{
+    return info.param == Register::SQLite       ? "SQLite"
+           : info.param == Register::PostgreSQL ? "PostgreSQL"
+                                                : "OdbcPostgreSQL";
+}
+
+// A command through the window, and what it asks the map when it does.
+enum class Command { Retire, Link, LinkRun, Snake, Remove, UnRetire, Delete, Force };
+const struct {
+    Command command;
+    const char *name;
+    // The map command's first word; empty for one that asks the map nothing.
+    const char *mapWord;
+} kCommands[] = {
+    {Command::Retire, "Retire", "RETIRE"},   {Command::Link, "Link", "LINK"},
+    {Command::LinkRun, "Link run", "LINK"},  {Command::Snake, "Link By Snake", "SNAKELINK"},
+    {Command::Remove, "Remove", "UNLINK"},   {Command::UnRetire, "Unretire", ""},
+    {Command::Delete, "Delete Unknown", ""}, {Command::Force, "Force", ""},
+};
+// The map's words that change it.
+const QStringList kMapChanges{"VERIFYEDITSTATE", "RETIRE|", "LINK|", "SNAKELINK|", "UNLINK|"};
+
+class MapRegisterFlow : public MainWindowFixture<::testing::TestWithParam<Register>> {
+public:
+    using MainWindowFixture::prompter;
+
+protected:
+    void SetUp() override { open(); }
+    void TearDown() override
+    {
+        prompter.whileShown = nullptr;
+        hold.reset();
+        closeWindow();
+        if (!m_direct.isEmpty()) {
+            QSqlDatabase::database(m_direct, false).close();
+            QSqlDatabase::removeDatabase(m_direct);
+        }
+        sample.reset();
+        proxy.reset();
+    }
+    bool server() const { return GetParam() != Register::SQLite; }
+
+    // A fresh sample, lots 1 and 2 linked on the map and in the register,
+    // the window open on it (through the relay on a server).
+    void open()
+    {
+        prompter.whileShown = nullptr;
+        hold.reset();
+        closeWindow();
+        if (!m_direct.isEmpty()) {
+            QSqlDatabase::database(m_direct, false).close();
+            QSqlDatabase::removeDatabase(m_direct);
+            m_direct.clear();
+        }
+        sample.reset();
+        proxy.reset();
+        harness->ClearLog();
+        harness->Map() = ListenerMap();
+        createSample(server() ? SampleBackend::PostgreSQL : SampleBackend::SQLite);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_direct = "apart-direct-" + QUuid::createUuid().toString(QUuid::Id128);
+        openOtherClerk(m_direct);
+        if (server()) {
+            const QString host = TestDatabases::PostgresSetting("host", "127.0.0.1");
+            const int port = TestDatabases::PostgresSetting("port", "5432").toInt();
+            proxy = std::make_unique<ServerProxy>(host, port);
+            const auto project = sample->Project();
+            project->CloseConnection();
+            if (GetParam() == Register::OdbcPostgreSQL) {
+                const QString dsn = "MarrowbyApart" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+                TestDatabases::AddPostgresDataSource(dsn, sample->Schema(), proxy->Port());
+                project->setDataSource(dsn);
+            } else {
+                QString source = project->DataSource();
+                source.replace(QString("port=%1").arg(port), QString("port=%1").arg(proxy->Port()));
+                project->setDataSource(source);
+            }
+            ASSERT_FALSE(project->Connection().isEmpty()) << project->LastError().toStdString();
+        }
+        for (const QString &pin : {Lot1, Lot2})
+            harness->Map().Link(sample->ParcelId(pin));
+        st = std::make_unique<ProgramState>();
+        openWindow(*st);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(harness.WaitForLog(1));
+        window->abrMain().Tool("btnIntegration")->setChecked(false);
+        for (auto [name, id] :
+             {std::pair{"RETIRE", &st->retireTaskTypeID}, std::pair{"UNRETIRE", &st->unretireTaskTypeID},
+              std::pair{"DELETE", &st->deleteTaskTypeID}})
+            *id = held(QString("SELECT \"ID\" FROM \"TaskTypes\" WHERE \"Name\"='%1'").arg(name)).toInt();
+        for (auto [name, id] :
+             {std::pair{"RETIRE", &st->retireTransTypeID}, std::pair{"UNRETIRE", &st->unretireTransTypeID}})
+            *id = held(QString("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='%1'").arg(name)).toInt();
+        window->SetPopupMenu([this](QMenu &menu, const QPoint &) -> QAction * {
+            for (QAction *a : menu.findChildren<QAction *>())
+                if (a->objectName() == choose && a->isEnabled() && a->isVisible()) {
+                    a->trigger();
+                    return a;
+                }
+            return nullptr;
+        });
+        ASSERT_EQ(parcel(Lot1), "Y/L");
+        ASSERT_EQ(parcel(Lot5), "Y/NULL");
+        ASSERT_EQ(parcel(Lot3).left(2), "N/");
+        harness->ClearLog();
+        prompter.clear();
+    }
+
+    void answerNextMenu(const QString &item) override { choose = item; }
+    MapLink &mapLink() { return dynamic_cast<MapLinkService &>(*window->Services().mapLink).Link(); }
+    // Read beside the program: its own connection may be cut.
+    qint64 id(const QString &pin) const
+    {
+        return held("SELECT \"ID\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'")
+            .toLongLong();
+    }
+
+    // --- What the register holds, read beside the program.
+    QVariant held(const QString &sql) const
+    {
+        QSqlQuery q(QSqlDatabase::database(m_direct, false));
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+    QString parcel(const QString &pin) const
+    {
+        QSqlQuery q(QSqlDatabase::database(m_direct, false));
+        q.exec("SELECT \"ACTIVE\", \"STATUS\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin +
+               "'");
+        if (!q.next())
+            return "gone";
+        return q.value(0).toString() + "/" + (q.value(1).isNull() ? QString("NULL") : q.value(1).toString());
+    }
+    QStringList dump() const
+    {
+        QStringList lines;
+        for (const QString &t : QStringList{"Tasks", "Transactions", "PARCELS"}) {
+            QSqlQuery q(QSqlDatabase::database(m_direct, false));
+            EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(t) + " ORDER BY 1"));
+            while (q.next()) {
+                QStringList cells{t};
+                for (int i = 0; i < q.record().count(); ++i)
+                    cells << q.value(i).toString();
+                lines << cells.join('|');
+            }
+        }
+        return lines;
+    }
+
+    // --- The register's states.
+    void readOnly()
+    {
+        QSqlQuery q(QSqlDatabase::database(st->adoConnection, false));
+        ASSERT_TRUE(q.exec("PRAGMA query_only = 1")) << q.lastError().text().toStdString();
+    }
+    void serverDown()
+    {
+        proxy->Stop();
+        m_down = true;
+    }
+    void serverBack()
+    {
+        if (proxy && std::exchange(m_down, false))
+            proxy->Start();
+    }
+    // Another program holds these lots (a database of one writer: the
+    // whole register) until the test ends the hold.
+    void holdLots(const QStringList &pins)
+    {
+        QStringList statements;
+        if (server())
+            statements << "UPDATE " + quotedTable("PARCELS") +
+                              " SET \"LEGAL\"=\"LEGAL\" WHERE \"PIN\" IN ('" + pins.join("','") + "')";
+        hold = std::make_unique<OtherProgramHold>(m_direct, !server(), statements);
+        ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
+    }
+    // What cannot keep the answer: read-only on SQLite, the server away on
+    // a server.
+    void cannotKeep()
+    {
+        if (server())
+            serverDown();
+        else
+            readOnly();
+    }
+    // The register keeps again.
+    void keepsAgain()
+    {
+        if (server()) {
+            serverBack();
+            return;
+        }
+        QSqlQuery q(QSqlDatabase::database(st->adoConnection, false));
+        ASSERT_TRUE(q.exec("PRAGMA query_only = 0")) << q.lastError().text().toStdString();
+    }
+    QString cannotKeepText() const
+    {
+        return ErrorNumber::Text(server() ? ErrorNumber::RegisterUnreachable : ErrorNumber::RegisterReadOnly);
+    }
+
+    // --- The clerk's commands.
+    void tool(const char *name) { window->abrMain().Tool(name)->trigger(); }
+    // The lots the command works on, selected while the register is there.
+    void select(Command c)
+    {
+        switch (c) {
+        case Command::Retire:
+        case Command::Remove:
+            selectInBlock({Lot1});
+            break;
+        case Command::Link:
+        case Command::Delete:
+        case Command::Force:
+            selectInBlock({Lot5});
+            break;
+        case Command::LinkRun:
+            selectInBlock({Lot5, Lot6, Lot9});
+            break;
+        case Command::Snake:
+            selectInBlock({Lot5, Lot6});
+            break;
+        case Command::UnRetire:
+            selectInBlock({Lot3});
+            break;
+        }
+        QCoreApplication::processEvents();
+    }
+    // The command on the selected lots, as the clerk gives it.
+    void act(Command c)
+    {
+        switch (c) {
+        case Command::Retire:
+            tool("btnRetire");
+            break;
+        case Command::Link:
+        case Command::LinkRun:
+            tool("btnLink");
+            break;
+        case Command::Snake:
+            tool("btnSnakeLink");
+            break;
+        case Command::Remove:
+            prompter.planYesNo(true);
+            tool("btnRemoveLink");
+            break;
+        case Command::UnRetire:
+            tool("btnUnRetire");
+            break;
+        case Command::Delete:
+            prompter.planYesNo(true);
+            tool("btnDelete");
+            break;
+        case Command::Force: {
+            prompter.planYesNo(true);
+            const int row = int(pinsShown().indexOf(Lot5));
+            ASSERT_GE(row, 0);
+            choose = "mnuForceParcel";
+            const QRect cell = dgCards->visualRect(dgCards->model()->index(row, 0));
+            QTest::mousePress(dgCards->viewport(), Qt::RightButton, {}, cell.center());
+            QTest::mouseRelease(dgCards->viewport(), Qt::RightButton, {}, cell.center());
+            break;
+        }
+        }
+        QCoreApplication::processEvents();
+    }
+    void run(Command c)
+    {
+        select(c);
+        act(c);
+    }
+    void clickNode(const QString &key)
+    {
+        QTreeWidgetItem *folder = node(key);
+        ASSERT_NE(folder, nullptr) << key.toStdString();
+        trvCard->scrollToItem(folder);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(folder).center());
+    }
+    // The boxes that tell the clerk something (questions aside).
+    QStringList told() const
+    {
+        QStringList texts;
+        for (const ScriptedPrompter::Shown &box : prompter.shown())
+            if (box.kind == ScriptedPrompter::Kind::Message ||
+                box.kind == ScriptedPrompter::Kind::ErrorReport)
+                texts << box.text;
+        return texts;
+    }
+    QStringList mapChangesHeard() const
+    {
+        QStringList heard;
+        for (const QString &line : harness.Heard())
+            for (const QString &word : kMapChanges)
+                if (line.startsWith(word))
+                    heard << line;
+        return heard;
+    }
+    QString everything() const { return prompter.texts().join("\n---\n"); }
+
+    std::unique_ptr<ServerProxy> proxy;
+    std::unique_ptr<OtherProgramHold> hold;
+    std::unique_ptr<ProgramState> st;
+    QString choose;
+
+private:
+    QString m_direct;
+    bool m_down = false;
+};
+
+// What the map shows that the register does not, as the box says it.
+QString linkedOnMap(const QStringList &pins)
+{
+    return "The map shows the parcel(s) " + pins.join(", ") +
+           " linked; the register does not show it yet, and nothing was recorded for them.";
+}
+QString unlinkedOnMap(const QString &pin)
+{
+    return "The map shows the parcel(s) " + pin +
+           " unlinked; the register does not show it yet, and nothing was recorded for them.";
+}
+
+} // namespace
+
+// A register that may only be read, or a server that cannot be reached:
+// every command is told in one box; those that would change the map ask it
+// nothing and say so; nothing is written.
+TEST_P(MapRegisterFlow, TheMapIsNotAskedForWhatTheRegisterCannotKeep)
+{
+    const QStringList before = dump();
+    for (const auto &k : kCommands) {
+        SCOPED_TRACE(k.name);
+        select(k.command);
+        cannotKeep();
+        ASSERT_FALSE(HasFatalFailure());
+        harness->ClearLog();
+        prompter.clear();
+        act(k.command);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(mapChangesHeard(), QStringList{}) << "the map was asked";
+        // Each command's case is told apart: the table goes on past one that fails.
+        const QStringList boxes = told();
+        EXPECT_EQ(boxes.size(), 1) << everything().toStdString();
+        const QString box = boxes.value(0);
+        EXPECT_TRUE(box.contains(cannotKeepText())) << box.toStdString();
+        if (*k.mapWord) {
+            EXPECT_TRUE(box.contains("Nothing was sent to the map.")) << box.toStdString();
+        }
+        keepsAgain();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(harness->Map().IsLinked(id(Lot1)));
+        EXPECT_FALSE(harness->Map().IsLinked(id(Lot5)));
+    }
+    EXPECT_EQ(ChangedRows(before, dump()), QStringList{}) << "nothing was written";
+}
+
+namespace {
+
+enum class Refusal { CannotKeepFoundAtTheWrite, Busy };
+
+} // namespace
+
+// The map acts on the command, and the register then refuses to record it:
+// found read-only only then, its server gone at the command's write, or
+// another program holding the lots past the lock wait. One box names the
+// lots and says what the map shows; the register holds nothing of it. A
+// Link run stopped by a register that keeps nothing more names the lots it
+// never sent, and sends them not.
+TEST_P(MapRegisterFlow, WhereTheMapActedAndTheRegisterRefusesOneBoxSaysWhatTheMapShows)
+{
+    const LockWaitSetting wait(1);
+    for (Refusal refusal : {Refusal::CannotKeepFoundAtTheWrite, Refusal::Busy}) {
+        for (const auto &k : kCommands) {
+            if (!*k.mapWord || (refusal == Refusal::Busy && k.command == Command::LinkRun))
+                continue;
+            SCOPED_TRACE(std::string(k.name) + (refusal == Refusal::Busy ? " busy" : " at the write"));
+            open();
+            ASSERT_FALSE(HasFatalFailure());
+            const QStringList before = dump();
+            const QString word = QString(k.mapWord) + "|";
+            // Once the map has taken the command in, before it answers.
+            bool struck = false;
+            const auto received = QObject::connect(&harness.listener(), &MapListener::commandReceived,
+                                                   window.get(), [&](const QString &logged) {
+                                                       if (struck || !logged.startsWith(word))
+                                                           return;
+                                                       struck = true;
+                                                       if (refusal == Refusal::Busy)
+                                                           holdLots({Lot1, Lot5, Lot6});
+                                                       else
+                                                           cannotKeep();
+                                                   });
+            run(k.command);
+            const auto done = qScopeGuard([&] { QObject::disconnect(received); });
+            ASSERT_FALSE(HasFatalFailure());
+            // The map command's own answer has been handled.
+            ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !told().isEmpty(); }))
+                << everything().toStdString() << "\nheard: " << harness.Heard().join(" ").toStdString()
+                << " lot1 " << parcel(Lot1).toStdString() << " struck " << struck;
+            QTest::qWait(200);
+            const QStringList boxes = told();
+            EXPECT_EQ(boxes.size(), 1) << everything().toStdString();
+            switch (k.command) {
+            case Command::Retire:
+                EXPECT_TRUE(boxes[0].contains(
+                    "These parcels were retired on the map but stay active here:\r\n" + Lot1))
+                    << boxes[0].toStdString();
+                EXPECT_FALSE(harness->Map().IsLinked(id(Lot1)));
+                break;
+            case Command::Link:
+                EXPECT_TRUE(boxes[0].contains(linkedOnMap({Lot5}))) << boxes[0].toStdString();
+                break;
+            case Command::LinkRun:
+                EXPECT_TRUE(boxes[0].contains(linkedOnMap({Lot5}))) << boxes[0].toStdString();
+                EXPECT_TRUE(boxes[0].contains("Linking stopped, so these parcels were not sent to the map: " +
+                                              Lot6 + ", " + Lot9 + "."))
+                    << boxes[0].toStdString();
+                EXPECT_EQ(harness.Heard().filter("LINK|").size(), 1)
+                    << harness.Heard().join("\n").toStdString();
+                EXPECT_FALSE(harness->Map().IsLinked(id(Lot6)));
+                break;
+            case Command::Snake:
+                EXPECT_TRUE(boxes[0].contains(linkedOnMap({Lot5, Lot6}))) << boxes[0].toStdString();
+                break;
+            case Command::Remove:
+                EXPECT_TRUE(boxes[0].contains(unlinkedOnMap(Lot1))) << boxes[0].toStdString();
+                EXPECT_FALSE(harness->Map().IsLinked(id(Lot1)));
+                break;
+            default:
+                break;
+            }
+            if (k.command == Command::Link || k.command == Command::LinkRun || k.command == Command::Snake) {
+                EXPECT_TRUE(harness->Map().IsLinked(id(Lot5)));
+            }
+            hold.reset();
+            serverBack();
+            EXPECT_EQ(ChangedRows(before, dump()), QStringList{}) << "the register holds nothing of it";
+        }
+    }
+}
+
+namespace {
+
+// The box of another event that stands when the map's answer comes.
+enum class Standing { Outage, Busy, PlainMessage };
+
+} // namespace
+
+// Link lot 5, the map holding its answer; the clerk's next click shows a box
+// (the server out of reach, a busy register, a plain message) and the
+// answer comes while that box stands, the register unable to record it. The
+// answer is told in a box of its own, once; the register holds nothing.
+TEST_P(MapRegisterFlow, AMapAnswerThatComesWhileAnotherBoxStandsIsToldInItsOwnBox)
+{
+    const LockWaitSetting wait(1);
+    for (Standing standing : {Standing::Outage, Standing::Busy, Standing::PlainMessage}) {
+        if (standing == Standing::Outage && !server())
+            continue;
+        SCOPED_TRACE(standing == Standing::Outage ? "outage" : standing == Standing::Busy ? "busy" : "plain");
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        const QStringList before = dump();
+        harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
+        run(Command::Link);
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }))
+            << harness.Heard().join("\n").toStdString();
+        harness->Answers().ClearScripts();
+        ASSERT_EQ(told(), QStringList{});
+        // The answer comes while the first box of the click stands.
+        bool answered = false;
+        prompter.whileShown = [&](const ScriptedPrompter::Shown &) {
+            if (std::exchange(answered, true))
+                return;
+            harness->CatchUp();
+            EXPECT_TRUE(ListenerHarness::WaitFor(
+                [&] { return st->linkingModel->ReplyStatus() == MapReplyStatus::Success; }));
+        };
+        switch (standing) {
+        case Standing::Outage:
+            serverDown();
+            clickNode("~root");
+            break;
+        case Standing::Busy:
+            holdLots({Lot3, Lot5});
+            ASSERT_FALSE(HasFatalFailure());
+            run(Command::UnRetire);
+            break;
+        case Standing::PlainMessage:
+            // Delete Unknown of a linked lot: a plain word, nothing read or
+            // written.
+            selectInBlock({Lot2});
+            cannotKeep();
+            tool("btnDelete");
+            break;
+        }
+        QCoreApplication::processEvents();
+        prompter.whileShown = nullptr;
+        ASSERT_TRUE(answered) << everything().toStdString() << prompter.shown().size();
+        // What counts beside the window has ended too.
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !window->ReadsPending(); }));
+        QCoreApplication::processEvents();
+        const QStringList boxes = told();
+        EXPECT_EQ(boxes.size(), 2) << everything().toStdString();
+        EXPECT_FALSE(boxes[0].contains(Lot5)) << "the click's own box:\n" << boxes[0].toStdString();
+        EXPECT_TRUE(boxes.size() > 1 && boxes[1].contains(linkedOnMap({Lot5}))) << everything().toStdString();
+        EXPECT_TRUE(harness->Map().IsLinked(id(Lot5)));
+        hold.reset();
+        serverBack();
+        EXPECT_EQ(ChangedRows(before, dump()), QStringList{});
+    }
+}
+
+// The map's answer comes during an outage with no click at all: one box,
+// and nothing counted beside the window tells the outage again later.
+TEST_P(MapRegisterFlow, AMapAnswerDuringAnOutageWithNoClickIsOneBox)
+{
+    if (!server())
+        GTEST_SKIP() << "an outage of a server";
+    harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
+    run(Command::Link);
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }));
+    harness->Answers().ClearScripts();
+    serverDown();
+    harness->CatchUp();
+    ASSERT_TRUE(
+        ListenerHarness::WaitFor([&] { return st->linkingModel->ReplyStatus() == MapReplyStatus::Success; }));
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !window->ReadsPending(); }));
+    QTest::qWait(300);
+    QCoreApplication::processEvents();
+    const QStringList boxes = told();
+    ASSERT_EQ(boxes.size(), 1) << everything().toStdString();
+    EXPECT_TRUE(boxes[0].contains(linkedOnMap({Lot5}))) << boxes[0].toStdString();
+    serverBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(Registers, MapRegisterFlow,
+                         ::testing::Values(Register::SQLite, Register::PostgreSQL, Register::OdbcPostgreSQL),
+                         registerName);
