@@ -45,7 +45,8 @@ int sqliteCode(const QSqlError &error, const QSqlDriver *driver)
 }
 
 constexpr int SqliteBusy = 5, SqliteLocked = 6, SqliteReadOnly = 8, SqliteIoError = 10, SqliteCorrupt = 11,
-              SqliteFull = 13, SqliteNotADatabase = 26, SqliteBusySnapshot = 517, SqliteReadOnlyRollback = 776;
+              SqliteFull = 13, SqliteNotADatabase = 26, SqliteBusySnapshot = 517,
+              SqliteReadOnlyRollback = 776;
 
 } // namespace
 
