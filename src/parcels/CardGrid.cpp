@@ -19,6 +19,7 @@
 #include "base/errors/ErrorText.h"
 #include "base/grid/GridFilterProxy.h"
 #include "base/grid/GridsFilter.h"
+#include "base/grid/SelectionParts.h"
 #include "base/services/MainChrome.h"
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
@@ -32,6 +33,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSqlQuery>
 #include <QTableView>
@@ -85,9 +87,10 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
     // The clerk moved the cursor: a row a filter hid is no longer his place.
     connect(dgCards.selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!m_selecting)
-            m_hiddenCurrentId = m_restingId = 0;
+            m_hiddenCurrentId = m_restingId = m_hiddenAnchorId = 0;
     });
     dgCards.viewport()->installEventFilter(this);
+    dgCards.installEventFilter(this);
 }
 
 CardGrid::~CardGrid() = default;
@@ -150,7 +153,8 @@ bool CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         const QSet<long> shown(selected.begin(), selected.end());
         for (long id : keep)
             if (!shown.contains(id) && m_model->RowOfParcel(id) >= 0)
-                m_selectedIds << id;
+                m_hiddenCommitted << id;
+        m_selectedIds = chosenIds();
         m_hiddenCurrentId = m_restingId = 0;
         m_countedKey = key;
         m_countedCaption = node->text(0);
@@ -335,28 +339,28 @@ void CardGrid::dgCards_FilterChange(int column)
     }
 }
 
-// A filter changes what the grid shows and nothing else. The view keeps its
-// selection (the range a next Shift-click replaces included), Shift anchor
-// and current row on every row still shown (the filter model tells it of one
-// change of the rows' layout). What it cannot keep is put back here: the
-// clerk's parcels that a filter hid and this one shows again are selected
-// again; a whole table selected (which the selection holds as one range, its
-// corners alone kept) is the rows chosen that are shown; the cursor of a row
-// hidden rests on the row that took its place, and goes back to it once the
-// row shows again unless the clerk moved it meanwhile. Where the rows of the
-// selection shown changed, the hub runs, so that panel 2, the tools and the
-// pages follow the selection the grid shows.
+// A filter changes what the grid shows and nothing else. The selection is
+// taken in its two parts (the committed rows, and the open part a next
+// Shift-click replaces) by parcel, with the clerk's parcels that a filter
+// hid, and put back on the rows shown; the rows hidden wait in their part
+// until a filter shows them again or the clerk chooses anew. The Shift
+// anchor a filter hid goes back on its row as it shows again; the cursor of
+// a row hidden rests on the row that took its place, and goes back to it
+// once the row shows again unless the clerk moved it meanwhile. Where the
+// rows of the selection shown changed, the hub runs, so that panel 2, the
+// tools and the pages follow the selection the grid shows.
 bool CardGrid::filterKeepingPlace()
 {
     const QList<long> shownBefore = SelectedParcelIds();
-    const bool wholeBefore = !shownBefore.isEmpty() && shownBefore.size() == m_proxy->rowCount();
     const long currentBefore = m_view.currentIndex().isValid() ? CurrentParcelId() : 0;
     const int currentSourceBefore = currentSourceRow();
-    QList<long> chosen = m_selectedIds;
-    const QSet<long> known(chosen.begin(), chosen.end());
-    for (long id : shownBefore)
-        if (!known.contains(id))
-            chosen << id;
+    const SelectionParts shownParts = SelectionParts::Read(*m_view.selectionModel());
+    QList<long> committed = idsOfRows(shownParts.Committed) + m_hiddenCommitted;
+    QList<long> open = idsOfRows(shownParts.Open) + m_hiddenOpen;
+    const QItemSelectionModel::SelectionFlags command =
+        shownParts.Open.isEmpty() ? m_openCommand : shownParts.OpenCommand;
+    const long anchor = m_hiddenAnchorId != 0 ? m_hiddenAnchorId : anchorOf(open, currentBefore);
+    const bool anchorHidden = m_hiddenAnchorId != 0;
     const bool was = m_selecting;
     m_selecting = true;
     m_filtering = true;
@@ -369,13 +373,22 @@ bool CardGrid::filterKeepingPlace()
         throw;
     }
     if (applied) {
+        SelectionParts parts;
+        parts.OpenCommand = command;
+        m_hiddenCommitted = shownRows(committed, parts.Committed);
+        m_hiddenOpen = shownRows(open, parts.Open);
+        m_openCommand = command;
+        parts.Put(*m_view.selectionModel());
         m_selectedIdsWalked.reset();
-        selectChosenShown(chosen, wholeBefore);
         restCursor(currentBefore, currentSourceBefore);
+        const int anchorRow = anchor != 0 ? proxyRowOf(anchor) : -1;
+        m_hiddenAnchorId = anchorRow < 0 ? anchor : 0;
+        if (anchorRow >= 0 && anchorHidden)
+            SelectionParts::SetAnchor(m_view, m_proxy->index(anchorRow, 0));
     }
     m_selecting = was;
     m_filtering = false;
-    m_selectedIds = chosen;
+    m_selectedIds = chosenIds();
     if (!applied)
         return false;
     const QList<long> shownAfter = SelectedParcelIds();
@@ -385,40 +398,108 @@ bool CardGrid::filterKeepingPlace()
     return true;
 }
 
-void CardGrid::selectChosenShown(const QList<long> &chosen, bool whole)
+QList<long> CardGrid::idsOfRows(const QList<int> &rows) const
 {
-    const QList<long> kept = SelectedParcelIds();
-    const QSet<long> chosenSet(chosen.begin(), chosen.end());
-    bool extra = false;
-    for (long id : kept)
-        extra = extra || !chosenSet.contains(id);
-    const QSet<long> keptSet(kept.begin(), kept.end());
-    QList<int> rows;
-    for (long id : chosen) {
-        if (!whole && !extra && keptSet.contains(id))
+    QList<long> ids;
+    ids.reserve(rows.size());
+    for (int row : rows)
+        ids << m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
+    return ids;
+}
+
+int CardGrid::proxyRowOf(long id) const
+{
+    const int row = m_model->RowOfParcel(id);
+    return row < 0 ? -1 : m_proxy->mapFromSource(m_model->index(row, 0)).row();
+}
+
+QList<long> CardGrid::shownRows(const QList<long> &ids, QList<int> &rows) const
+{
+    QList<long> hidden;
+    for (long id : ids) {
+        const int row = proxyRowOf(id);
+        if (row >= 0)
+            rows << row;
+        else if (m_model->RowOfParcel(id) >= 0)
+            hidden << id;
+    }
+    return hidden;
+}
+
+// The row the next Shift-click runs from: the open part's row, or the end
+// of its range the cursor is not on.
+long CardGrid::anchorOf(const QList<long> &open, long current) const
+{
+    if (open.size() == 1)
+        return open.first();
+    long first = 0, last = 0;
+    int low = -1, high = -1;
+    for (long id : open) {
+        const int row = m_model->RowOfParcel(id);
+        if (row < 0)
             continue;
-        const QModelIndex index = m_proxy->mapFromSource(m_model->index(m_model->RowOfParcel(id), 0));
-        if (index.isValid())
-            rows << index.row();
+        if (low < 0 || row < low)
+            low = row, first = id;
+        if (high < 0 || row > high)
+            high = row, last = id;
     }
-    if (rows.isEmpty() && !extra)
-        return;
-    // Where the view holds rows nobody chose, or held the whole table, the
-    // selection is made anew as the clerk had it (a whole table as one range
-    // that a next Shift-click replaces, as Ctrl+A leaves it); else the rows
-    // that came back join it.
-    QItemSelectionModel *model = m_view.selectionModel();
-    const QModelIndex current = model->currentIndex();
-    if (whole || extra) {
-        model->select(rowRuns(rows), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (current == first)
+        return last;
+    if (current == last)
+        return first;
+    return 0;
+}
+
+QList<long> CardGrid::chosenIds() const
+{
+    QList<long> ids = SelectedParcelIds();
+    ids += m_hiddenCommitted;
+    if (m_openCommand & QItemSelectionModel::Select)
+        ids += m_hiddenOpen;
+    return ids;
+}
+
+// The clerk's click or key changed the selection: the parcels a filter hides
+// stay in their part where he only adds or takes one row (a Ctrl-click,
+// Ctrl+Space), and the open part's go where a Shift range replaces it;
+// anything else chooses anew.
+void CardGrid::clerkChose()
+{
+    const bool ctrl = m_inputModifiers & Qt::ControlModifier;
+    const bool shift = m_inputModifiers & Qt::ShiftModifier;
+    if (shift) {
+        m_hiddenOpen.clear();
+        m_hiddenAnchorId = 0;
+    } else if (ctrl && m_inputKey != Qt::Key_A) {
+        // The open part is committed as its command leaves its rows.
+        QSet<long> committed(m_hiddenCommitted.begin(), m_hiddenCommitted.end());
+        for (long id : std::as_const(m_hiddenOpen)) {
+            const bool select = m_openCommand & QItemSelectionModel::Select ||
+                                (m_openCommand & QItemSelectionModel::Toggle && !committed.contains(id));
+            if (select)
+                committed.insert(id);
+            else
+                committed.remove(id);
+        }
+        QList<long> kept;
+        for (long id : std::as_const(m_hiddenCommitted))
+            if (committed.remove(id))
+                kept << id;
+        for (long id : std::as_const(m_hiddenOpen))
+            if (committed.remove(id))
+                kept << id;
+        m_hiddenCommitted = kept;
+        m_hiddenOpen.clear();
     } else {
-        model->select(rowRuns(rows), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        // Committed, so that a next Shift-click adds its range to them.
-        model->select(QItemSelection(), QItemSelectionModel::Select);
+        forgetHidden();
     }
-    if (current.isValid() && model->currentIndex() != current)
-        model->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-    m_selectedIdsWalked.reset();
+}
+
+void CardGrid::forgetHidden()
+{
+    m_hiddenCommitted.clear();
+    m_hiddenOpen.clear();
+    m_hiddenAnchorId = 0;
 }
 
 void CardGrid::restCursor(long currentBefore, int currentSourceBefore)
@@ -561,28 +642,15 @@ void CardGrid::SelectParcels(const QList<long> &ids)
             first = index;
     }
     QItemSelectionModel *model = m_view.selectionModel();
-    model->select(rowRuns(rows), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    model->select(SelectionParts::RowRuns(*m_proxy, rows),
+                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_selectedIds = ids;
+    forgetHidden();
     m_selectionOrder.Reset(ids);
     m_selectedIdsWalked.reset();
     if (first.isValid())
         model->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
     m_selecting = was;
-}
-
-QItemSelection CardGrid::rowRuns(QList<int> rows) const
-{
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    QItemSelection selection;
-    for (qsizetype i = 0; i < rows.size();) {
-        qsizetype last = i;
-        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
-            ++last;
-        selection.append(QItemSelectionRange(m_proxy->index(rows[i], 0), m_proxy->index(rows[last], 0)));
-        i = last + 1;
-    }
-    return selection;
 }
 
 bool CardGrid::SelectCurrentRowOnly()
@@ -606,7 +674,9 @@ void CardGrid::onSelectionChanged()
 {
     if (m_selecting)
         return;
-    m_selectedIds = SelectedParcelIds();
+    if (!m_hiddenCommitted.isEmpty() || !m_hiddenOpen.isEmpty() || m_hiddenAnchorId != 0)
+        clerkChose();
+    m_selectedIds = chosenIds();
     m_hiddenCurrentId = m_restingId = 0;
     if (!m_selectedIds.isEmpty())
         m_services.UpdateGridSelection();
@@ -720,8 +790,18 @@ void CardGrid::showCardMenu(const QPoint &globalPos)
 
 bool CardGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == &m_view && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        m_inputModifiers = key->modifiers();
+        m_inputKey = key->key();
+    }
     if (watched != m_view.viewport())
         return false;
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+        event->type() == QEvent::MouseButtonDblClick) {
+        m_inputModifiers = static_cast<QMouseEvent *>(event)->modifiers();
+        m_inputKey = 0;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         // The pages could not be read for the selection (the register was
@@ -779,6 +859,7 @@ void CardGrid::LoadRows(QSqlQuery &query, const QString &statement)
     m_model->Load(query, statement);
     m_selecting = was;
     m_selectedIds.clear();
+    forgetHidden();
     m_hiddenCurrentId = m_restingId = 0;
     // The grid holds the parcels a search found, not the folder's: the
     // status bar counts them, and no later count of the folder comes back.
@@ -796,12 +877,6 @@ void CardGrid::ReloadRows(const QString &statement)
 {
     // The clerk's parcels that the filter hides stay chosen where the rows
     // read again still hold them.
-    const QList<long> selected = SelectedParcelIds();
-    const QSet<long> shown(selected.begin(), selected.end());
-    m_hiddenChosen.clear();
-    for (long id : std::as_const(m_selectedIds))
-        if (!shown.contains(id))
-            m_hiddenChosen << id;
     const bool was = m_selecting;
     m_selecting = true;
     m_model->ReadAgain(statement, !m_proxy->RowFilter().IsEmpty());
@@ -817,7 +892,6 @@ void CardGrid::SelectRows(const QList<int> &rows, int current)
             ids << m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
     SelectParcels(ids);
     m_selectedIds = ids;
-    m_hiddenChosen.clear();
     if (current >= 0 && current < m_proxy->rowCount()) {
         const bool was = m_selecting;
         m_selecting = true;
@@ -834,19 +908,26 @@ void CardGrid::KeepRows(const QList<int> &rows, int current)
         if (row >= 0 && row < m_proxy->rowCount())
             ids << m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
     const QList<long> kept = SelectedParcelIds();
-    if (QSet<long>(kept.begin(), kept.end()) != QSet<long>(ids.begin(), ids.end()))
+    if (QSet<long>(kept.begin(), kept.end()) != QSet<long>(ids.begin(), ids.end())) {
+        // The rows a filter hides stay chosen through a re-read.
+        const QList<long> committed = m_hiddenCommitted, open = m_hiddenOpen;
+        const long anchor = m_hiddenAnchorId;
         SelectParcels(ids);
+        m_hiddenCommitted = committed;
+        m_hiddenOpen = open;
+        m_hiddenAnchorId = anchor;
+    }
     KeepCurrentRow(current);
 }
 
 void CardGrid::KeepCurrentRow(int current)
 {
-    m_selectedIds = SelectedParcelIds();
-    for (long id : std::as_const(m_hiddenChosen))
-        if (m_model->RowOfParcel(id) >= 0 &&
-            !m_proxy->mapFromSource(m_model->index(m_model->RowOfParcel(id), 0)).isValid())
-            m_selectedIds << id;
-    m_hiddenChosen.clear();
+    const auto held = [this](QList<long> &ids) {
+        ids.removeIf([this](long id) { return m_model->RowOfParcel(id) < 0; });
+    };
+    held(m_hiddenCommitted);
+    held(m_hiddenOpen);
+    m_selectedIds = chosenIds();
     const QModelIndex index = m_proxy->index(current, 0);
     if (index.isValid() && m_view.currentIndex().row() != current) {
         const bool was = m_selecting;

@@ -8,6 +8,7 @@
 
 #include "parcels/SelectionOrder.h"
 
+#include <QItemSelectionModel>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -23,7 +24,6 @@ class FilterHeader;
 class MainChrome;
 class GridFilterProxy;
 class ParcelGridModel;
-class QItemSelection;
 class QSqlQuery;
 class QTableView;
 class QTreeWidgetItem;
@@ -127,11 +127,18 @@ private:
     void onSelectionChanged();
     void noteSelectionOrder(const QItemSelection &selected, const QItemSelection &deselected);
     QList<long> idsOf(const QItemSelection &selection) const;
-    // The view's rows as runs of neighbours, one range each.
-    QItemSelection rowRuns(QList<int> rows) const;
     // Applies the filter bar's texts; the clerk's place stays (see there).
     bool filterKeepingPlace();
-    void selectChosenShown(const QList<long> &chosen, bool whole);
+    QList<long> idsOfRows(const QList<int> &rows) const;
+    // The view's row of the parcel; -1 where it is not read or hidden.
+    int proxyRowOf(long id) const;
+    // Adds the rows shown of `ids` to `rows`; returns the parcels hidden.
+    QList<long> shownRows(const QList<long> &ids, QList<int> &rows) const;
+    long anchorOf(const QList<long> &open, long current) const;
+    // The parcels selected, and those of the clerk's the filter hides.
+    QList<long> chosenIds() const;
+    void clerkChose();
+    void forgetHidden();
     void restCursor(long currentBefore, int currentSourceBefore);
 
     ProgramState &m_state;
@@ -152,8 +159,16 @@ private:
     int m_sortState = 0;
     // The parcels the user selected; kept across filters that hide them.
     QList<long> m_selectedIds;
-    // Through a re-read: the clerk's parcels that the filter hid.
-    QList<long> m_hiddenChosen;
+    // The clerk's parcels a filter hides, by the part of the selection they
+    // belong to (see SelectionParts), with the open part's command, and the
+    // row of the Shift anchor where a filter hides it.
+    QList<long> m_hiddenCommitted;
+    QList<long> m_hiddenOpen;
+    QItemSelectionModel::SelectionFlags m_openCommand = QItemSelectionModel::Select;
+    long m_hiddenAnchorId = 0;
+    // The modifiers and key of the clerk's last click or key on the grid.
+    Qt::KeyboardModifiers m_inputModifiers;
+    int m_inputKey = 0;
     SelectionOrder m_selectionOrder;
     // The selected ids as last walked, until the selection, its order or the
     // rows change: a map reply's hub run, the pages and the tools ask for

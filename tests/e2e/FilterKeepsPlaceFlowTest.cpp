@@ -64,8 +64,9 @@ struct FilterCase {
     bool cleared;             // the filter is cleared before the next step
     bool peerAndRefresh;      // clerk B adds two parcels, the clerk presses Refresh
     QList<Step> next;
-    QList<int> after;            // the lots selected after the next step (-n: every row shown but lot n)
-    QStringList addedAfter = {}; // B's parcels selected then
+    QList<int> after;             // the lots selected after the next step (-n: every row shown but lot n)
+    QStringList addedAfter = {};  // B's parcels selected then
+    QList<Step> underFilter = {}; // the clerk's steps while the filter shows
 };
 
 const FilterCase kCases[] = {
@@ -170,6 +171,64 @@ const FilterCase kCases[] = {
      true,
      {clickLot(10, kCtrl)},
      {5, 6, 7, 8, 9, 10}},
+    {"Shift-click back from lot 9, a filter hiding the anchor, typed and cleared",
+     {clickLot(9), clickLot(5, kShift)},
+     "STATUS",
+     "l",
+     {8},
+     true,
+     false,
+     {clickLot(12, kShift)},
+     {9, 10, 11, 12}},
+    {"Shift-click back from lot 9, a filter hiding every row, typed and cleared",
+     {clickLot(9), clickLot(5, kShift)},
+     "STATUS",
+     "zz",
+     {},
+     true,
+     false,
+     {clickLot(12, kShift)},
+     {9, 10, 11, 12}},
+    {"Shift+Up twice from lot 9, a filter hiding the anchor, typed and cleared, Shift+Down",
+     {clickLot(9), keyOn(Qt::Key_Up, kShift), keyOn(Qt::Key_Up, kShift)},
+     "STATUS",
+     "l",
+     {8},
+     true,
+     false,
+     {keyOn(Qt::Key_Down, kShift)},
+     {8, 9}},
+    {"Shift-click range, a filter hiding its middle, typed and cleared, the range shrunk",
+     {clickLot(4), clickLot(8, kShift)},
+     "STATUS",
+     "l",
+     {4, 8},
+     true,
+     false,
+     {clickLot(6, kShift)},
+     {4, 5, 6}},
+    {"Ctrl-click, a filter hiding the first, Ctrl-click under it, cleared, Shift-click",
+     {clickLot(5), clickLot(8, kCtrl)},
+     "STATUS",
+     "l",
+     {8},
+     true,
+     false,
+     {clickLot(12, kShift)},
+     {5, 8, 10, 11, 12},
+     {},
+     {clickLot(10, kCtrl)}},
+    {"Ctrl-click, a filter hiding the first, Ctrl+Down and Ctrl+Space under it, cleared",
+     {clickLot(5), clickLot(8, kCtrl)},
+     "STATUS",
+     "l",
+     {8},
+     true,
+     false,
+     {},
+     {5, 8, 10},
+     {},
+     {keyOn(Qt::Key_Down, kCtrl), keyOn(Qt::Key_Space, kCtrl)}},
 };
 
 class FilterKeepsPlaceFlow : public ClerksPlaceFixture {
@@ -315,6 +374,10 @@ TEST_P(FilterKeepsPlaceFlow, AFilterChangesWhatTheGridShowsAndNothingElse)
         }
         EXPECT_EQ(selectedPins(), pinsOf(c.whileFiltered)) << pinsShown().join(" ").toStdString();
         expectFollowers(pinsOf(c.whileFiltered));
+        for (const Step &s : c.underFilter) {
+            take(s);
+            ASSERT_FALSE(HasFatalFailure());
+        }
         if (c.peerAndRefresh) {
             clerkBAdds(kAddedInside);
             clerkBAdds(kAddedBefore);
@@ -327,7 +390,9 @@ TEST_P(FilterKeepsPlaceFlow, AFilterChangesWhatTheGridShowsAndNothingElse)
         if (c.cleared) {
             clearFilter(c.field);
             ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(currentPin(), current);
+            if (c.underFilter.isEmpty()) {
+                EXPECT_EQ(currentPin(), current);
+            }
         }
         for (const Step &s : c.next) {
             take(s);
