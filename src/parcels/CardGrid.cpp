@@ -876,12 +876,31 @@ void CardGrid::LoadRows(QSqlQuery &query, const QString &statement)
 void CardGrid::ReloadRows(const QString &statement)
 {
     // The clerk's parcels that the filter hides stay chosen where the rows
-    // read again still hold them.
+    // read again still hold them, and so do his parcels shown that the rows
+    // read again take out of the filter: each in its part of the selection.
+    const bool filtered = !m_proxy->RowFilter().IsEmpty();
+    SelectionParts parts;
+    QList<long> committed, open;
+    if (filtered) {
+        parts = SelectionParts::Read(*m_view.selectionModel());
+        committed = idsOfRows(parts.Committed);
+        open = idsOfRows(parts.Open);
+    }
     const bool was = m_selecting;
     m_selecting = true;
-    m_model->ReadAgain(statement, !m_proxy->RowFilter().IsEmpty());
+    m_model->ReadAgain(statement, filtered);
     m_selecting = was;
     m_selectedIds.clear();
+    if (!filtered)
+        return;
+    QList<int> shown;
+    m_hiddenCommitted += shownRows(committed, shown);
+    const QList<long> openHidden = shownRows(open, shown);
+    if (!openHidden.isEmpty()) {
+        if (m_hiddenOpen.isEmpty())
+            m_openCommand = parts.OpenCommand;
+        m_hiddenOpen += openHidden;
+    }
 }
 
 void CardGrid::SelectRows(const QList<int> &rows, int current)

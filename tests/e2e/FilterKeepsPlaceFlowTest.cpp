@@ -419,6 +419,79 @@ INSTANTIATE_TEST_SUITE_P(Backends, FilterKeepsPlaceFlow,
 
 // A folder click paints the grid once: its headings are announced anew only
 // where their pictures change.
+// A re-read while the filter shows (Refresh, a command, another clerk's
+// change) keeps the clerk's parcels that it takes out of the filter, and
+// those of a filter that shows no row, for when the filter is cleared.
+TEST_P(FilterKeepsPlaceFlow, AReReadUnderAFilterKeepsTheParcelsItTakesOutOfIt)
+{
+    enum class ReRead { Refresh, Retire, BClearsStatusOf3And14 };
+    struct Case {
+        const char *name;
+        QList<Step> steps;
+        QString text; // of STATUS
+        ReRead reRead;
+        QList<int> whileFiltered, after;
+    };
+    const Case cases[] = {
+        {"Retire takes a selected parcel out of the filter",
+         {clickLot(5), clickLot(9, kCtrl), clickLot(12, kCtrl)},
+         "l",
+         ReRead::Retire,
+         {},
+         {5, 9, 12}},
+        {"B takes a selected parcel out of the filter, Refresh",
+         {clickLot(3), clickLot(14, kCtrl), clickLot(5, kCtrl)},
+         "h",
+         ReRead::BClearsStatusOf3And14,
+         {},
+         {3, 5, 14}},
+        {"Refresh while the filter shows no row",
+         {clickLot(5), clickLot(9, kCtrl)},
+         "zz",
+         ReRead::Refresh,
+         {},
+         {5, 9}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        for (const Step &s : c.steps) {
+            take(s);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        typeFilter("STATUS", c.text);
+        ASSERT_FALSE(HasFatalFailure());
+        QStringList shownChosen;
+        for (const QString &pin : selectedPins())
+            if (c.reRead != ReRead::BClearsStatusOf3And14 || (pin != lot(3) && pin != lot(14)))
+                shownChosen << pin;
+        switch (c.reRead) {
+        case ReRead::Refresh:
+            window->abrMain().Tool("btnRefresh")->trigger();
+            break;
+        case ReRead::Retire:
+            expectRetireWritesExactly(pinsShown(), selectedPins());
+            break;
+        case ReRead::BClearsStatusOf3And14:
+            clerkB("UPDATE " + quotedTable("PARCELS") + " SET \"STATUS\"=NULL WHERE \"PIN\" IN ('" + lot(3) +
+                   "','" + lot(14) + "')");
+            window->abrMain().Tool("btnRefresh")->trigger();
+            break;
+        }
+        ASSERT_TRUE(WindowSettled(*window));
+        if (c.reRead != ReRead::Retire) {
+            EXPECT_EQ(selectedPins(), shownChosen);
+        }
+        clearFilter("STATUS");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(selectedPins(), pinsOf(c.after)) << pinsShown().join(" ").toStdString();
+        expectFollowers(pinsOf(c.after));
+    }
+}
+
 TEST_P(FilterKeepsPlaceFlow, AFolderClickPaintsTheGridOnce)
 {
     start();
