@@ -30,6 +30,8 @@ public:
     void SetKeyFields(const QStringList &fields) { m_keyFields = fields; }
     // The key of a row held, and the keys of rows as read (fields, values).
     QString KeyOf(int row) const { return m_keys.value(row); }
+    // The first row of the key held; -1 where none is.
+    int RowOfKey(const QString &key) const { return static_cast<int>(m_keys.indexOf(key)); }
     QList<QString> KeysOf(const QStringList &fields, const QVector<QVariant> &values) const
     {
         QList<QString> keys;
