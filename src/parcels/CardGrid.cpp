@@ -19,6 +19,7 @@
 #include "base/errors/ErrorText.h"
 #include "base/grid/GridFilterProxy.h"
 #include "base/grid/GridsFilter.h"
+#include "base/grid/KeptChoice.h"
 #include "base/grid/SelectionParts.h"
 #include "base/services/MainChrome.h"
 #include "base/state/ProgramState.h"
@@ -33,7 +34,6 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSqlQuery>
 #include <QTableView>
@@ -86,9 +86,20 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
             &CardGrid::onSelectionChanged);
     // The clerk moved the cursor: a row a filter hid is no longer his place.
     connect(dgCards.selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        if (!m_selecting)
-            m_hiddenCurrentId = m_restingId = m_hiddenAnchorId = 0;
+        if (!m_selecting) {
+            m_hiddenCurrentId = m_restingId = 0;
+            m_choice->CursorMoved();
+        }
     });
+    m_choice = std::make_unique<KeptChoice>(
+        dgCards, KeptChoice::Rows{
+                     .keyOf =
+                         [this](int row) {
+                             return QString::number(
+                                 m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(row, 0)).row()));
+                         },
+                     .viewRowOf = [this](const QString &key) { return proxyRowOf(key.toLong()); },
+                     .held = [this](const QString &key) { return m_model->RowOfParcel(key.toLong()) >= 0; }});
     dgCards.viewport()->installEventFilter(this);
     dgCards.installEventFilter(this);
 }
@@ -151,9 +162,11 @@ bool CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         SelectParcels(selected);
         // The clerk's parcels that the filter hides stay chosen.
         const QSet<long> shown(selected.begin(), selected.end());
+        QStringList hidden;
         for (long id : keep)
             if (!shown.contains(id) && m_model->RowOfParcel(id) >= 0)
-                m_hiddenCommitted << id;
+                hidden << QString::number(id);
+        m_choice->KeepHidden(hidden);
         m_selectedIds = chosenIds();
         m_hiddenCurrentId = m_restingId = 0;
         m_countedKey = key;
@@ -354,13 +367,7 @@ bool CardGrid::filterKeepingPlace()
     const QList<long> shownBefore = SelectedParcelIds();
     const long currentBefore = m_view.currentIndex().isValid() ? CurrentParcelId() : 0;
     const int currentSourceBefore = currentSourceRow();
-    const SelectionParts shownParts = SelectionParts::Read(*m_view.selectionModel());
-    QList<long> committed = idsOfRows(shownParts.Committed) + m_hiddenCommitted;
-    QList<long> open = idsOfRows(shownParts.Open) + m_hiddenOpen;
-    const QItemSelectionModel::SelectionFlags command =
-        shownParts.Open.isEmpty() ? m_openCommand : shownParts.OpenCommand;
-    const long anchor = m_hiddenAnchorId != 0 ? m_hiddenAnchorId : anchorOf(open, currentBefore);
-    const bool anchorHidden = m_hiddenAnchorId != 0;
+    m_choice->BeforeFilter();
     const bool was = m_selecting;
     m_selecting = true;
     m_filtering = true;
@@ -373,18 +380,9 @@ bool CardGrid::filterKeepingPlace()
         throw;
     }
     if (applied) {
-        SelectionParts parts;
-        parts.OpenCommand = command;
-        m_hiddenCommitted = shownRows(committed, parts.Committed);
-        m_hiddenOpen = shownRows(open, parts.Open);
-        m_openCommand = command;
-        parts.Put(*m_view.selectionModel());
+        m_choice->AfterFilter();
         m_selectedIdsWalked.reset();
         restCursor(currentBefore, currentSourceBefore);
-        const int anchorRow = anchor != 0 ? proxyRowOf(anchor) : -1;
-        m_hiddenAnchorId = anchorRow < 0 ? anchor : 0;
-        if (anchorRow >= 0 && anchorHidden)
-            SelectionParts::SetAnchor(m_view, m_proxy->index(anchorRow, 0));
     }
     m_selecting = was;
     m_filtering = false;
@@ -398,108 +396,18 @@ bool CardGrid::filterKeepingPlace()
     return true;
 }
 
-QList<long> CardGrid::idsOfRows(const QList<int> &rows) const
-{
-    QList<long> ids;
-    ids.reserve(rows.size());
-    for (int row : rows)
-        ids << m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
-    return ids;
-}
-
 int CardGrid::proxyRowOf(long id) const
 {
     const int row = m_model->RowOfParcel(id);
     return row < 0 ? -1 : m_proxy->mapFromSource(m_model->index(row, 0)).row();
 }
 
-QList<long> CardGrid::shownRows(const QList<long> &ids, QList<int> &rows) const
-{
-    QList<long> hidden;
-    for (long id : ids) {
-        const int row = proxyRowOf(id);
-        if (row >= 0)
-            rows << row;
-        else if (m_model->RowOfParcel(id) >= 0)
-            hidden << id;
-    }
-    return hidden;
-}
-
-// The row the next Shift-click runs from: the open part's row, or the end
-// of its range the cursor is not on.
-long CardGrid::anchorOf(const QList<long> &open, long current) const
-{
-    if (open.size() == 1)
-        return open.first();
-    long first = 0, last = 0;
-    int low = -1, high = -1;
-    for (long id : open) {
-        const int row = m_model->RowOfParcel(id);
-        if (row < 0)
-            continue;
-        if (low < 0 || row < low)
-            low = row, first = id;
-        if (high < 0 || row > high)
-            high = row, last = id;
-    }
-    if (current == first)
-        return last;
-    if (current == last)
-        return first;
-    return 0;
-}
-
 QList<long> CardGrid::chosenIds() const
 {
     QList<long> ids = SelectedParcelIds();
-    ids += m_hiddenCommitted;
-    if (m_openCommand & QItemSelectionModel::Select)
-        ids += m_hiddenOpen;
+    for (const QString &key : m_choice->Hidden())
+        ids << key.toLong();
     return ids;
-}
-
-// The clerk's click or key changed the selection: the parcels a filter hides
-// stay in their part where he only adds or takes one row (a Ctrl-click,
-// Ctrl+Space), and the open part's go where a Shift range replaces it;
-// anything else chooses anew.
-void CardGrid::clerkChose()
-{
-    const bool ctrl = m_inputModifiers & Qt::ControlModifier;
-    const bool shift = m_inputModifiers & Qt::ShiftModifier;
-    if (shift) {
-        m_hiddenOpen.clear();
-        m_hiddenAnchorId = 0;
-    } else if (ctrl && m_inputKey != Qt::Key_A) {
-        // The open part is committed as its command leaves its rows.
-        QSet<long> committed(m_hiddenCommitted.begin(), m_hiddenCommitted.end());
-        for (long id : std::as_const(m_hiddenOpen)) {
-            const bool select = m_openCommand & QItemSelectionModel::Select ||
-                                (m_openCommand & QItemSelectionModel::Toggle && !committed.contains(id));
-            if (select)
-                committed.insert(id);
-            else
-                committed.remove(id);
-        }
-        QList<long> kept;
-        for (long id : std::as_const(m_hiddenCommitted))
-            if (committed.remove(id))
-                kept << id;
-        for (long id : std::as_const(m_hiddenOpen))
-            if (committed.remove(id))
-                kept << id;
-        m_hiddenCommitted = kept;
-        m_hiddenOpen.clear();
-    } else {
-        forgetHidden();
-    }
-}
-
-void CardGrid::forgetHidden()
-{
-    m_hiddenCommitted.clear();
-    m_hiddenOpen.clear();
-    m_hiddenAnchorId = 0;
 }
 
 void CardGrid::restCursor(long currentBefore, int currentSourceBefore)
@@ -624,7 +532,7 @@ long CardGrid::CurrentParcelId() const
     return m_model->ParcelId(currentSourceRow());
 }
 
-void CardGrid::SelectParcels(const QList<long> &ids)
+void CardGrid::SelectParcels(const QList<long> &ids, bool anew)
 {
     const bool was = m_selecting;
     m_selecting = true;
@@ -645,7 +553,8 @@ void CardGrid::SelectParcels(const QList<long> &ids)
     model->select(SelectionParts::RowRuns(*m_proxy, rows),
                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_selectedIds = ids;
-    forgetHidden();
+    if (anew)
+        m_choice->Forget();
     m_selectionOrder.Reset(ids);
     m_selectedIdsWalked.reset();
     if (first.isValid())
@@ -674,8 +583,7 @@ void CardGrid::onSelectionChanged()
 {
     if (m_selecting)
         return;
-    if (!m_hiddenCommitted.isEmpty() || !m_hiddenOpen.isEmpty() || m_hiddenAnchorId != 0)
-        clerkChose();
+    m_choice->ClerkChose();
     m_selectedIds = chosenIds();
     m_hiddenCurrentId = m_restingId = 0;
     if (!m_selectedIds.isEmpty())
@@ -790,18 +698,10 @@ void CardGrid::showCardMenu(const QPoint &globalPos)
 
 bool CardGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_view && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        m_inputModifiers = key->modifiers();
-        m_inputKey = key->key();
-    }
+    if (watched == m_view.viewport() || (watched == &m_view && event->type() == QEvent::KeyPress))
+        m_choice->NoteInput(*event);
     if (watched != m_view.viewport())
         return false;
-    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
-        event->type() == QEvent::MouseButtonDblClick) {
-        m_inputModifiers = static_cast<QMouseEvent *>(event)->modifiers();
-        m_inputKey = 0;
-    }
     if (event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         // The pages could not be read for the selection (the register was
@@ -859,7 +759,7 @@ void CardGrid::LoadRows(QSqlQuery &query, const QString &statement)
     m_model->Load(query, statement);
     m_selecting = was;
     m_selectedIds.clear();
-    forgetHidden();
+    m_choice->Forget();
     m_hiddenCurrentId = m_restingId = 0;
     // The grid holds the parcels a search found, not the folder's: the
     // status bar counts them, and no later count of the folder comes back.
@@ -879,28 +779,15 @@ void CardGrid::ReloadRows(const QString &statement)
     // read again still hold them, and so do his parcels shown that the rows
     // read again take out of the filter: each in its part of the selection.
     const bool filtered = !m_proxy->RowFilter().IsEmpty();
-    SelectionParts parts;
-    QList<long> committed, open;
-    if (filtered) {
-        parts = SelectionParts::Read(*m_view.selectionModel());
-        committed = idsOfRows(parts.Committed);
-        open = idsOfRows(parts.Open);
-    }
+    if (filtered)
+        m_choice->BeforeReRead();
     const bool was = m_selecting;
     m_selecting = true;
     m_model->ReadAgain(statement, filtered);
     m_selecting = was;
     m_selectedIds.clear();
-    if (!filtered)
-        return;
-    QList<int> shown;
-    m_hiddenCommitted += shownRows(committed, shown);
-    const QList<long> openHidden = shownRows(open, shown);
-    if (!openHidden.isEmpty()) {
-        if (m_hiddenOpen.isEmpty())
-            m_openCommand = parts.OpenCommand;
-        m_hiddenOpen += openHidden;
-    }
+    if (filtered)
+        m_choice->AfterReRead();
 }
 
 void CardGrid::SelectRows(const QList<int> &rows, int current)
@@ -929,23 +816,13 @@ void CardGrid::KeepRows(const QList<int> &rows, int current)
     const QList<long> kept = SelectedParcelIds();
     if (QSet<long>(kept.begin(), kept.end()) != QSet<long>(ids.begin(), ids.end())) {
         // The rows a filter hides stay chosen through a re-read.
-        const QList<long> committed = m_hiddenCommitted, open = m_hiddenOpen;
-        const long anchor = m_hiddenAnchorId;
-        SelectParcels(ids);
-        m_hiddenCommitted = committed;
-        m_hiddenOpen = open;
-        m_hiddenAnchorId = anchor;
+        SelectParcels(ids, false);
     }
     KeepCurrentRow(current);
 }
 
 void CardGrid::KeepCurrentRow(int current)
 {
-    const auto held = [this](QList<long> &ids) {
-        ids.removeIf([this](long id) { return m_model->RowOfParcel(id) < 0; });
-    };
-    held(m_hiddenCommitted);
-    held(m_hiddenOpen);
     m_selectedIds = chosenIds();
     const QModelIndex index = m_proxy->index(current, 0);
     if (index.isValid() && m_view.currentIndex().row() != current) {

@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class BackgroundCount;
@@ -23,6 +24,7 @@ class CardTree;
 class FilterHeader;
 class MainChrome;
 class GridFilterProxy;
+class KeptChoice;
 class ParcelGridModel;
 class QSqlQuery;
 class QTableView;
@@ -73,7 +75,8 @@ public:
     long CurrentParcelId() const;
     // Selects the parcels the grid shows among `ids`, selected in that order
     // (the first becomes the current row); the selection hub is not run.
-    void SelectParcels(const QList<long> &ids);
+    // A choice made anew lets go of the clerk's parcels a filter hides.
+    void SelectParcels(const QList<long> &ids, bool anew = true);
     // The current row becomes the one selected row where it is selected;
     // else nothing changes (a row the clerk did not select is never
     // selected). True when the selection changed.
@@ -129,16 +132,10 @@ private:
     QList<long> idsOf(const QItemSelection &selection) const;
     // Applies the filter bar's texts; the clerk's place stays (see there).
     bool filterKeepingPlace();
-    QList<long> idsOfRows(const QList<int> &rows) const;
     // The view's row of the parcel; -1 where it is not read or hidden.
     int proxyRowOf(long id) const;
-    // Adds the rows shown of `ids` to `rows`; returns the parcels hidden.
-    QList<long> shownRows(const QList<long> &ids, QList<int> &rows) const;
-    long anchorOf(const QList<long> &open, long current) const;
     // The parcels selected, and those of the clerk's the filter hides.
     QList<long> chosenIds() const;
-    void clerkChose();
-    void forgetHidden();
     void restCursor(long currentBefore, int currentSourceBefore);
 
     ProgramState &m_state;
@@ -159,16 +156,8 @@ private:
     int m_sortState = 0;
     // The parcels the user selected; kept across filters that hide them.
     QList<long> m_selectedIds;
-    // The clerk's parcels a filter hides, by the part of the selection they
-    // belong to (see SelectionParts), with the open part's command, and the
-    // row of the Shift anchor where a filter hides it.
-    QList<long> m_hiddenCommitted;
-    QList<long> m_hiddenOpen;
-    QItemSelectionModel::SelectionFlags m_openCommand = QItemSelectionModel::Select;
-    long m_hiddenAnchorId = 0;
-    // The modifiers and key of the clerk's last click or key on the grid.
-    Qt::KeyboardModifiers m_inputModifiers;
-    int m_inputKey = 0;
+    // The clerk's parcels a filter hides, by parcel id.
+    std::unique_ptr<KeptChoice> m_choice;
     SelectionOrder m_selectionOrder;
     // The selected ids as last walked, until the selection, its order or the
     // rows change: a map reply's hub run, the pages and the tools ask for

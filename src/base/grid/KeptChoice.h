@@ -52,6 +52,9 @@ public:
     void CursorMoved() { m_hiddenAnchor.clear(); }
     // A choice made anew (a folder, a map selection, a reset).
     void Forget();
+    // Rows chosen that the filter hides join the committed part (a folder
+    // read again keeps them).
+    void KeepHidden(const QStringList &keys) { m_hiddenCommitted += keys; }
     // The keys of the chosen rows the filter hides.
     QStringList Hidden() const;
     bool HidesAny() const
