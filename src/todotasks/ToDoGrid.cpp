@@ -272,7 +272,8 @@ void ToDoGrid::grdToDo_FilterChange(int column)
 
 bool ToDoGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view.viewport() || (watched == &m_view && event->type() == QEvent::KeyPress))
+    if (m_choice &&
+        (watched == m_view.viewport() || (watched == &m_view && event->type() == QEvent::KeyPress)))
         m_choice->NoteInput(*event);
     if (watched == m_view.viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {

@@ -11,6 +11,7 @@
 
 #include "platform/grid/KeyedTableModel.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,7 +32,7 @@ public:
     // The key of a row held, and the keys of rows as read (fields, values).
     QString KeyOf(int row) const { return m_keys.value(row); }
     // The first row of the key held; -1 where none is.
-    int RowOfKey(const QString &key) const { return static_cast<int>(m_keys.indexOf(key)); }
+    int RowOfKey(const QString &key) const;
     QList<QString> KeysOf(const QStringList &fields, const QVector<QVariant> &values) const
     {
         QList<QString> keys;
@@ -89,6 +90,10 @@ private:
     QVector<bool> m_bold;
     QStringList m_keyFields;
     QList<QString> m_keys;
+    // The first row of each key, made when first asked for after the keys
+    // changed.
+    mutable QHash<QString, int> m_rowOfKey;
+    mutable bool m_rowOfKeyKnown = false;
     int m_statusColumn = -1;
     int m_taskIdColumn = -1;
     bool m_bound = false;

@@ -29,36 +29,17 @@ QStringList KeptChoice::shownRows(const QStringList &keys, QList<int> &rows) con
     return hidden;
 }
 
-QString KeptChoice::currentKey() const
-{
-    const QModelIndex current = m_view.selectionModel()->currentIndex();
-    return current.isValid() ? m_rows.keyOf(current.row()) : QString();
-}
-
 // The row the next Shift-click runs from: the open part's row, or the end of
-// its range the cursor is not on.
-QString KeptChoice::anchorOf(const QStringList &open) const
+// its range (view rows, in order) the cursor is not on.
+QString KeptChoice::anchorOf(const QList<int> &open) const
 {
-    if (open.size() == 1)
-        return open.first();
-    QList<int> rows;
-    for (const QString &key : open)
-        rows << m_rows.viewRowOf(key);
-    const QString current = currentKey();
-    QString first, last;
-    int low = -1, high = -1;
-    for (qsizetype i = 0; i < open.size(); ++i) {
-        if (rows[i] < 0)
-            continue;
-        if (low < 0 || rows[i] < low)
-            low = rows[i], first = open[i];
-        if (high < 0 || rows[i] > high)
-            high = rows[i], last = open[i];
-    }
-    if (!current.isEmpty() && current == first)
-        return last;
-    if (!current.isEmpty() && current == last)
-        return first;
+    if (open.isEmpty())
+        return QString();
+    const QModelIndex current = m_view.selectionModel()->currentIndex();
+    if (open.size() == 1 || (current.isValid() && current.row() == open.last()))
+        return m_rows.keyOf(open.first());
+    if (current.isValid() && current.row() == open.first())
+        return m_rows.keyOf(open.last());
     return QString();
 }
 
@@ -69,7 +50,7 @@ void KeptChoice::BeforeFilter()
     m_open = keysOf(shown.Open);
     m_command = shown.Open.isEmpty() ? m_openCommand : shown.OpenCommand;
     m_anchorHidden = !m_hiddenAnchor.isEmpty();
-    m_anchor = m_anchorHidden ? m_hiddenAnchor : anchorOf(m_open);
+    m_anchor = m_anchorHidden ? m_hiddenAnchor : anchorOf(shown.Open);
     m_open += m_hiddenOpen;
     m_taken = true;
 }

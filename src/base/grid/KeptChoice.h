@@ -66,8 +66,7 @@ private:
     QStringList keysOf(const QList<int> &rows) const;
     // Adds the rows shown of `keys` to `rows`; returns the keys hidden.
     QStringList shownRows(const QStringList &keys, QList<int> &rows) const;
-    QString anchorOf(const QStringList &open) const;
-    QString currentKey() const;
+    QString anchorOf(const QList<int> &open) const;
 
     QAbstractItemView &m_view;
     Rows m_rows;
