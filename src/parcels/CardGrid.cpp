@@ -19,6 +19,8 @@
 #include "base/errors/ErrorText.h"
 #include "base/grid/GridFilterProxy.h"
 #include "base/grid/GridsFilter.h"
+#include "base/grid/KeptChoice.h"
+#include "base/grid/SelectionParts.h"
 #include "base/services/MainChrome.h"
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
@@ -84,10 +86,22 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
             &CardGrid::onSelectionChanged);
     // The clerk moved the cursor: a row a filter hid is no longer his place.
     connect(dgCards.selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
-        if (!m_selecting)
+        if (!m_selecting) {
             m_hiddenCurrentId = m_restingId = 0;
+            m_choice->CursorMoved();
+        }
     });
+    m_choice = std::make_unique<KeptChoice>(
+        dgCards, KeptChoice::Rows{
+                     .keyOf =
+                         [this](int row) {
+                             return QString::number(
+                                 m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(row, 0)).row()));
+                         },
+                     .viewRowOf = [this](const QString &key) { return proxyRowOf(key.toLong()); },
+                     .held = [this](const QString &key) { return m_model->RowOfParcel(key.toLong()) >= 0; }});
     dgCards.viewport()->installEventFilter(this);
+    dgCards.installEventFilter(this);
 }
 
 CardGrid::~CardGrid() = default;
@@ -148,9 +162,12 @@ bool CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         SelectParcels(selected);
         // The clerk's parcels that the filter hides stay chosen.
         const QSet<long> shown(selected.begin(), selected.end());
+        QStringList hidden;
         for (long id : keep)
             if (!shown.contains(id) && m_model->RowOfParcel(id) >= 0)
-                m_selectedIds << id;
+                hidden << QString::number(id);
+        m_choice->KeepHidden(hidden);
+        m_selectedIds = chosenIds();
         m_hiddenCurrentId = m_restingId = 0;
         m_countedKey = key;
         m_countedCaption = node->text(0);
@@ -335,28 +352,22 @@ void CardGrid::dgCards_FilterChange(int column)
     }
 }
 
-// A filter changes what the grid shows and nothing else. The view keeps its
-// selection (the range a next Shift-click replaces included), Shift anchor
-// and current row on every row still shown (the filter model tells it of one
-// change of the rows' layout). What it cannot keep is put back here: the
-// clerk's parcels that a filter hid and this one shows again are selected
-// again; a whole table selected (which the selection holds as one range, its
-// corners alone kept) is the rows chosen that are shown; the cursor of a row
-// hidden rests on the row that took its place, and goes back to it once the
-// row shows again unless the clerk moved it meanwhile. Where the rows of the
-// selection shown changed, the hub runs, so that panel 2, the tools and the
-// pages follow the selection the grid shows.
+// A filter changes what the grid shows and nothing else. The selection is
+// taken in its two parts (the committed rows, and the open part a next
+// Shift-click replaces) by parcel, with the clerk's parcels that a filter
+// hid, and put back on the rows shown; the rows hidden wait in their part
+// until a filter shows them again or the clerk chooses anew. The Shift
+// anchor a filter hid goes back on its row as it shows again; the cursor of
+// a row hidden rests on the row that took its place, and goes back to it
+// once the row shows again unless the clerk moved it meanwhile. Where the
+// rows of the selection shown changed, the hub runs, so that panel 2, the
+// tools and the pages follow the selection the grid shows.
 bool CardGrid::filterKeepingPlace()
 {
     const QList<long> shownBefore = SelectedParcelIds();
-    const bool wholeBefore = !shownBefore.isEmpty() && shownBefore.size() == m_proxy->rowCount();
     const long currentBefore = m_view.currentIndex().isValid() ? CurrentParcelId() : 0;
     const int currentSourceBefore = currentSourceRow();
-    QList<long> chosen = m_selectedIds;
-    const QSet<long> known(chosen.begin(), chosen.end());
-    for (long id : shownBefore)
-        if (!known.contains(id))
-            chosen << id;
+    m_choice->BeforeFilter();
     const bool was = m_selecting;
     m_selecting = true;
     m_filtering = true;
@@ -369,13 +380,13 @@ bool CardGrid::filterKeepingPlace()
         throw;
     }
     if (applied) {
+        m_choice->AfterFilter();
         m_selectedIdsWalked.reset();
-        selectChosenShown(chosen, wholeBefore);
         restCursor(currentBefore, currentSourceBefore);
     }
     m_selecting = was;
     m_filtering = false;
-    m_selectedIds = chosen;
+    m_selectedIds = chosenIds();
     if (!applied)
         return false;
     const QList<long> shownAfter = SelectedParcelIds();
@@ -385,40 +396,18 @@ bool CardGrid::filterKeepingPlace()
     return true;
 }
 
-void CardGrid::selectChosenShown(const QList<long> &chosen, bool whole)
+int CardGrid::proxyRowOf(long id) const
 {
-    const QList<long> kept = SelectedParcelIds();
-    const QSet<long> chosenSet(chosen.begin(), chosen.end());
-    bool extra = false;
-    for (long id : kept)
-        extra = extra || !chosenSet.contains(id);
-    const QSet<long> keptSet(kept.begin(), kept.end());
-    QList<int> rows;
-    for (long id : chosen) {
-        if (!whole && !extra && keptSet.contains(id))
-            continue;
-        const QModelIndex index = m_proxy->mapFromSource(m_model->index(m_model->RowOfParcel(id), 0));
-        if (index.isValid())
-            rows << index.row();
-    }
-    if (rows.isEmpty() && !extra)
-        return;
-    // Where the view holds rows nobody chose, or held the whole table, the
-    // selection is made anew as the clerk had it (a whole table as one range
-    // that a next Shift-click replaces, as Ctrl+A leaves it); else the rows
-    // that came back join it.
-    QItemSelectionModel *model = m_view.selectionModel();
-    const QModelIndex current = model->currentIndex();
-    if (whole || extra) {
-        model->select(rowRuns(rows), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    } else {
-        model->select(rowRuns(rows), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        // Committed, so that a next Shift-click adds its range to them.
-        model->select(QItemSelection(), QItemSelectionModel::Select);
-    }
-    if (current.isValid() && model->currentIndex() != current)
-        model->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-    m_selectedIdsWalked.reset();
+    const int row = m_model->RowOfParcel(id);
+    return row < 0 ? -1 : m_proxy->mapFromSource(m_model->index(row, 0)).row();
+}
+
+QList<long> CardGrid::chosenIds() const
+{
+    QList<long> ids = SelectedParcelIds();
+    for (const QString &key : m_choice->Hidden())
+        ids << key.toLong();
+    return ids;
 }
 
 void CardGrid::restCursor(long currentBefore, int currentSourceBefore)
@@ -543,7 +532,7 @@ long CardGrid::CurrentParcelId() const
     return m_model->ParcelId(currentSourceRow());
 }
 
-void CardGrid::SelectParcels(const QList<long> &ids)
+void CardGrid::SelectParcels(const QList<long> &ids, bool anew)
 {
     const bool was = m_selecting;
     m_selecting = true;
@@ -561,28 +550,16 @@ void CardGrid::SelectParcels(const QList<long> &ids)
             first = index;
     }
     QItemSelectionModel *model = m_view.selectionModel();
-    model->select(rowRuns(rows), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    model->select(SelectionParts::RowRuns(*m_proxy, rows),
+                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_selectedIds = ids;
+    if (anew)
+        m_choice->Forget();
     m_selectionOrder.Reset(ids);
     m_selectedIdsWalked.reset();
     if (first.isValid())
         model->setCurrentIndex(first, QItemSelectionModel::NoUpdate);
     m_selecting = was;
-}
-
-QItemSelection CardGrid::rowRuns(QList<int> rows) const
-{
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    QItemSelection selection;
-    for (qsizetype i = 0; i < rows.size();) {
-        qsizetype last = i;
-        while (last + 1 < rows.size() && rows[last + 1] == rows[last] + 1)
-            ++last;
-        selection.append(QItemSelectionRange(m_proxy->index(rows[i], 0), m_proxy->index(rows[last], 0)));
-        i = last + 1;
-    }
-    return selection;
 }
 
 bool CardGrid::SelectCurrentRowOnly()
@@ -606,7 +583,8 @@ void CardGrid::onSelectionChanged()
 {
     if (m_selecting)
         return;
-    m_selectedIds = SelectedParcelIds();
+    m_choice->ClerkChose();
+    m_selectedIds = chosenIds();
     m_hiddenCurrentId = m_restingId = 0;
     if (!m_selectedIds.isEmpty())
         m_services.UpdateGridSelection();
@@ -720,6 +698,8 @@ void CardGrid::showCardMenu(const QPoint &globalPos)
 
 bool CardGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_view.viewport() || (watched == &m_view && event->type() == QEvent::KeyPress))
+        m_choice->NoteInput(*event);
     if (watched != m_view.viewport())
         return false;
     if (event->type() == QEvent::MouseButtonPress) {
@@ -779,6 +759,7 @@ void CardGrid::LoadRows(QSqlQuery &query, const QString &statement)
     m_model->Load(query, statement);
     m_selecting = was;
     m_selectedIds.clear();
+    m_choice->Forget();
     m_hiddenCurrentId = m_restingId = 0;
     // The grid holds the parcels a search found, not the folder's: the
     // status bar counts them, and no later count of the folder comes back.
@@ -795,18 +776,18 @@ void CardGrid::LoadRows(QSqlQuery &query, const QString &statement)
 void CardGrid::ReloadRows(const QString &statement)
 {
     // The clerk's parcels that the filter hides stay chosen where the rows
-    // read again still hold them.
-    const QList<long> selected = SelectedParcelIds();
-    const QSet<long> shown(selected.begin(), selected.end());
-    m_hiddenChosen.clear();
-    for (long id : std::as_const(m_selectedIds))
-        if (!shown.contains(id))
-            m_hiddenChosen << id;
+    // read again still hold them, and so do his parcels shown that the rows
+    // read again take out of the filter: each in its part of the selection.
+    const bool filtered = !m_proxy->RowFilter().IsEmpty();
+    if (filtered)
+        m_choice->BeforeReRead();
     const bool was = m_selecting;
     m_selecting = true;
-    m_model->ReadAgain(statement, !m_proxy->RowFilter().IsEmpty());
+    m_model->ReadAgain(statement, filtered);
     m_selecting = was;
     m_selectedIds.clear();
+    if (filtered)
+        m_choice->AfterReRead();
 }
 
 void CardGrid::SelectRows(const QList<int> &rows, int current)
@@ -817,7 +798,6 @@ void CardGrid::SelectRows(const QList<int> &rows, int current)
             ids << m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
     SelectParcels(ids);
     m_selectedIds = ids;
-    m_hiddenChosen.clear();
     if (current >= 0 && current < m_proxy->rowCount()) {
         const bool was = m_selecting;
         m_selecting = true;
@@ -834,19 +814,16 @@ void CardGrid::KeepRows(const QList<int> &rows, int current)
         if (row >= 0 && row < m_proxy->rowCount())
             ids << m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
     const QList<long> kept = SelectedParcelIds();
-    if (QSet<long>(kept.begin(), kept.end()) != QSet<long>(ids.begin(), ids.end()))
-        SelectParcels(ids);
+    if (QSet<long>(kept.begin(), kept.end()) != QSet<long>(ids.begin(), ids.end())) {
+        // The rows a filter hides stay chosen through a re-read.
+        SelectParcels(ids, false);
+    }
     KeepCurrentRow(current);
 }
 
 void CardGrid::KeepCurrentRow(int current)
 {
-    m_selectedIds = SelectedParcelIds();
-    for (long id : std::as_const(m_hiddenChosen))
-        if (m_model->RowOfParcel(id) >= 0 &&
-            !m_proxy->mapFromSource(m_model->index(m_model->RowOfParcel(id), 0)).isValid())
-            m_selectedIds << id;
-    m_hiddenChosen.clear();
+    m_selectedIds = chosenIds();
     const QModelIndex index = m_proxy->index(current, 0);
     if (index.isValid() && m_view.currentIndex().row() != current) {
         const bool was = m_selecting;

@@ -8,12 +8,14 @@
 
 #include "parcels/SelectionOrder.h"
 
+#include <QItemSelectionModel>
 #include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class BackgroundCount;
@@ -22,8 +24,8 @@ class CardTree;
 class FilterHeader;
 class MainChrome;
 class GridFilterProxy;
+class KeptChoice;
 class ParcelGridModel;
-class QItemSelection;
 class QSqlQuery;
 class QTableView;
 class QTreeWidgetItem;
@@ -73,7 +75,8 @@ public:
     long CurrentParcelId() const;
     // Selects the parcels the grid shows among `ids`, selected in that order
     // (the first becomes the current row); the selection hub is not run.
-    void SelectParcels(const QList<long> &ids);
+    // A choice made anew lets go of the clerk's parcels a filter hides.
+    void SelectParcels(const QList<long> &ids, bool anew = true);
     // The current row becomes the one selected row where it is selected;
     // else nothing changes (a row the clerk did not select is never
     // selected). True when the selection changed.
@@ -127,11 +130,12 @@ private:
     void onSelectionChanged();
     void noteSelectionOrder(const QItemSelection &selected, const QItemSelection &deselected);
     QList<long> idsOf(const QItemSelection &selection) const;
-    // The view's rows as runs of neighbours, one range each.
-    QItemSelection rowRuns(QList<int> rows) const;
     // Applies the filter bar's texts; the clerk's place stays (see there).
     bool filterKeepingPlace();
-    void selectChosenShown(const QList<long> &chosen, bool whole);
+    // The view's row of the parcel; -1 where it is not read or hidden.
+    int proxyRowOf(long id) const;
+    // The parcels selected, and those of the clerk's the filter hides.
+    QList<long> chosenIds() const;
     void restCursor(long currentBefore, int currentSourceBefore);
 
     ProgramState &m_state;
@@ -152,8 +156,8 @@ private:
     int m_sortState = 0;
     // The parcels the user selected; kept across filters that hide them.
     QList<long> m_selectedIds;
-    // Through a re-read: the clerk's parcels that the filter hid.
-    QList<long> m_hiddenChosen;
+    // The clerk's parcels a filter hides, by parcel id.
+    std::unique_ptr<KeptChoice> m_choice;
     SelectionOrder m_selectionOrder;
     // The selected ids as last walked, until the selection, its order or the
     // rows change: a map reply's hub run, the pages and the tools ask for

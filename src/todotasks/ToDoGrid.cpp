@@ -8,6 +8,7 @@
 #include "platform/system/ErrorNumbers.h"
 #include "base/services/MainChrome.h"
 #include "platform/grid/KeyedSelectionModel.h"
+#include "base/grid/KeptChoice.h"
 #include "platform/grid/FilterHeader.h"
 #include "platform/grid/PictureCellDelegate.h"
 #include "platform/db/SqlDialect.h"
@@ -60,6 +61,27 @@ ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cm
     m_view.setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view.verticalHeader()->setVisible(true);
     m_view.viewport()->installEventFilter(this);
+    m_view.installEventFilter(this);
+    m_choice = std::make_unique<KeptChoice>(
+        m_view,
+        KeptChoice::Rows{.keyOf =
+                             [this](int row) {
+                                 return m_model->KeyOf(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
+                             },
+                         .viewRowOf =
+                             [this](const QString &key) {
+                                 const int row = m_model->RowOfKey(key);
+                                 return row < 0 ? -1 : m_proxy->mapFromSource(m_model->index(row, 0)).row();
+                             },
+                         .held = [this](const QString &key) { return m_model->RowOfKey(key) >= 0; }});
+    connect(m_view.selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        if (!m_keeping)
+            m_choice->ClerkChose();
+    });
+    connect(m_view.selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (!m_keeping)
+            m_choice->CursorMoved();
+    });
     connect(m_header, &FilterHeader::filterChanged, this, &ToDoGrid::grdToDo_FilterChange);
     // Rows the view fetched as it was scrolled may all be passed over by the
     // filter, and then the view asks for no more: read on once they are in.
@@ -141,10 +163,16 @@ void ToDoGrid::RefreshToDoGrid()
         // range runs from on their rows by key; a row gone leaves them, and
         // no other row takes its place.
         const QModelIndex current = m_view.currentIndex();
+        // The clerk's rows the new read takes out of the filter stay chosen.
+        const bool filtered = !m_proxy->RowFilter().IsEmpty();
+        if (filtered)
+            m_choice->BeforeReRead();
         read(m_model->rowCount(),
              current.isValid() ? m_model->KeyOf(m_proxy->mapToSource(current).row()) : QString());
         if (m_header->FilterBar())
             buildGridsFilter();
+        if (filtered)
+            m_choice->AfterReRead();
         if (top >= 0 && top < m_proxy->rowCount())
             m_view.verticalScrollBar()->setValue(top);
     } catch (const std::exception &e) {
@@ -170,6 +198,14 @@ bool ToDoGrid::buildGridsFilter()
     const bool applied = GridsFilter::BuildGridsFilter(m_state, m_proxy, columns);
     readOnUnderFilter();
     return applied;
+}
+
+void ToDoGrid::filterKeepingChoice()
+{
+    m_choice->BeforeFilter();
+    const QScopedValueRollback<bool> keeping(m_keeping, true);
+    buildGridsFilter();
+    m_choice->AfterFilter();
 }
 
 void ToDoGrid::readOnUnderFilter()
@@ -206,7 +242,7 @@ void ToDoGrid::cmdToDoFilter_Click()
         m_header->SetFilterBar(m_filterShown);
         if (!m_filterShown) {
             m_header->ClearFilterTexts();
-            buildGridsFilter();
+            filterKeepingChoice();
         }
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, QStringLiteral("frmStart.ToggleGridFilterBar"),
@@ -218,7 +254,7 @@ void ToDoGrid::grdToDo_FilterChange(int column)
 {
     // The filter bar's edit field keeps the focus, so the user goes on typing.
     try {
-        buildGridsFilter();
+        filterKeepingChoice();
     } catch (const std::exception &e) {
         if (ErrorBoundary::NumberOf(e) == ErrorNumber::FilterRefused) {
             // The column's kind takes no filter: its text goes, and the
@@ -236,6 +272,9 @@ void ToDoGrid::grdToDo_FilterChange(int column)
 
 bool ToDoGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    if (m_choice &&
+        (watched == m_view.viewport() || (watched == &m_view && event->type() == QEvent::KeyPress)))
+        m_choice->NoteInput(*event);
     if (watched == m_view.viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             auto *mouse = static_cast<QMouseEvent *>(event);

@@ -15,6 +15,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class KeptChoice;
 class GridFilterProxy;
 class FilterHeader;
 class MainChrome;
@@ -72,6 +75,8 @@ private:
     // the next window where the row of `keptKey` is not among them.
     void read(int held = 0, const QString &keptKey = QString());
     bool buildGridsFilter();
+    // Applies the filter bar's texts; the clerk's choice stays (KeptChoice).
+    void filterKeepingChoice();
     // Under a filter, reads on until the rows shown fill the view or every
     // row is read: a task the filter meets past the rows read so far comes
     // into sight without the grid being scrolled to it (an empty grid cannot
@@ -92,4 +97,7 @@ private:
     QStringList m_captions;
     bool m_filterShown = false;
     bool m_readingOn = false;
+    std::unique_ptr<KeptChoice> m_choice;
+    // The grid changes the selection itself, not the clerk.
+    bool m_keeping = false;
 };

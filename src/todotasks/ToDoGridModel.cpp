@@ -75,6 +75,7 @@ void ToDoGridModel::SetRows(const QStringList &fields, const QStringList &captio
         m_values = std::move(values);
         m_rowCount = m_fields.isEmpty() ? 0 : int(m_values.size() / m_fields.size());
         m_keys = std::move(keys);
+        m_rowOfKeyKnown = false;
         m_statusColumn = FieldIndex(QStringLiteral("MR_STATUS"));
         m_taskIdColumn = FieldIndex(QStringLiteral("MR_TASKID"));
         m_currentUser = currentUser;
@@ -159,6 +160,7 @@ void ToDoGridModel::ReadOn(int count)
     m_rowCount += rows;
     markBold(from);
     appendKeys(m_keys, m_fields, m_values, from);
+    m_rowOfKeyKnown = false;
     endInsertRows();
 }
 
@@ -169,6 +171,7 @@ void ToDoGridModel::Clear()
     m_rowCount = 0;
     m_bold.clear();
     m_keys.clear();
+    m_rowOfKeyKnown = false;
     m_bound = false;
     m_more = false;
     endResetModel();
@@ -275,4 +278,16 @@ QVariant ToDoGridModel::headerData(int section, Qt::Orientation orientation, int
         return {};
     }
     return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+int ToDoGridModel::RowOfKey(const QString &key) const
+{
+    if (!m_rowOfKeyKnown) {
+        m_rowOfKey.clear();
+        m_rowOfKey.reserve(m_keys.size());
+        for (int row = static_cast<int>(m_keys.size()) - 1; row >= 0; --row)
+            m_rowOfKey.insert(m_keys[row], row);
+        m_rowOfKeyKnown = true;
+    }
+    return m_rowOfKey.value(key, -1);
 }

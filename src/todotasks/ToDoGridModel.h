@@ -11,6 +11,7 @@
 
 #include "platform/grid/KeyedTableModel.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,8 @@ public:
     void SetKeyFields(const QStringList &fields) { m_keyFields = fields; }
     // The key of a row held, and the keys of rows as read (fields, values).
     QString KeyOf(int row) const { return m_keys.value(row); }
+    // The first row of the key held; -1 where none is.
+    int RowOfKey(const QString &key) const;
     QList<QString> KeysOf(const QStringList &fields, const QVector<QVariant> &values) const
     {
         QList<QString> keys;
@@ -87,6 +90,10 @@ private:
     QVector<bool> m_bold;
     QStringList m_keyFields;
     QList<QString> m_keys;
+    // The first row of each key, made when first asked for after the keys
+    // changed.
+    mutable QHash<QString, int> m_rowOfKey;
+    mutable bool m_rowOfKeyKnown = false;
     int m_statusColumn = -1;
     int m_taskIdColumn = -1;
     bool m_bound = false;

@@ -64,8 +64,9 @@ struct FilterCase {
     bool cleared;             // the filter is cleared before the next step
     bool peerAndRefresh;      // clerk B adds two parcels, the clerk presses Refresh
     QList<Step> next;
-    QList<int> after;            // the lots selected after the next step (-n: every row shown but lot n)
-    QStringList addedAfter = {}; // B's parcels selected then
+    QList<int> after;             // the lots selected after the next step (-n: every row shown but lot n)
+    QStringList addedAfter = {};  // B's parcels selected then
+    QList<Step> underFilter = {}; // the clerk's steps while the filter shows
 };
 
 const FilterCase kCases[] = {
@@ -170,6 +171,64 @@ const FilterCase kCases[] = {
      true,
      {clickLot(10, kCtrl)},
      {5, 6, 7, 8, 9, 10}},
+    {"Shift-click back from lot 9, a filter hiding the anchor, typed and cleared",
+     {clickLot(9), clickLot(5, kShift)},
+     "STATUS",
+     "l",
+     {8},
+     true,
+     false,
+     {clickLot(12, kShift)},
+     {9, 10, 11, 12}},
+    {"Shift-click back from lot 9, a filter hiding every row, typed and cleared",
+     {clickLot(9), clickLot(5, kShift)},
+     "STATUS",
+     "zz",
+     {},
+     true,
+     false,
+     {clickLot(12, kShift)},
+     {9, 10, 11, 12}},
+    {"Shift+Up twice from lot 9, a filter hiding the anchor, typed and cleared, Shift+Down",
+     {clickLot(9), keyOn(Qt::Key_Up, kShift), keyOn(Qt::Key_Up, kShift)},
+     "STATUS",
+     "l",
+     {8},
+     true,
+     false,
+     {keyOn(Qt::Key_Down, kShift)},
+     {8, 9}},
+    {"Shift-click range, a filter hiding its middle, typed and cleared, the range shrunk",
+     {clickLot(4), clickLot(8, kShift)},
+     "STATUS",
+     "l",
+     {4, 8},
+     true,
+     false,
+     {clickLot(6, kShift)},
+     {4, 5, 6}},
+    {"Ctrl-click, a filter hiding the first, Ctrl-click under it, cleared, Shift-click",
+     {clickLot(5), clickLot(8, kCtrl)},
+     "STATUS",
+     "l",
+     {8},
+     true,
+     false,
+     {clickLot(12, kShift)},
+     {5, 8, 10, 11, 12},
+     {},
+     {clickLot(10, kCtrl)}},
+    {"Ctrl-click, a filter hiding the first, Ctrl+Down and Ctrl+Space under it, cleared",
+     {clickLot(5), clickLot(8, kCtrl)},
+     "STATUS",
+     "l",
+     {8},
+     true,
+     false,
+     {},
+     {5, 8, 10},
+     {},
+     {keyOn(Qt::Key_Down, kCtrl), keyOn(Qt::Key_Space, kCtrl)}},
 };
 
 class FilterKeepsPlaceFlow : public ClerksPlaceFixture {
@@ -315,6 +374,10 @@ TEST_P(FilterKeepsPlaceFlow, AFilterChangesWhatTheGridShowsAndNothingElse)
         }
         EXPECT_EQ(selectedPins(), pinsOf(c.whileFiltered)) << pinsShown().join(" ").toStdString();
         expectFollowers(pinsOf(c.whileFiltered));
+        for (const Step &s : c.underFilter) {
+            take(s);
+            ASSERT_FALSE(HasFatalFailure());
+        }
         if (c.peerAndRefresh) {
             clerkBAdds(kAddedInside);
             clerkBAdds(kAddedBefore);
@@ -327,7 +390,9 @@ TEST_P(FilterKeepsPlaceFlow, AFilterChangesWhatTheGridShowsAndNothingElse)
         if (c.cleared) {
             clearFilter(c.field);
             ASSERT_FALSE(HasFatalFailure());
-            EXPECT_EQ(currentPin(), current);
+            if (c.underFilter.isEmpty()) {
+                EXPECT_EQ(currentPin(), current);
+            }
         }
         for (const Step &s : c.next) {
             take(s);
@@ -354,6 +419,79 @@ INSTANTIATE_TEST_SUITE_P(Backends, FilterKeepsPlaceFlow,
 
 // A folder click paints the grid once: its headings are announced anew only
 // where their pictures change.
+// A re-read while the filter shows (Refresh, a command, another clerk's
+// change) keeps the clerk's parcels that it takes out of the filter, and
+// those of a filter that shows no row, for when the filter is cleared.
+TEST_P(FilterKeepsPlaceFlow, AReReadUnderAFilterKeepsTheParcelsItTakesOutOfIt)
+{
+    enum class ReRead { Refresh, Retire, BClearsStatusOf3And14 };
+    struct Case {
+        const char *name;
+        QList<Step> steps;
+        QString text; // of STATUS
+        ReRead reRead;
+        QList<int> whileFiltered, after;
+    };
+    const Case cases[] = {
+        {"Retire takes a selected parcel out of the filter",
+         {clickLot(5), clickLot(9, kCtrl), clickLot(12, kCtrl)},
+         "l",
+         ReRead::Retire,
+         {},
+         {5, 9, 12}},
+        {"B takes a selected parcel out of the filter, Refresh",
+         {clickLot(3), clickLot(14, kCtrl), clickLot(5, kCtrl)},
+         "h",
+         ReRead::BClearsStatusOf3And14,
+         {},
+         {3, 5, 14}},
+        {"Refresh while the filter shows no row",
+         {clickLot(5), clickLot(9, kCtrl)},
+         "zz",
+         ReRead::Refresh,
+         {},
+         {5, 9}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        for (const Step &s : c.steps) {
+            take(s);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        typeFilter("STATUS", c.text);
+        ASSERT_FALSE(HasFatalFailure());
+        QStringList shownChosen;
+        for (const QString &pin : selectedPins())
+            if (c.reRead != ReRead::BClearsStatusOf3And14 || (pin != lot(3) && pin != lot(14)))
+                shownChosen << pin;
+        switch (c.reRead) {
+        case ReRead::Refresh:
+            window->abrMain().Tool("btnRefresh")->trigger();
+            break;
+        case ReRead::Retire:
+            expectRetireWritesExactly(pinsShown(), selectedPins());
+            break;
+        case ReRead::BClearsStatusOf3And14:
+            clerkB("UPDATE " + quotedTable("PARCELS") + " SET \"STATUS\"=NULL WHERE \"PIN\" IN ('" + lot(3) +
+                   "','" + lot(14) + "')");
+            window->abrMain().Tool("btnRefresh")->trigger();
+            break;
+        }
+        ASSERT_TRUE(WindowSettled(*window));
+        if (c.reRead != ReRead::Retire) {
+            EXPECT_EQ(selectedPins(), shownChosen);
+        }
+        clearFilter("STATUS");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(selectedPins(), pinsOf(c.after)) << pinsShown().join(" ").toStdString();
+        expectFollowers(pinsOf(c.after));
+    }
+}
+
 TEST_P(FilterKeepsPlaceFlow, AFolderClickPaintsTheGridOnce)
 {
     start();

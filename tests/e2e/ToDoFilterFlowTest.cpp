@@ -259,8 +259,15 @@ TEST_P(ToDoFilterFlow, TheClerksPlaceOutlastsAFilterTypedAndCleared)
 // A Shift range the filter cut short and gave back stays the clerk's last
 // Shift range: the next Shift-click shrinks it as it would have with no
 // filter between.
-TEST_P(ToDoFilterFlow, DISABLED_AShiftRangeShrinksByTheNextShiftClickAfterAFilterCameAndWent)
+TEST_P(ToDoFilterFlow, AShiftRangeShrinksByTheNextShiftClickAfterAFilterCameAndWent)
 {
+    // The same clicks without the filter.
+    click("REQ-1001");
+    click("BULK-0001", Qt::ShiftModifier);
+    click("REQ-1002", Qt::ShiftModifier);
+    const QStringList unfiltered = selectedTasks();
+    EXPECT_EQ(unfiltered.first(), "REQ-1001");
+    EXPECT_EQ(unfiltered.last(), "REQ-1002");
     click("REQ-1001");
     click("BULK-0001", Qt::ShiftModifier);
     typeFilter("REQ-100");
@@ -268,7 +275,31 @@ TEST_P(ToDoFilterFlow, DISABLED_AShiftRangeShrinksByTheNextShiftClickAfterAFilte
     clearFilter();
     ASSERT_FALSE(HasFatalFailure());
     click("REQ-1002", Qt::ShiftModifier);
-    EXPECT_EQ(selectedTasks(), QStringList({"REQ-1001", "REQ-1002", "REQ-1002"}));
+    EXPECT_EQ(selectedTasks(), unfiltered);
+}
+
+// Tasks the clerk chose that a filter hides are selected again when it
+// shows them, whether it hid some or every row meanwhile.
+TEST_P(ToDoFilterFlow, TasksAFilterHidesAreSelectedAgainWhenItIsCleared)
+{
+    for (const char *filter : {"4", "2zzz"}) {
+        SCOPED_TRACE(filter);
+        grid->selectionModel()->clear();
+        click("REQ-1001");
+        click("REQ-1004", Qt::ControlModifier);
+        ASSERT_FALSE(HasFatalFailure());
+        typeFilter(filter);
+        ASSERT_TRUE(WindowSettled(*window));
+        EXPECT_FALSE(selectedTasks().contains("REQ-1001"));
+        clearFilter();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(selectedTasks(), QStringList({"REQ-1001", "REQ-1004"}));
+        // The next Shift-click runs from the Ctrl-clicked task and keeps the
+        // one clicked before it.
+        click("REQ-1003", Qt::ShiftModifier);
+        EXPECT_EQ(selectedTasks(), QStringList({"REQ-1001", "REQ-1003", "REQ-1003", "REQ-1004"}));
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
 // Refresh Grid under a filter: another clerk's new task that meets it shows,
