@@ -45,6 +45,9 @@ bool MainWindowShutDown::Run()
     step([&] { ConnectionPooling::Toggle(m_state, false); });
     m_state.extraTableColumns.clear();
     step([&] { saveGridLayouts(); });
+    // A full disk is told once for every file it kept from being saved.
+    if (m_dataFolderFull)
+        modMessaging::ShowWarning(m_state, ErrorNumber::Text(ErrorNumber::DataFolderFull));
     release();
     return true;
 }
@@ -54,6 +57,10 @@ void MainWindowShutDown::step(const std::function<void()> &work)
     try {
         work();
     } catch (const std::exception &e) {
+        if (ErrorBoundary::NumberOf(e) == ErrorNumber::DataFolderFull) {
+            m_dataFolderFull = true;
+            return;
+        }
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.Form_Unload");
     }
 }

@@ -27,10 +27,12 @@ private:
     void stampProjectList();
     void saveGridLayouts();
     void release();
-    // Runs one step; an error is reported and the shut-down goes on.
+    // Runs one step; an error is reported and the shut-down goes on. A full
+    // disk is only noted: Run tells it once at the end.
     void step(const std::function<void()> &work);
 
     frmStart &m_window;
     ProgramState &m_state;
     MainWindowServices &m_services;
+    bool m_dataFolderFull = false;
 };

@@ -219,8 +219,9 @@ void MainWindowStart::setParcelCountTools()
 
 bool MainWindowStart::recordCurrentUser()
 {
+    bool toldPlainly = false;
     try {
-        m_state.currentUserID = m_window.GetUserID();
+        m_state.currentUserID = m_window.GetUserID(&toldPlainly);
     } catch (const std::exception &e) {
         if (ErrorBoundary::NumberOf(e) != ErrorNumber::RegisterReadOnly)
             throw;
@@ -232,6 +233,10 @@ bool MainWindowStart::recordCurrentUser()
     }
     if (m_state.currentUserID != 0)
         return true;
+    // A full disk, a damaged file or a lost connection was told already in
+    // its own words: the Users table is not its cause.
+    if (toldPlainly)
+        return false;
     // Tasks recorded for user 0 would name no one: the start stops here.
     modMessaging::ShowInfo(m_state, "Unable to start " + m_state.productTitle +
                                         ", because the current user could not be found or added in the " +

@@ -372,9 +372,9 @@ void frmStart::placePointClassList()
         classes->move(width() - offset, classes->y());
 }
 
-long frmStart::GetUserID()
+long frmStart::GetUserID(bool *toldPlainly)
 {
-    return CurrentUser::GetUserID(m_state);
+    return CurrentUser::GetUserID(m_state, toldPlainly);
 }
 
 void frmStart::SetParcelGridColumns(const QList<ParcelGridColumn> &columns)

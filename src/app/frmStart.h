@@ -54,8 +54,9 @@ public:
     void abrMain_ToolClick(const QString &name);
     // Binds or refreshes the right-hand page at that index.
     void ActivateMainTab(int index);
-    // The "Users" id of the current user; 0 after an error.
-    long GetUserID();
+    // The "Users" id of the current user; 0 after an error (see
+    // CurrentUser::GetUserID for toldPlainly).
+    long GetUserID(bool *toldPlainly = nullptr);
 
     MainBar &abrMain() const { return *m_bar; }
     MainPages &Pages() const { return *m_pages; }

@@ -5,6 +5,7 @@
 #include "base/state/ProgramState.h"
 #include "base/errors/modMessaging.h"
 #include "outside/PlugInLogging.h"
+#include "platform/system/LocalFiles.h"
 #include "platform/plugin/PlugInRangeXml.h"
 #include "platform/system/ProgramError.h"
 #include "platform/ui/Prompter.h"
@@ -262,7 +263,7 @@ void clsVendorPlugIn::m_frmStart_PlugInSaveBtnClick(int index)
             break;
         written = file.write(line.toLocal8Bit() + "\r\n") >= 0;
     }
-    if (written && file.commit())
+    if (written && LocalFiles::CommitWhole(file))
         return;
     file.cancelWriting();
     ErrorBoundary::Report(m_state,

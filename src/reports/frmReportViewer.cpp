@@ -1,5 +1,6 @@
 #include "reports/frmReportViewer.h"
 
+#include "platform/system/LocalFiles.h"
 #include "platform/ui/Prompter.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportPageView.h"
@@ -184,7 +185,7 @@ void frmReportViewer::FinishTextExport(const QString &path)
     }
     out.write("\r\n");
     in.close();
-    out.commit();
+    LocalFiles::CommitWhole(out);
 }
 
 void frmReportViewer::exportTo(int row)

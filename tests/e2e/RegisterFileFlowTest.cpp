@@ -41,6 +41,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QProcess>
@@ -901,6 +902,25 @@ namespace {
 
 class RegisterFileFull : public ::testing::TestWithParam<FullCommand> {};
 
+// The wrapper that starts a program with a 48 MB disk of its own mounted on
+// disk; empty where this machine gives no process one.
+QStringList smallDiskWrapper(const QString &disk)
+{
+    for (const QStringList &tried : {QStringList{"unshare", "-rm"}, QStringList{"unshare", "-m"}}) {
+        QProcess probe;
+        probe.start(tried.first(),
+                    tried.mid(1) +
+                        QStringList{"sh", "-c", "d=$(mktemp -d); mount -t tmpfs -o size=1m none \"$d\""});
+        if (probe.waitForFinished(HangGuardMs) && probe.exitStatus() == QProcess::NormalExit &&
+            probe.exitCode() == 0)
+            return tried +
+                   QStringList{
+                       "sh", "-c",
+                       QString("mount -t tmpfs -o size=48m none \"%1\" && exec \"$0\" \"$@\"").arg(disk)};
+    }
+    return {};
+}
+
 } // namespace
 
 // A disk that fills under the register during Retire of a few parcels and of
@@ -912,21 +932,7 @@ TEST_P(RegisterFileFull, ADiskThatFillsDuringTheCommandIsToldInPlainWordsAndTheS
     QTemporaryDir talk;
     ASSERT_TRUE(talk.isValid());
     QDir(talk.path()).mkpath("disk");
-    QStringList wrapper;
-    for (const QStringList &tried : {QStringList{"unshare", "-rm"}, QStringList{"unshare", "-m"}}) {
-        QProcess probe;
-        probe.start(tried.first(),
-                    tried.mid(1) +
-                        QStringList{"sh", "-c", "d=$(mktemp -d); mount -t tmpfs -o size=1m none \"$d\""});
-        if (probe.waitForFinished(HangGuardMs) && probe.exitStatus() == QProcess::NormalExit &&
-            probe.exitCode() == 0) {
-            wrapper =
-                tried + QStringList{"sh", "-c",
-                                    QString("mount -t tmpfs -o size=48m none \"%1\" && exec \"$0\" \"$@\"")
-                                        .arg(talk.filePath("disk"))};
-            break;
-        }
-    }
+    const QStringList wrapper = smallDiskWrapper(talk.filePath("disk"));
     if (wrapper.isEmpty())
         GTEST_SKIP() << "this machine gives no process a small disk of its own";
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -942,3 +948,167 @@ INSTANTIATE_TEST_SUITE_P(Commands, RegisterFileFull,
                          ::testing::Values(FullCommand::RetireFew, FullCommand::RetireMany,
                                            FullCommand::TaskCommit),
                          [](const auto &info) { return std::string(fullCommandName(info.param)); });
+
+namespace {
+
+// What the clerk is told when the disk of the program's own files is full.
+const QString kOwnFilesFullText =
+    "The disk that holds the program's own files is full, so the window's settings, the project list and the "
+    "grid layouts could not all be saved. Those saved before were kept as they were.";
+
+// Every box the clerk was shown, of any kind but a dialog.
+QStringList boxesShown(const ScriptedPrompter &prompter)
+{
+    QStringList out;
+    for (const ScriptedPrompter::Shown &s : prompter.shown())
+        if (s.kind != ScriptedPrompter::Kind::Dialog)
+            out << s.text;
+    return out;
+}
+
+// Each file under the folders with its size and digest.
+QMap<QString, QString> filesUnder(const QStringList &folders)
+{
+    QMap<QString, QString> out;
+    for (const QString &folder : folders)
+        for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString f = it.next();
+            out.insert(f, QString::number(QFileInfo(f).size()) + " " + digestOf(f).toHex());
+        }
+    return out;
+}
+
+} // namespace
+
+// The child with its data folder (TMPDIR) and its settings on a small disk
+// of its own. "Close": the window closed once, opened again and moved, the
+// disk filled, the window closed: one box says the disk is full and that
+// what was saved before was kept; the settings, the project list and both
+// layout files are whole as they were; space freed, the next close saves
+// them. "NewClerk": a clerk the register does not know yet starts on a full
+// disk: one box in plain words, the window does not open, the register's
+// bytes as they were; space freed, the same start opens.
+TEST_F(RegisterFileChild, MeetsAFullDiskOutsideACommand)
+{
+    const QString work = qEnvironmentVariable(kChildMode);
+    const QString disk = folder + "/disk";
+    createSample();
+    ASSERT_FALSE(HasFatalFailure());
+    if (work == "Close") {
+        const QStringList own{home.path(), qEnvironmentVariable("XDG_CONFIG_HOME")};
+        ASSERT_TRUE(home.path().startsWith(disk)) << home.path().toStdString();
+        // The project list names the project: the close stamps its history.
+        const LocalFiles local(home.path());
+        QDir().mkpath(local.DataFolder());
+        QFile list(local.ProjectListFile());
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write((sample->ProjectLine(sample->Project()->Name()) + "\r\n").toLocal8Bit());
+        list.close();
+        openWindow();
+        ASSERT_FALSE(HasFatalFailure());
+        closeWindow();
+        const QMap<QString, QString> saved = filesUnder(own);
+        QStringList names;
+        for (const QString &f : saved.keys())
+            names << QFileInfo(f).fileName();
+        for (const char *name : {"TDBGrids.grx", "MaintGrid.grx", "Setup.cfg"})
+            EXPECT_TRUE(names.contains(name)) << name << " not saved: " << names.join(" ").toStdString();
+        EXPECT_EQ(names.filter(".conf").size(), 1) << names.join(" ").toStdString();
+
+        ASSERT_FALSE(sample->Project()->Connection().isEmpty());
+        openWindow();
+        ASSERT_FALSE(HasFatalFailure());
+        window->resize(1200, 800);
+        ASSERT_GT(fillDisk(disk), 0);
+        prompter.clear();
+        closeWindow();
+        const QStringList boxes = boxesShown(prompter);
+        EXPECT_EQ(boxes.size(), 1) << boxes.join("\n---\n").toStdString();
+        EXPECT_TRUE(boxes.join("").contains(kOwnFilesFullText)) << boxes.join("\n---\n").toStdString();
+        EXPECT_FALSE(boxes.join("").contains("Unable to write"));
+        QMap<QString, QString> now = filesUnder(own);
+        now.remove(disk + "/filler");
+        for (auto it = saved.begin(); it != saved.end(); ++it)
+            EXPECT_EQ(now.value(it.key()), it.value()) << it.key().toStdString() << " changed on a full disk";
+        for (const QString &f : now.keys())
+            EXPECT_TRUE(saved.contains(f) || f.startsWith(sample->FilePath()))
+                << f.toStdString() << " left behind";
+
+        ASSERT_TRUE(QFile::remove(disk + "/filler"));
+        ASSERT_FALSE(sample->Project()->Connection().isEmpty());
+        openWindow();
+        ASSERT_FALSE(HasFatalFailure());
+        window->resize(1200, 800);
+        prompter.clear();
+        closeWindow();
+        EXPECT_EQ(boxesShown(prompter), QStringList());
+        const QMap<QString, QString> freed = filesUnder(own);
+        int changed = 0;
+        for (auto it = saved.begin(); it != saved.end(); ++it)
+            if (QFileInfo(it.key()).suffix() == "conf")
+                changed += freed.value(it.key()) != it.value();
+        EXPECT_EQ(changed, 1) << "the window's new size is saved once space is freed";
+        return;
+    }
+    const QString path = disk + "/register.sqlite";
+    sample->Project()->CloseConnection();
+    ASSERT_TRUE(QFile::copy(sample->FilePath(), path));
+    sample->Project()->setDataSource("sqlite:" + path);
+    ASSERT_FALSE(sample->Project()->Connection().isEmpty()) << sample->Project()->LastError().toStdString();
+    ASSERT_GT(fillDisk(disk), 0);
+    const QByteArray digest = digestOf(path);
+    prompter.clear();
+    sample->OpenAsCurrentProject(state, prompter, home.path());
+    window = std::make_unique<frmStart>(state);
+    EXPECT_FALSE(window->Initialize());
+    const QStringList boxes = boxesShown(prompter);
+    ASSERT_EQ(boxes.size(), 1) << boxes.join("\n---\n").toStdString();
+    EXPECT_TRUE(boxes[0].contains(kFullText)) << boxes[0].toStdString();
+    closeWindow();
+    EXPECT_EQ(digestOf(path), digest) << "the register was written";
+    EXPECT_EQ(besides(path), QStringList());
+
+    ASSERT_TRUE(QFile::remove(disk + "/filler"));
+    prompter.clear();
+    ASSERT_FALSE(sample->Project()->Connection().isEmpty());
+    sample->OpenAsCurrentProject(state, prompter, home.path());
+    window = std::make_unique<frmStart>(state);
+    EXPECT_TRUE(window->Initialize()) << boxesShown(prompter).join("\n---\n").toStdString();
+    closeWindow();
+    EXPECT_EQ(FileConnection(path).text("SELECT COUNT(*) FROM \"Users\" WHERE \"UserName\" = 'nnewclerk'"),
+              "1");
+}
+
+namespace {
+
+class RegisterFileFullOutsideACommand : public ::testing::TestWithParam<const char *> {};
+
+} // namespace
+
+// A full disk met where no command saves: the window's close (its own files
+// on the disk) and the start of a clerk the register does not know yet.
+TEST_P(RegisterFileFullOutsideACommand, IsToldOnceInPlainWordsAndKeepsEveryFileWhole)
+{
+    QTemporaryDir talk;
+    ASSERT_TRUE(talk.isValid());
+    QDir(talk.path()).mkpath("disk");
+    const QStringList wrapper = smallDiskWrapper(talk.filePath("disk"));
+    if (wrapper.isEmpty())
+        GTEST_SKIP() << "this machine gives no process a small disk of its own";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildWork, "full");
+    env.insert(kChildFolder, talk.path());
+    env.insert(kChildMode, GetParam());
+    if (QString(GetParam()) == "Close") {
+        env.insert("TMPDIR", talk.filePath("disk"));
+        env.insert("XDG_CONFIG_HOME", talk.filePath("disk/config"));
+        env.insert("USERNAME", "kdawson");
+    } else {
+        env.insert("USERNAME", "nnewclerk");
+    }
+    ChildRun child("MeetsAFullDiskOutsideACommand", env, wrapper);
+    EXPECT_TRUE(child.passed()) << child.output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RegisterFileFullOutsideACommand, ::testing::Values("Close", "NewClerk"),
+                         [](const auto &info) { return std::string(info.param); });

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -228,17 +227,20 @@ bool ProjectListFile::StampHistory(const QString &projectName, const QDateTime &
     historyLines.insert(projectName, encode("history|" + projectName + "|" + GeneralDateTime(when),
                                             projectNames.value(projectName)));
 
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw ProgramError::With(ErrorNumber::FileAccessError, "unable to write " + m_path);
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QByteArray content;
     for (const QByteArray &line : projectLines)
-        file.write(line + "\r\n");
+        content += line + "\r\n";
     for (const QString &name : historyNames)
-        file.write(historyLines.value(name) + "\r\n");
-    if (!file.commit())
-        throw ProgramError::With(ErrorNumber::FileAccessError, "unable to write " + m_path);
-    return true;
+        content += historyLines.value(name) + "\r\n";
+    switch (LocalFiles::WriteWholeFile(m_path, content, true)) {
+    case LocalFiles::WriteFailure::None:
+        return true;
+    case LocalFiles::WriteFailure::DiskFull:
+        throw ProgramError(ErrorNumber::DataFolderFull);
+    case LocalFiles::WriteFailure::Unwritable:
+        break;
+    }
+    throw ProgramError::With(ErrorNumber::FileAccessError, "unable to write " + m_path);
 }
 
 QString ProjectListFile::GeneralDateTime(const QDateTime &when)

@@ -8,6 +8,7 @@
 #include "base/errors/modMessaging.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/LostConnection.h"
 #include "platform/db/QueryRows.h"
 
 #include <QSqlDatabase>
@@ -20,13 +21,15 @@ const QString Unknown = "<UNKNOWN>";
 
 } // namespace
 
-long CurrentUser::GetUserID(ProgramState &state)
+long CurrentUser::GetUserID(ProgramState &state, bool *toldPlainly)
 {
-    return GetUserID(state, modGlobals::GetWindowsUserName());
+    return GetUserID(state, modGlobals::GetWindowsUserName(), toldPlainly);
 }
 
-long CurrentUser::GetUserID(ProgramState &state, const QString &logonName)
+long CurrentUser::GetUserID(ProgramState &state, const QString &logonName, bool *toldPlainly)
 {
+    if (toldPlainly)
+        *toldPlainly = false;
     QString userName = logonName;
     const QString domain = modGlobals::GetMachineName();
     if (userName.isEmpty())
@@ -46,6 +49,11 @@ long CurrentUser::GetUserID(ProgramState &state, const QString &logonName)
         if (DatabaseError::IsBusyNumber(number) || number == ErrorNumber::RegisterReadOnly)
             throw;
         ErrorBoundary::Report(state, e, ErrorText::Kind::Function, "frmStart.GetUserID");
+        const auto *database = dynamic_cast<const DatabaseError *>(&e);
+        if (toldPlainly)
+            *toldPlainly = (database && database->HasPlainWords()) ||
+                           DatabaseError::IsRegisterFileNumber(number) ||
+                           LostConnection::IsLostNumber(number);
     }
     return 0;
 }

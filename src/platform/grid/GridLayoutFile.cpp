@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -38,10 +37,15 @@ void GridLayoutFile::Save() const
     for (const Entry &e : m_layouts)
         layouts.append(QJsonObject{{"name", e.name}, {"layout", e.layout}});
     QDir().mkpath(QFileInfo(m_path).absolutePath());
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(QJsonDocument(QJsonObject{{"layouts", layouts}}).toJson()) < 0 || !file.commit())
-        throw std::runtime_error(("Unable to write the grid layout file " + m_path).toStdString());
+    switch (LocalFiles::WriteWholeFile(m_path, QJsonDocument(QJsonObject{{"layouts", layouts}}).toJson())) {
+    case LocalFiles::WriteFailure::None:
+        return;
+    case LocalFiles::WriteFailure::DiskFull:
+        throw ProgramError(ErrorNumber::DataFolderFull);
+    case LocalFiles::WriteFailure::Unwritable:
+        break;
+    }
+    throw std::runtime_error(("Unable to write the grid layout file " + m_path).toStdString());
 }
 
 ProgramError GridLayoutFile::LayoutError(const std::exception &failure)

@@ -1,3 +1,4 @@
+#include "platform/system/LocalFiles.h"
 #include "platform/report/ReportExport.h"
 
 #include "platform/report/ReportEngine.h"
@@ -33,7 +34,7 @@ void writeFile(const QString &path, const std::function<void(QIODevice &)> &writ
             throw ProgramError(PathNotFound, QStringLiteral("%1: %2").arg(path, file.errorString()));
         throw;
     }
-    if (!file.commit())
+    if (!LocalFiles::CommitWhole(file))
         throw ProgramError(PathNotFound, QStringLiteral("%1: %2").arg(path, file.errorString()));
 }
 

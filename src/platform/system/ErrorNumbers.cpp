@@ -115,6 +115,12 @@ const QHash<long, QString> &texts()
              "server is running, but it no longer lets this login in: its password, its right to log "
              "in or the server's access rules were changed. Please ask the register's administrator "
              "to put the login right; the same command can be given again once that is done.")},
+        {DataFolderFull,
+         QStringLiteral(
+             "The disk that holds the program's own files is full, so the window's settings, the "
+             "project list and the grid layouts could not all be saved. Those saved before were kept "
+             "as they were. Once space has been freed on that disk, they are saved again the next "
+             "time the window closes.")},
     };
     return table;
 }

@@ -129,6 +129,9 @@ inline constexpr long RegisterDamaged = 10115;
 // changed, a role that may not log in, the server's access rules) as the
 // connection was opened again: nothing was read or written.
 inline constexpr long RegisterLoginRefused = 10116;
+// The disk that holds the program's data folder (or its settings) has no room
+// for a settings, list or layout file: the file saved before is kept whole.
+inline constexpr long DataFolderFull = 10117;
 
 // The table's text for number; a number the table does not hold reads
 // "Application-defined or object-defined error".

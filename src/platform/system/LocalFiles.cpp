@@ -5,7 +5,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QStandardPaths>
+#include <QStorageInfo>
 
 #include <cerrno>
 
@@ -125,4 +128,46 @@ LocalFiles::ReadFailure LocalFiles::ReadRegularFile(const QString &path, qint64 
         }
         content.append(buffer, got);
     }
+}
+
+namespace {
+
+// Whether the failure just met was the disk having no room for bytes more.
+bool noRoom(int error, const QString &path, qint64 bytes)
+{
+    if (error == ENOSPC || error == EDQUOT)
+        return true;
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    return disk.isValid() && disk.bytesAvailable() < bytes;
+}
+
+} // namespace
+
+LocalFiles::WriteFailure LocalFiles::WriteWholeFile(const QString &path, const QByteArray &content,
+                                                    bool ownerOnly)
+{
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        return noRoom(errno, path, content.size() + 1) ? WriteFailure::DiskFull : WriteFailure::Unwritable;
+    if (ownerOnly)
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // The bytes are flushed and checked here: a commit puts a file in place
+    // even when its last bytes never reached a full disk.
+    errno = 0;
+    const bool written = file.write(content) == content.size() && file.flush();
+    const int error = errno;
+    if (!written) {
+        file.cancelWriting();
+        file.commit();
+        return noRoom(error, path, content.size()) ? WriteFailure::DiskFull : WriteFailure::Unwritable;
+    }
+    return file.commit() ? WriteFailure::None : WriteFailure::Unwritable;
+}
+
+bool LocalFiles::CommitWhole(QSaveFile &file)
+{
+    if (!file.flush())
+        file.cancelWriting();
+    return file.commit();
 }

@@ -5,6 +5,8 @@
 
 // The paths of the program's local files: the per-user data folder and the
 // files in it.
+class QSaveFile;
+
 class LocalFiles {
 public:
     LocalFiles();
@@ -37,6 +39,18 @@ public:
                                        int timeLimitMs = ReadTimeLimitMs);
     // Whether the path names a regular file (a link is followed); nothing is opened.
     static bool IsRegularFile(const QString &path);
+
+    // Why a file was not written by WriteWholeFile.
+    enum class WriteFailure { None, DiskFull, Unwritable };
+    // Puts content in place of the file at path, whole or not at all: the
+    // file that was there is kept as it was unless every byte of the new one
+    // reached the disk. Every writer of a settings, list or layout file
+    // writes through here.
+    static WriteFailure WriteWholeFile(const QString &path, const QByteArray &content,
+                                       bool ownerOnly = false);
+    // Commits a save file only when every byte written reached the disk;
+    // else it is dropped and the old file kept. False when not committed.
+    static bool CommitWhole(QSaveFile &file);
 
 private:
     QString m_base;

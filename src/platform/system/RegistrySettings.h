@@ -9,6 +9,9 @@ class RegistrySettings {
 public:
     // The stored text of key, or defaultValue when the key is missing.
     QString Get(const QString &key, const QString &defaultValue = QString()) const;
+    // Stores value under key. Where the disk has no room for the settings
+    // file once more, nothing is written and ProgramError
+    // ErrorNumber::DataFolderFull is raised: the file stays whole.
     void Save(const QString &key, const QString &value);
     bool Contains(const QString &key) const;
     void Remove(const QString &key);
