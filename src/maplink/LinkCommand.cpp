@@ -101,6 +101,8 @@ void LinkCommand::ConversationRenewed(bool afresh)
                                         QStringLiteral(", so linking stopped. Check these parcels on the map "
                                                        "and link the ones not linked again: ") +
                                         m_parcels.Pins(parcels) + QLatin1Char('.'));
+    // The map's event is told in that box: the grid read after it adds none.
+    ErrorBoundary::EventTold();
     // The queue's replies read only their own lots: its end, here too, reads
     // the grid as the register now holds it.
     if (ran)
@@ -109,12 +111,14 @@ void LinkCommand::ConversationRenewed(bool afresh)
 
 QString LinkCommand::StopRun(const QString &answeredIds)
 {
+    // The entry on its way was sent: its own answer tells what became of it.
     QList<qint64> parcels;
     for (const QString &entry : m_queue.Entries())
-        if (entry.section(QLatin1Char('|'), 1, 1) != answeredIds)
+        if (entry.section(QLatin1Char('|'), 1, 1) != answeredIds && entry != m_sent)
             parcels << idsOf(entry);
     m_queue.Clear();
     m_queueParcels.clear();
+    m_sent.clear();
     holdQueued();
     if (parcels.isEmpty())
         return QString();
@@ -229,6 +233,7 @@ void LinkCommand::sendFirst()
     // runs, refreshes the grid and so clears the text again.
     if (entry.contains(QLatin1String("LINKCONDOUNIT")))
         m_window.SetProgressText(QStringLiteral("Linking condo units to condo table."));
+    m_sent = entry;
     m_send(entry);
 }
 

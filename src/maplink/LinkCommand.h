@@ -36,8 +36,9 @@ public:
     // connected afresh or is not connected.
     void ConversationRenewed(bool afresh = true);
     // The register cannot keep what the map links: the queue is dropped, and
-    // the words naming its parcels other than the answered entry's are
-    // given (empty when none).
+    // the words naming its parcels never sent (neither the answered entry's
+    // nor those of the entry on its way, whose own answer is still to come)
+    // are given (empty when none).
     QString StopRun(const QString &answeredIds);
     // Asks for a class of the kind other than the chosen one; result[0] the
     // picked class's kind, result[1] its code; both kept on Cancel.
@@ -78,4 +79,6 @@ private:
     // Every parcel of the queue the clerk's Link built, read again in the
     // grid once the queue has run out; empty when no queue runs.
     QSet<long> m_queueParcels;
+    // The entry last sent to the map (empty when none is on its way).
+    QString m_sent;
 };

@@ -190,7 +190,7 @@ bool MapLink::writeMessage(const QString &message)
 }
 
 bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QString &notEditableMessage,
-                            const QString &command)
+                            const QString &command, const QHash<qint64, QString> &pins)
 {
     // Replies carry no question: a second question asked while one waits
     // could take the first one's answer, or give it its own.
@@ -198,6 +198,7 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
         throw ProgramError(ErrorNumber::MapQuestionWaiting,
                            MapLinkServices::QuestionWaitingText(m_asking->Command()));
     MapLinkQuestion question(message, command, limitSeconds);
+    question.SetPins(pins);
     try {
         ++m_waitDepth;
         m_asking = &question;
@@ -368,7 +369,7 @@ void MapLink::unanswered(const MapLinkQuestion &question, bool sent, bool greete
         // A refused connection has told the clerk already; a question the map
         // had names the parcels to check.
         if (!m_refusalTold || sent)
-            tellNotRunning(sent ? WentAwayText(question.Command(), pinsOf(question.Parcels())) : QString());
+            tellNotRunning(sent ? WentAwayText(question.Command(), pinsOf(question)) : QString());
         m_refusalTold = false;
         markGone(question.Command());
         return;
@@ -395,7 +396,7 @@ void MapLink::unanswered(const MapLinkQuestion &question, bool sent, bool greete
     // no later question: the conversation is opened afresh first.
     m_conversation.On(MapLinkConversation::Event::WaitRanOut);
     // A question never written changed nothing on the map: no parcel to check.
-    modMessaging::ShowInfo(m_state, sent ? NotAnsweredText(question.Command(), pinsOf(question.Parcels()))
+    modMessaging::ShowInfo(m_state, sent ? NotAnsweredText(question.Command(), pinsOf(question))
                                          : NotSentText(question.Command()));
 }
 
@@ -440,19 +441,33 @@ QString MapLink::WentAwayText(const QString &command, const QStringList &parcels
         QStringLiteral("The map went away while \"%1\" waited for its answer.").arg(command), parcels);
 }
 
-QStringList MapLink::pinsOf(const QList<qint64> &ids)
+QStringList MapLink::pinsOf(const MapLinkQuestion &question)
 {
+    // The PINs the command holds (the asking command's, the link queue's or
+    // the snake link's) first: the register, which may be what went away,
+    // is read only for the others.
+    const QList<qint64> &ids = question.Parcels();
     QStringList pins;
-    try {
-        pins = LinkStatusRecords(m_state).PinsOfIds(ids);
-    } catch (const std::exception &) {
-        pins.clear();
+    QList<qint64> unknown;
+    for (qint64 id : ids) {
+        QString pin = question.Pins().value(id);
+        if (pin.isEmpty())
+            pin = m_window.LinkingPin(id);
+        if (pin.isEmpty())
+            unknown << id;
+        pins << pin;
     }
-    if (pins.size() == ids.size())
+    if (unknown.isEmpty())
         return pins;
-    pins.clear();
-    for (qint64 id : ids)
-        pins << QString::number(id);
+    QStringList read;
+    try {
+        read = LinkStatusRecords(m_state).PinsOfIds(unknown);
+    } catch (const std::exception &) {
+        read.clear();
+    }
+    for (qsizetype i = 0, next = 0; i < ids.size(); ++i)
+        if (pins[i].isEmpty())
+            pins[i] = read.size() == unknown.size() ? read[next++] : QString::number(ids[i]);
     return pins;
 }
 

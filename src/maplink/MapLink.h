@@ -46,9 +46,10 @@ public:
     // message's command word when empty). While another question waits for
     // its answer, the question is refused with ProgramError
     // ErrorNumber::MapQuestionWaiting naming the command that waits, and
-    // nothing is sent.
+    // nothing is sent. `pins`: the PINs the command holds for the parcels
+    // the message names, by id, for what the clerk is told of them.
     bool SendToMRLWait(const QString &message, int limitSeconds, const QString &notEditableMessage,
-                       const QString &command = QString());
+                       const QString &command = QString(), const QHash<qint64, QString> &pins = {});
     void DisconnectFromArcmap();
     void UpdateArcmapConnectionStatus();
     QString GetLinkingModelInfoText();
@@ -165,7 +166,7 @@ private:
     void tellNotRunning(const QString &more = QString());
     // The PINs of the parcel ids, in their order (an id whose PIN cannot be
     // read stands for itself).
-    QStringList pinsOf(const QList<qint64> &ids);
+    QStringList pinsOf(const MapLinkQuestion &question);
     // A received line, read once, waiting its turn, with what its reply word
     // tells.
     struct QueuedReply {

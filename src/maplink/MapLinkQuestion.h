@@ -11,6 +11,7 @@
 #include "maplink/MapLinkReply.h"
 #include "maplink/ReplyWords.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -26,6 +27,10 @@ public:
     int LimitSeconds() const { return m_limitSeconds; }
     // The parcel ids its message names, in the message's order.
     const QList<qint64> &Parcels() const { return m_parcels; }
+    // The PINs the asking command holds for them, by id (may be empty): the
+    // clerk is told these without reading the register again.
+    const QHash<qint64, QString> &Pins() const { return m_pins; }
+    void SetPins(const QHash<qint64, QString> &pins) { m_pins = pins; }
     // Whether the map answers this question at the clerk's pace, so that a
     // wait that runs out leaves it open: the snake link.
     bool AnsweredLate() const;
@@ -49,6 +54,7 @@ private:
     QString m_word;
     QList<qint64> m_parcels;
     QSet<qint64> m_parcelSet;
+    QHash<qint64, QString> m_pins;
     QString m_command;
     int m_limitSeconds;
     qint64 m_firstReply = -1;

@@ -247,7 +247,8 @@ int ParcelLifeCycle::retireOnMap(QList<Parcel> &mapSet, QList<Parcel> &retireSet
     // retired parcels leave it.
     for (qsizetype i = mapSet.size() - 1; i >= 0; --i) {
         const Parcel parcel = mapSet.at(i);
-        m_link.SendToMRLWait(MapLinkMessage::Retire(parcel.id), limit, QString(), RetireCommand);
+        m_link.SendToMRLWait(MapLinkMessage::Retire(parcel.id), limit, QString(), RetireCommand,
+                             {{parcel.id, parcel.pin}});
         if (linking.ReplyStatus() == MapReplyStatus::Success) {
             mapSet.removeAt(i);
             retireSet << parcel;

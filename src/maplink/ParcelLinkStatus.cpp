@@ -165,8 +165,11 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
         const QList<qint64> still = stillAsAsked(records, ids, asked, passedOver);
         bool read = false;
         if (!still.isEmpty()) {
+            QHash<qint64, QString> pins;
+            for (qint64 id : still)
+                pins.insert(id, asked.value(id).pin);
             m_link.SendToMRLWait(MapLinkMessage::Unlink(still), MapLinkMessage::WaitLimit,
-                                 MapLinkMessage::EditSessionMessage(), UnlinkCommand);
+                                 MapLinkMessage::EditSessionMessage(), UnlinkCommand, pins);
             if (linking.ReplyStatus() == MapReplyStatus::Success) {
                 QHash<qint64, LinkStatusRecords::AsAsked> sent;
                 for (qint64 id : still)

@@ -170,4 +170,6 @@ void SnakeLink::ConversationRenewed(bool afresh)
                                         QStringLiteral(", so the snake link ended. These parcels are still "
                                                        "to link: ") +
                                         pending + QLatin1Char('.'));
+    // The map's event is told in that box: the grid read after it adds none.
+    ErrorBoundary::EventTold();
 }

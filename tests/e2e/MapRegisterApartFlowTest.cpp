@@ -336,6 +336,13 @@ protected:
         return heard;
     }
     QString everything() const { return prompter.texts().join("\n---\n"); }
+    // The window's reads have ended and what the map said since is handled.
+    void settle()
+    {
+        ListenerHarness::WaitFor([&] { return !window->ReadsPending(); });
+        QTest::qWait(300);
+        QCoreApplication::processEvents();
+    }
 
     std::unique_ptr<ServerProxy> proxy;
     std::unique_ptr<OtherProgramHold> hold;
@@ -570,6 +577,105 @@ TEST_P(MapRegisterFlow, AMapAnswerDuringAnOutageWithNoClickIsOneBox)
     ASSERT_EQ(boxes.size(), 1) << everything().toStdString();
     EXPECT_TRUE(boxes[0].contains(linkedOnMap({Lot5}))) << boxes[0].toStdString();
     serverBack();
+}
+
+// Lots 5, 6 and 9 linked by three clicks, every answer held, so that each
+// was sent; the register then keeps nothing more and the answers come. Each
+// lot is told as the map shows it, and none is named as never sent.
+TEST_P(MapRegisterFlow, AnswersHeldPastTheRegisterNameNoSentLotAsUnsent)
+{
+    harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
+    for (const QString &pin : {Lot5, Lot6, Lot9}) {
+        selectInBlock({pin});
+        QCoreApplication::processEvents();
+        tool("btnLink");
+        QCoreApplication::processEvents();
+        settle();
+    }
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 3; }))
+        << harness.Heard().join("\n").toStdString();
+    harness->Answers().ClearScripts();
+    cannotKeep();
+    ASSERT_FALSE(HasFatalFailure());
+    prompter.clear();
+    harness->CatchUp();
+    const QString all = [&] {
+        ListenerHarness::WaitFor([&] {
+            const QString text = told().join("\n");
+            return text.contains(Lot5) && text.contains(Lot6) && text.contains(Lot9);
+        });
+        settle();
+        return told().join("\n---\n");
+    }();
+    EXPECT_FALSE(all.contains("not sent to the map")) << all.toStdString();
+    for (const QString &pin : {Lot5, Lot6, Lot9}) {
+        EXPECT_TRUE(harness->Map().IsLinked(id(pin))) << pin.toStdString();
+        EXPECT_TRUE(all.contains(linkedOnMap({pin}))) << pin.toStdString() << "\n" << all.toStdString();
+    }
+    keepsAgain();
+}
+
+// A Link run with its first answer held; the register then keeps nothing
+// more, and the map program is started again (no click). One box tells the
+// event, naming the lots to check; the grid read after it adds none.
+TEST_P(MapRegisterFlow, TheMapStartedAgainUnderALinkRunIsOneBox)
+{
+    harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
+    run(Command::LinkRun);
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }));
+    harness->Answers().ClearScripts();
+    cannotKeep();
+    ASSERT_FALSE(HasFatalFailure());
+    prompter.clear();
+    harness->Restart();
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !told().isEmpty(); }));
+    settle();
+    const QStringList boxes = told();
+    ASSERT_EQ(boxes.size(), 1) << everything().toStdString();
+    EXPECT_TRUE(boxes[0].contains("so linking stopped. Check these parcels on the map and link the ones not "
+                                  "linked again: " +
+                                  Lot5 + ", " + Lot6 + ", " + Lot9 + "."))
+        << boxes[0].toStdString();
+    keepsAgain();
+}
+
+// The map takes the command in and never answers; the register becomes
+// unable to keep (its server gone) during the wait. The box that the map did
+// not answer names the lot by the number the command holds.
+TEST_P(MapRegisterFlow, AMapThatNeverAnswersIsToldByTheLotsNumbers)
+{
+    const struct {
+        Command command;
+        const char *word;
+        const char *asked;
+    } cases[] = {{Command::Retire, "RETIRE", "Retire"},
+                 {Command::Remove, "UNLINK", "Unlink Parcels From Map"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.word);
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        harness->Answers().Script(c.word, ListenerAnswers::Scripted::Nothing);
+        const QString word = QString(c.word) + "|";
+        bool struck = false;
+        const auto received = QObject::connect(&harness.listener(), &MapListener::commandReceived,
+                                               window.get(), [&](const QString &logged) {
+                                                   if (struck || !logged.startsWith(word))
+                                                       return;
+                                                   struck = true;
+                                                   cannotKeep();
+                                               });
+        const auto done = qScopeGuard([&] { QObject::disconnect(received); });
+        // Retire: nothing retired here once the map failed.
+        if (c.command == Command::Retire)
+            prompter.planYesNo(false);
+        run(c.command);
+        settle();
+        harness->Answers().ClearScripts();
+        EXPECT_TRUE(struck);
+        const QString all = told().join("\n---\n");
+        EXPECT_TRUE(all.contains(MapLink::NotAnsweredText(c.asked, {Lot1}))) << all.toStdString();
+        keepsAgain();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Registers, MapRegisterFlow,

@@ -100,6 +100,12 @@ QString ErrorBoundary::Text(const ProgramState &state, const std::exception &err
     return Text(state, error, procedure, Options{.kind = kind, .lastQuery = lastQuery});
 }
 
+void ErrorBoundary::EventTold()
+{
+    LostConnection::FirstReport();
+    RegisterFileEvent::FirstReport();
+}
+
 void ErrorBoundary::Report(ProgramState &state, const std::exception &error, const QString &procedure,
                            const Options &options)
 {

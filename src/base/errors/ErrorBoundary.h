@@ -74,6 +74,10 @@ public:
 
     static void Report(ProgramState &state, const std::exception &error, const QString &procedure,
                        const Options &options);
+    // A box the event showed already stands for a lost connection, a
+    // server out of reach or a register file's refusal met later in it (the
+    // grid read again after a map event): such a report is not shown.
+    static void EventTold();
     static void Report(ProgramState &state, const std::exception &error, ErrorText::Kind kind,
                        const QString &procedure, const QString &lastQuery = QString());
     // Reports the exception being handled; call it only inside a catch block
