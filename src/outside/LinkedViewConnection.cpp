@@ -15,6 +15,7 @@
 #include "platform/db/SchemaReader.h"
 #include "platform/db/SchemaRecordset.h"
 #include "platform/db/SqlDialect.h"
+#include "platform/db/StatementFailure.h"
 #include "platform/fields/FieldDefinition.h"
 
 #include <QHash>
@@ -394,8 +395,8 @@ void LinkedViewConnection::UpdateValue(const QSqlRecord &fields, const QVector<Q
         throw;
     }
     if (inTransaction && !db.commit()) {
-        const DatabaseError error = DatabaseError::FromSqlError(
-            db.lastError(), update, db.driver(), OdbcDriverManager::ConnectionState(db.driver()));
+        const DatabaseError error = StatementFailure::Of(db.lastError(), update, db.driver(),
+                                                         OdbcDriverManager::ConnectionState(db.driver()));
         if (error.Number() != ErrorNumber::ConnectionLost)
             throw error;
         // The commit may have been kept before the link went: the row says.

@@ -145,7 +145,8 @@ bool CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         // a connection of its own, but not while this connection holds work
         // that the other cannot see yet.
         const bool later = CardFolderKey::KindOf(key) == CardFolderKey::Kind::Root &&
-                           !TransactionGuard::IsOpenOn(m_state.adoConnection);
+                           !TransactionGuard::IsOpenOn(m_state.adoConnection) &&
+                           BackgroundCount::Beside(m_state.adoConnection);
         const QString countedFirst = listed || later ? QString() : countOf(count);
         m_selecting = true;
         m_model->Read(rows, !fields.isEmpty(),
@@ -209,10 +210,13 @@ QString CardGrid::countOf(const QString &statement) const
     return m_model->CountOf(statement);
 }
 
-// Shows the open folder's count once it comes; a count that could not be
-// made there is made here, unless the register was busy there. The count
-// begins when the window is back in its event loop: a project's start, or a
-// command that opened the root, ends before the server counts beside it.
+// Shows the open folder's count once it comes. A count that failed beside
+// the window is judged by what its own connection met: what the register
+// met there shows no box of its own (the panel keeps the folder's caption,
+// and the clerk's next click tells it); another failure is told as the
+// count met it. The count begins when the window is back in its event
+// loop: a project's start, or a command that opened the root, ends before
+// the server counts beside it.
 void CardGrid::countLater(const QString &statement)
 {
     const QString connection = m_state.adoConnection;
@@ -226,24 +230,20 @@ void CardGrid::countLater(const QString &statement)
             m_countWaiting = false;
             if (m_state.adoConnection != connection)
                 return;
-            m_counter->Start(
-                connection, statement,
-                [this, connection, statement](std::optional<qlonglong> count, bool busy) {
-                    if (m_state.adoConnection != connection || !m_status)
-                        return;
-                    try {
-                        // Counted here it would hold the window up for another wait.
-                        if (busy)
-                            throw DatabaseError::Of(ErrorNumber::RegisterBusyReading, statement);
-                        const QString counted = count ? QString::number(*count) : countOf(statement);
-                        m_status->SetPanelText(1, m_countedCaption + QStringLiteral(", ") + counted);
-                    } catch (const std::exception &e) {
-                        ErrorBoundary::Report(
-                            m_state, e, QStringLiteral("frmStart.OpenTreeViewFolder"),
-                            {.lastQuery = statement,
-                             .notShown = QStringLiteral("the number of the folder's parcels")});
-                    }
-                });
+            m_counter->Start(connection, statement,
+                             [this, connection, statement](std::optional<qlonglong> count,
+                                                           const std::optional<DatabaseError> &failure) {
+                                 if (m_state.adoConnection != connection || !m_status)
+                                     return;
+                                 if (count)
+                                     m_status->SetPanelText(1, m_countedCaption + QStringLiteral(", ") +
+                                                                   QString::number(*count));
+                                 else if (failure && !failure->MetTheRegister())
+                                     ErrorBoundary::Report(
+                                         m_state, *failure, QStringLiteral("frmStart.OpenTreeViewFolder"),
+                                         {.lastQuery = statement,
+                                          .notShown = QStringLiteral("the number of the folder's parcels")});
+                             });
         },
         Qt::QueuedConnection);
 }
@@ -263,7 +263,8 @@ void CardGrid::RecountOpenedFolder()
     const QString count = FolderStatements(m_state, m_mapSelection).Count(m_countedKey);
     // The root's count reads a whole index: it follows, as when it opened.
     if (CardFolderKey::KindOf(m_countedKey) == CardFolderKey::Kind::Root &&
-        !TransactionGuard::IsOpenOn(m_state.adoConnection)) {
+        !TransactionGuard::IsOpenOn(m_state.adoConnection) &&
+        BackgroundCount::Beside(m_state.adoConnection)) {
         m_status->SetPanelText(1, m_countedCaption);
         countLater(count);
         return;

@@ -472,9 +472,11 @@ void ParcelGridModel::readIndicators()
                 };
                 if (historyBeside)
                     mark(*historyBeside);
-                else if (m_historyBeside->MetBusyRegister())
-                    // Read here it would hold the window up for another wait.
-                    throw DatabaseError::Of(ErrorNumber::RegisterBusyReading, QString());
+                else if (const std::optional<DatabaseError> &failure = m_historyBeside->Failure())
+                    // Told as its own connection met it, in the event that
+                    // read the rows: read here again it would only wait or
+                    // fail once more.
+                    throw *failure;
                 else
                     mark(parcelsWithHistory());
             } catch (const std::exception &e) {

@@ -2,6 +2,7 @@
 
 #include "parcels/LinkedSqlite.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/StatementFailure.h"
 
 #include <QCoreApplication>
 #include <QSqlDriver>
@@ -205,7 +206,7 @@ void ParcelRowStore::Read(QSqlQuery &query, int expectedRows)
     // A statement that fails part-way gives no folder, not the rows before.
     if (failed.isValid()) {
         Clear();
-        throw DatabaseError::FromSqlError(failed, QString(), query.driver());
+        throw StatementFailure::Of(failed, QString(), query.driver());
     }
     for (Column &column : m_columns) {
         column.nulls.resize(m_rows);

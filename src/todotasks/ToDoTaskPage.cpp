@@ -6,7 +6,6 @@
 #include "base/services/TaskCommitServices.h"
 #include "platform/db/BackgroundCount.h"
 #include "platform/db/DatabaseError.h"
-#include "platform/db/LostConnection.h"
 #include "platform/ui/TabControl.h"
 #include "platform/db/TransactionGuard.h"
 #include "todotasks/TaskViewerCommands.h"
@@ -129,7 +128,8 @@ void ToDoTaskPage::UpdateTaskTabCaption(QString &sql)
         // at once and its count follows from a connection of its own, but
         // not while this connection holds work the other cannot see.
         const bool cheap = TaskViewerFilter::Limited(entry) && prefix.isEmpty();
-        if (!cheap && !TransactionGuard::IsOpenOn(m_state.adoConnection)) {
+        if (!cheap && !TransactionGuard::IsOpenOn(m_state.adoConnection) &&
+            BackgroundCount::Beside(m_state.adoConnection)) {
             // Each new caption lays the tab control out and paints it whole
             // again: the former count stays while the new one is likely to
             // come with the rows (before the window paints them).
@@ -158,34 +158,29 @@ void ToDoTaskPage::setTaskCaption(const QString &count)
     QCoreApplication::sendPostedEvents(m_controls.tabToC, QEvent::LayoutRequest);
 }
 
-// Shows the count once it comes; a count that could not be made there is
-// made here, unless the register was busy there.
+// Shows the count once it comes. A count that failed beside the window is
+// judged by what its own connection met: what the register met there (an
+// outage, a busy register, a file that refuses) comes with no click of the
+// clerk's and shows no box; the caption shows no count (the one it showed
+// was another choice's) and the clerk's next click, which meets the same
+// register, tells it. Another failure is told as the count met it.
 void ToDoTaskPage::countLater(const QString &countSql)
 {
     const QString connection = m_state.adoConnection;
     const QPointer<TabControl> tabs = m_controls.tabToC;
-    m_counter->Start(
-        connection, countSql, [this, connection, countSql, tabs](std::optional<qlonglong> count, bool busy) {
-            m_countWait->stop();
-            // Another project, or a window whose page is gone.
-            if (m_state.adoConnection != connection || !tabs)
-                return;
-            // Failed there with the register's server out of reach: counted
-            // here it would only tell so again, with no click of the clerk's.
-            // The next click counts again.
-            if (!count && !busy && LostConnection::IsLost(QSqlDatabase::database(connection, false)))
-                return;
-            try {
-                // Counted here it would hold the window up for another wait.
-                if (busy)
-                    throw DatabaseError::Of(ErrorNumber::RegisterBusyReading, countSql);
-                setTaskCaption(QString::number(count ? *count : TaskViewerFilter::Count(m_state, countSql)));
-            } catch (const std::exception &e) {
-                ErrorBoundary::Report(
-                    m_state, e, QStringLiteral("frmStart.UpdateTaskTabCaption"),
-                    {.lastQuery = countSql, .notShown = QStringLiteral("the number of tasks")});
-            }
-        });
+    m_counter->Start(connection, countSql,
+                     [this, connection, countSql, tabs](std::optional<qlonglong> count,
+                                                        const std::optional<DatabaseError> &failure) {
+                         m_countWait->stop();
+                         // Another project, or a window whose page is gone.
+                         if (m_state.adoConnection != connection || !tabs)
+                             return;
+                         setTaskCaption(count ? QString::number(*count) : QString());
+                         if (!count && failure && !failure->MetTheRegister())
+                             ErrorBoundary::Report(
+                                 m_state, *failure, QStringLiteral("frmStart.UpdateTaskTabCaption"),
+                                 {.lastQuery = countSql, .notShown = QStringLiteral("the number of tasks")});
+                     });
 }
 
 bool ToDoTaskPage::TaskCountPending() const

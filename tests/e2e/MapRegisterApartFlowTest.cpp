@@ -11,7 +11,12 @@
 // - the map's answer comes while a box of another event stands (an outage,
 //   a busy register, a plain message): it is told all the same, in a box of
 //   its own, and once.
+// Where the window counts beside it (the task tab's count, the folder's),
+// each case is run with the counts held until the map's answer was handled,
+// and let go before it: the clerk sees the same boxes either way.
 
+#include "DamagedTable.h"
+#include "HoldEvenReads.h"
 #include "LockWaitSetting.h"
 #include "MainWindowFlow.h"
 #include "OtherProgramHold.h"
@@ -19,6 +24,7 @@
 #include "ServerProxy.h"
 
 #include "maplink/MapLink.h"
+#include "platform/db/BackgroundCount.h"
 #include "maplink/MapLinkService.h"
 #include "platform/linking/MapReplyStatus.h"
 #include "platform/system/ErrorNumbers.h"
@@ -41,6 +47,15 @@ std::string registerName(const ::testing::TestParamInfo<Register> &info)
     return info.param == Register::SQLite       ? "SQLite"
            : info.param == Register::PostgreSQL ? "PostgreSQL"
                                                 : "OdbcPostgreSQL";
+}
+
+// When the counts made beside the window are let run: before what the clerk
+// meets next (the map's answer, a click) is handled, or after it.
+enum class Counts { First, Last };
+const Counts kCountOrders[] = {Counts::First, Counts::Last};
+const char *countsName(Counts c)
+{
+    return c == Counts::First ? "counts first" : "counts last";
 }
 
 // A command through the window, and what it asks the map when it does.
@@ -215,6 +230,25 @@ protected:
         hold = std::make_unique<OtherProgramHold>(m_direct, !server(), statements);
         ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
     }
+    // Another program holds the whole register, reads too.
+    void holdEvenReads()
+    {
+        if (server()) {
+            // Every table of the sample's schema, read beside the program.
+            const QString schema = sample->Table("PARCELS").section('.', 0, -2);
+            QSqlQuery q(QSqlDatabase::database(m_direct, false));
+            ASSERT_TRUE(q.exec("SELECT tablename FROM pg_tables WHERE schemaname = '" + schema + "'"));
+            QStringList tables;
+            while (q.next())
+                tables << '"' + schema + "\".\"" + q.value(0).toString() + '"';
+            hold = std::make_unique<OtherProgramHold>(
+                m_direct, false,
+                QStringList{"LOCK TABLE " + tables.join(", ") + " IN ACCESS EXCLUSIVE MODE"});
+        } else {
+            hold = HoldEvenReads(*sample, m_direct);
+        }
+        ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
+    }
     // What cannot keep the answer: read-only on SQLite, the server away on
     // a server.
     void cannotKeep()
@@ -336,6 +370,14 @@ protected:
         return heard;
     }
     QString everything() const { return prompter.texts().join("\n---\n"); }
+    // Lets the counts held beside the window run and waits until the
+    // window has handled their answers.
+    void countsRun(BackgroundCount::Hold &counts)
+    {
+        counts.Release();
+        EXPECT_TRUE(ListenerHarness::WaitFor([&] { return !window->ReadsPending(); }));
+        QCoreApplication::processEvents();
+    }
     // The window's reads have ended and what the map said since is handled.
     void settle()
     {
@@ -416,72 +458,81 @@ TEST_P(MapRegisterFlow, WhereTheMapActedAndTheRegisterRefusesOneBoxSaysWhatTheMa
 {
     const LockWaitSetting wait(1);
     for (Refusal refusal : {Refusal::CannotKeepFoundAtTheWrite, Refusal::Busy}) {
-        for (const auto &k : kCommands) {
-            if (!*k.mapWord || (refusal == Refusal::Busy && k.command == Command::LinkRun))
-                continue;
-            SCOPED_TRACE(std::string(k.name) + (refusal == Refusal::Busy ? " busy" : " at the write"));
-            open();
-            ASSERT_FALSE(HasFatalFailure());
-            const QStringList before = dump();
-            const QString word = QString(k.mapWord) + "|";
-            // Once the map has taken the command in, before it answers.
-            bool struck = false;
-            const auto received = QObject::connect(&harness.listener(), &MapListener::commandReceived,
-                                                   window.get(), [&](const QString &logged) {
-                                                       if (struck || !logged.startsWith(word))
-                                                           return;
-                                                       struck = true;
-                                                       if (refusal == Refusal::Busy)
-                                                           holdLots({Lot1, Lot5, Lot6});
-                                                       else
-                                                           cannotKeep();
-                                                   });
-            run(k.command);
-            const auto done = qScopeGuard([&] { QObject::disconnect(received); });
-            ASSERT_FALSE(HasFatalFailure());
-            // The map command's own answer has been handled.
-            ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !told().isEmpty(); }))
-                << everything().toStdString() << "\nheard: " << harness.Heard().join(" ").toStdString()
-                << " lot1 " << parcel(Lot1).toStdString() << " struck " << struck;
-            QTest::qWait(200);
-            const QStringList boxes = told();
-            EXPECT_EQ(boxes.size(), 1) << everything().toStdString();
-            switch (k.command) {
-            case Command::Retire:
-                EXPECT_TRUE(boxes[0].contains(
-                    "These parcels were retired on the map but stay active here:\r\n" + Lot1))
-                    << boxes[0].toStdString();
-                EXPECT_FALSE(harness->Map().IsLinked(id(Lot1)));
-                break;
-            case Command::Link:
-                EXPECT_TRUE(boxes[0].contains(linkedOnMap({Lot5}))) << boxes[0].toStdString();
-                break;
-            case Command::LinkRun:
-                EXPECT_TRUE(boxes[0].contains(linkedOnMap({Lot5}))) << boxes[0].toStdString();
-                EXPECT_TRUE(boxes[0].contains("Linking stopped, so these parcels were not sent to the map: " +
-                                              Lot6 + ", " + Lot9 + "."))
-                    << boxes[0].toStdString();
-                EXPECT_EQ(harness.Heard().filter("LINK|").size(), 1)
-                    << harness.Heard().join("\n").toStdString();
-                EXPECT_FALSE(harness->Map().IsLinked(id(Lot6)));
-                break;
-            case Command::Snake:
-                EXPECT_TRUE(boxes[0].contains(linkedOnMap({Lot5, Lot6}))) << boxes[0].toStdString();
-                break;
-            case Command::Remove:
-                EXPECT_TRUE(boxes[0].contains(unlinkedOnMap(Lot1))) << boxes[0].toStdString();
-                EXPECT_FALSE(harness->Map().IsLinked(id(Lot1)));
-                break;
-            default:
-                break;
+        for (const auto &k : kCommands)
+            for (Counts order : kCountOrders) {
+                if (!*k.mapWord || (refusal == Refusal::Busy && k.command == Command::LinkRun))
+                    continue;
+                SCOPED_TRACE(std::string(k.name) + (refusal == Refusal::Busy ? " busy" : " at the write"));
+                SCOPED_TRACE(countsName(order));
+                open();
+                ASSERT_FALSE(HasFatalFailure());
+                const QStringList before = dump();
+                BackgroundCount::Hold counts;
+                const QString word = QString(k.mapWord) + "|";
+                // Once the map has taken the command in, before it answers.
+                bool struck = false;
+                const auto received = QObject::connect(&harness.listener(), &MapListener::commandReceived,
+                                                       window.get(), [&](const QString &logged) {
+                                                           if (struck || !logged.startsWith(word))
+                                                               return;
+                                                           struck = true;
+                                                           if (refusal == Refusal::Busy)
+                                                               holdLots({Lot1, Lot5, Lot6});
+                                                           else
+                                                               cannotKeep();
+                                                           // Before the map answers.
+                                                           if (order == Counts::First)
+                                                               countsRun(counts);
+                                                       });
+                run(k.command);
+                const auto done = qScopeGuard([&] { QObject::disconnect(received); });
+                ASSERT_FALSE(HasFatalFailure());
+                // The map command's own answer has been handled.
+                ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !told().isEmpty(); }))
+                    << everything().toStdString() << "\nheard: " << harness.Heard().join(" ").toStdString()
+                    << " lot1 " << parcel(Lot1).toStdString() << " struck " << struck;
+                countsRun(counts);
+                QTest::qWait(200);
+                const QStringList boxes = told();
+                EXPECT_EQ(boxes.size(), 1) << everything().toStdString();
+                switch (k.command) {
+                case Command::Retire:
+                    EXPECT_TRUE(boxes[0].contains(
+                        "These parcels were retired on the map but stay active here:\r\n" + Lot1))
+                        << boxes[0].toStdString();
+                    EXPECT_FALSE(harness->Map().IsLinked(id(Lot1)));
+                    break;
+                case Command::Link:
+                    EXPECT_TRUE(boxes[0].contains(linkedOnMap({Lot5}))) << boxes[0].toStdString();
+                    break;
+                case Command::LinkRun:
+                    EXPECT_TRUE(boxes[0].contains(linkedOnMap({Lot5}))) << boxes[0].toStdString();
+                    EXPECT_TRUE(boxes[0].contains(
+                        "Linking stopped, so these parcels were not sent to the map: " + Lot6 + ", " + Lot9 +
+                        "."))
+                        << boxes[0].toStdString();
+                    EXPECT_EQ(harness.Heard().filter("LINK|").size(), 1)
+                        << harness.Heard().join("\n").toStdString();
+                    EXPECT_FALSE(harness->Map().IsLinked(id(Lot6)));
+                    break;
+                case Command::Snake:
+                    EXPECT_TRUE(boxes[0].contains(linkedOnMap({Lot5, Lot6}))) << boxes[0].toStdString();
+                    break;
+                case Command::Remove:
+                    EXPECT_TRUE(boxes[0].contains(unlinkedOnMap(Lot1))) << boxes[0].toStdString();
+                    EXPECT_FALSE(harness->Map().IsLinked(id(Lot1)));
+                    break;
+                default:
+                    break;
+                }
+                if (k.command == Command::Link || k.command == Command::LinkRun ||
+                    k.command == Command::Snake) {
+                    EXPECT_TRUE(harness->Map().IsLinked(id(Lot5)));
+                }
+                hold.reset();
+                serverBack();
+                EXPECT_EQ(ChangedRows(before, dump()), QStringList{}) << "the register holds nothing of it";
             }
-            if (k.command == Command::Link || k.command == Command::LinkRun || k.command == Command::Snake) {
-                EXPECT_TRUE(harness->Map().IsLinked(id(Lot5)));
-            }
-            hold.reset();
-            serverBack();
-            EXPECT_EQ(ChangedRows(before, dump()), QStringList{}) << "the register holds nothing of it";
-        }
     }
 }
 
@@ -499,61 +550,72 @@ enum class Standing { Outage, Busy, PlainMessage };
 TEST_P(MapRegisterFlow, AMapAnswerThatComesWhileAnotherBoxStandsIsToldInItsOwnBox)
 {
     const LockWaitSetting wait(1);
-    for (Standing standing : {Standing::Outage, Standing::Busy, Standing::PlainMessage}) {
-        if (standing == Standing::Outage && !server())
-            continue;
-        SCOPED_TRACE(standing == Standing::Outage ? "outage" : standing == Standing::Busy ? "busy" : "plain");
-        open();
-        ASSERT_FALSE(HasFatalFailure());
-        const QStringList before = dump();
-        harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
-        run(Command::Link);
-        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }))
-            << harness.Heard().join("\n").toStdString();
-        harness->Answers().ClearScripts();
-        ASSERT_EQ(told(), QStringList{});
-        // The answer comes while the first box of the click stands.
-        bool answered = false;
-        prompter.whileShown = [&](const ScriptedPrompter::Shown &) {
-            if (std::exchange(answered, true))
-                return;
-            harness->CatchUp();
-            EXPECT_TRUE(ListenerHarness::WaitFor(
-                [&] { return st->linkingModel->ReplyStatus() == MapReplyStatus::Success; }));
-        };
-        switch (standing) {
-        case Standing::Outage:
-            serverDown();
-            clickNode("~root");
-            break;
-        case Standing::Busy:
-            holdLots({Lot3, Lot5});
+    for (Standing standing : {Standing::Outage, Standing::Busy, Standing::PlainMessage})
+        for (Counts order : kCountOrders) {
+            if (standing == Standing::Outage && !server())
+                continue;
+            SCOPED_TRACE(standing == Standing::Outage ? "outage"
+                         : standing == Standing::Busy ? "busy"
+                                                      : "plain");
+            SCOPED_TRACE(countsName(order));
+            open();
             ASSERT_FALSE(HasFatalFailure());
-            run(Command::UnRetire);
-            break;
-        case Standing::PlainMessage:
-            // Delete Unknown of a linked lot: a plain word, nothing read or
-            // written.
-            selectInBlock({Lot2});
-            cannotKeep();
-            tool("btnDelete");
-            break;
+            const QStringList before = dump();
+            BackgroundCount::Hold counts;
+            harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
+            run(Command::Link);
+            ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }))
+                << harness.Heard().join("\n").toStdString();
+            harness->Answers().ClearScripts();
+            ASSERT_EQ(told(), QStringList{});
+            // The answer comes while the first box of the click stands.
+            bool answered = false;
+            prompter.whileShown = [&](const ScriptedPrompter::Shown &) {
+                if (std::exchange(answered, true))
+                    return;
+                harness->CatchUp();
+                EXPECT_TRUE(ListenerHarness::WaitFor(
+                    [&] { return st->linkingModel->ReplyStatus() == MapReplyStatus::Success; }));
+            };
+            switch (standing) {
+            case Standing::Outage:
+                serverDown();
+                if (order == Counts::First)
+                    countsRun(counts);
+                clickNode("~root");
+                break;
+            case Standing::Busy:
+                holdLots({Lot3, Lot5});
+                ASSERT_FALSE(HasFatalFailure());
+                if (order == Counts::First)
+                    countsRun(counts);
+                run(Command::UnRetire);
+                break;
+            case Standing::PlainMessage:
+                // Delete Unknown of a linked lot: a plain word, nothing read or
+                // written.
+                selectInBlock({Lot2});
+                cannotKeep();
+                if (order == Counts::First)
+                    countsRun(counts);
+                tool("btnDelete");
+                break;
+            }
+            QCoreApplication::processEvents();
+            prompter.whileShown = nullptr;
+            ASSERT_TRUE(answered) << everything().toStdString() << prompter.shown().size();
+            // What counts beside the window has ended too.
+            countsRun(counts);
+            const QStringList boxes = told();
+            EXPECT_EQ(boxes.size(), 2) << everything().toStdString();
+            EXPECT_FALSE(boxes[0].contains(Lot5)) << "the click's own box:\n" << boxes[0].toStdString();
+            EXPECT_TRUE(boxes.size() > 1 && boxes[1].contains(linkedOnMap({Lot5})))
+                << everything().toStdString();
+            EXPECT_TRUE(harness->Map().IsLinked(id(Lot5)));
+            hold.reset();
+            serverBack();
+            EXPECT_EQ(ChangedRows(before, dump()), QStringList{});
         }
-        QCoreApplication::processEvents();
-        prompter.whileShown = nullptr;
-        ASSERT_TRUE(answered) << everything().toStdString() << prompter.shown().size();
-        // What counts beside the window has ended too.
-        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !window->ReadsPending(); }));
-        QCoreApplication::processEvents();
-        const QStringList boxes = told();
-        EXPECT_EQ(boxes.size(), 2) << everything().toStdString();
-        EXPECT_FALSE(boxes[0].contains(Lot5)) << "the click's own box:\n" << boxes[0].toStdString();
-        EXPECT_TRUE(boxes.size() > 1 && boxes[1].contains(linkedOnMap({Lot5}))) << everything().toStdString();
-        EXPECT_TRUE(harness->Map().IsLinked(id(Lot5)));
-        hold.reset();
-        serverBack();
-        EXPECT_EQ(ChangedRows(before, dump()), QStringList{});
-    }
 }
 
 // The map's answer comes during an outage with no click at all: one box,
@@ -562,21 +624,31 @@ TEST_P(MapRegisterFlow, AMapAnswerDuringAnOutageWithNoClickIsOneBox)
 {
     if (!server())
         GTEST_SKIP() << "an outage of a server";
-    harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
-    run(Command::Link);
-    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }));
-    harness->Answers().ClearScripts();
-    serverDown();
-    harness->CatchUp();
-    ASSERT_TRUE(
-        ListenerHarness::WaitFor([&] { return st->linkingModel->ReplyStatus() == MapReplyStatus::Success; }));
-    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !window->ReadsPending(); }));
-    QTest::qWait(300);
-    QCoreApplication::processEvents();
-    const QStringList boxes = told();
-    ASSERT_EQ(boxes.size(), 1) << everything().toStdString();
-    EXPECT_TRUE(boxes[0].contains(linkedOnMap({Lot5}))) << boxes[0].toStdString();
-    serverBack();
+    for (Counts order : kCountOrders) {
+        SCOPED_TRACE(countsName(order));
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        BackgroundCount::Hold counts;
+        harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
+        run(Command::Link);
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }));
+        harness->Answers().ClearScripts();
+        serverDown();
+        if (order == Counts::First)
+            countsRun(counts);
+        harness->CatchUp();
+        ASSERT_TRUE(ListenerHarness::WaitFor(
+            [&] { return st->linkingModel->ReplyStatus() == MapReplyStatus::Success; }));
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !told().isEmpty(); }))
+            << everything().toStdString();
+        countsRun(counts);
+        QTest::qWait(300);
+        QCoreApplication::processEvents();
+        const QStringList boxes = told();
+        EXPECT_EQ(boxes.size(), 1) << everything().toStdString();
+        EXPECT_TRUE(boxes.value(0).contains(linkedOnMap({Lot5}))) << everything().toStdString();
+        serverBack();
+    }
 }
 
 // Lots 5, 6 and 9 linked by three clicks, every answer held, so that each
@@ -620,23 +692,34 @@ TEST_P(MapRegisterFlow, AnswersHeldPastTheRegisterNameNoSentLotAsUnsent)
 // event, naming the lots to check; the grid read after it adds none.
 TEST_P(MapRegisterFlow, TheMapStartedAgainUnderALinkRunIsOneBox)
 {
-    harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
-    run(Command::LinkRun);
-    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }));
-    harness->Answers().ClearScripts();
-    cannotKeep();
-    ASSERT_FALSE(HasFatalFailure());
-    prompter.clear();
-    harness->Restart();
-    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !told().isEmpty(); }));
-    settle();
-    const QStringList boxes = told();
-    ASSERT_EQ(boxes.size(), 1) << everything().toStdString();
-    EXPECT_TRUE(boxes[0].contains("so linking stopped. Check these parcels on the map and link the ones not "
-                                  "linked again: " +
-                                  Lot5 + ", " + Lot6 + ", " + Lot9 + "."))
-        << boxes[0].toStdString();
-    keepsAgain();
+    for (Counts order : kCountOrders) {
+        SCOPED_TRACE(countsName(order));
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        BackgroundCount::Hold counts;
+        harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
+        run(Command::LinkRun);
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }));
+        harness->Answers().ClearScripts();
+        cannotKeep();
+        ASSERT_FALSE(HasFatalFailure());
+        prompter.clear();
+        if (order == Counts::First)
+            countsRun(counts);
+        harness->Restart();
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !told().isEmpty(); }));
+        countsRun(counts);
+        settle();
+        const QStringList boxes = told();
+        EXPECT_EQ(boxes.size(), 1) << everything().toStdString();
+        EXPECT_TRUE(
+            boxes.value(0).contains("so linking stopped. Check these parcels on the map and link the ones "
+                                    "not linked again: " +
+                                    Lot5 + ", " + Lot6 + ", " + Lot9 + "."))
+            << everything().toStdString();
+        keepsAgain();
+        ASSERT_FALSE(HasFatalFailure());
+    }
 }
 
 // The map takes the command in and never answers; the register becomes
@@ -676,6 +759,114 @@ TEST_P(MapRegisterFlow, AMapThatNeverAnswersIsToldByTheLotsNumbers)
         EXPECT_TRUE(all.contains(MapLink::NotAnsweredText(c.asked, {Lot1}))) << all.toStdString();
         keepsAgain();
     }
+}
+
+namespace {
+
+// What the clerk did while the register was in trouble.
+enum class Trigger { MapAnswer, FolderClick, Refresh, NoClick };
+// The register's trouble, met by the window and by the count beside it.
+enum class Trouble { ServerStopped, HeldByAnotherProgram, FileRefuses };
+
+const char *triggerName(Trigger t)
+{
+    switch (t) {
+    case Trigger::MapAnswer:
+        return "map answer";
+    case Trigger::FolderClick:
+        return "folder click";
+    case Trigger::Refresh:
+        return "Refresh";
+    case Trigger::NoClick:
+        return "no click";
+    }
+    return "";
+}
+const char *troubleName(Trouble t)
+{
+    return t == Trouble::ServerStopped          ? "server stopped"
+           : t == Trouble::HeldByAnotherProgram ? "held by another program"
+                                                : "file that refuses";
+}
+
+} // namespace
+
+// The task tab's count, made beside the window after a folder click (or the
+// click that chose the lot a held Link answer is for), meets the register's
+// trouble, and is let run before or after what the clerk does next: the
+// map's answer, a folder click, Refresh, or nothing at all. The clerk sees
+// one box for what was done (the map's with what the map shows), and none
+// without a click; the count beside the window tells nothing itself.
+TEST_P(MapRegisterFlow, WhatTheCountBesideTheWindowMeetsIsToldOnceByWhatTheClerkDid)
+{
+    const LockWaitSetting wait(1);
+    const QList<Trouble> troubles = server() ? QList{Trouble::ServerStopped, Trouble::HeldByAnotherProgram}
+                                             : QList{Trouble::HeldByAnotherProgram, Trouble::FileRefuses};
+    for (Trouble trouble : troubles)
+        for (Trigger trigger : {Trigger::MapAnswer, Trigger::FolderClick, Trigger::Refresh, Trigger::NoClick})
+            for (Counts order : kCountOrders) {
+                SCOPED_TRACE(std::string(troubleName(trouble)) + ", " + triggerName(trigger) + ", " +
+                             countsName(order));
+                open();
+                ASSERT_FALSE(HasFatalFailure());
+                BackgroundCount::Hold counts;
+                if (trigger == Trigger::MapAnswer) {
+                    harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
+                    run(Command::Link);
+                    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }));
+                    harness->Answers().ClearScripts();
+                } else {
+                    selectInBlock({Lot1});
+                    QCoreApplication::processEvents();
+                }
+                ASSERT_TRUE(window->ReadsPending()) << "no count beside the window";
+                prompter.clear();
+                switch (trouble) {
+                case Trouble::ServerStopped:
+                    serverDown();
+                    break;
+                case Trouble::HeldByAnotherProgram:
+                    holdEvenReads();
+                    break;
+                case Trouble::FileRefuses:
+                    for (const char *table : {"Tasks", "Transactions", "PARCELS"})
+                        damageTable(sample->FilePath(), table);
+                    break;
+                }
+                ASSERT_FALSE(HasFatalFailure());
+                if (order == Counts::First)
+                    countsRun(counts);
+                switch (trigger) {
+                case Trigger::MapAnswer:
+                    harness->CatchUp();
+                    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !told().isEmpty(); }))
+                        << everything().toStdString();
+                    break;
+                case Trigger::FolderClick:
+                    clickNode("C0104002");
+                    break;
+                case Trigger::Refresh:
+                    tool("btnRefresh");
+                    break;
+                case Trigger::NoClick:
+                    break;
+                }
+                QCoreApplication::processEvents();
+                countsRun(counts);
+                QTest::qWait(100);
+                QCoreApplication::processEvents();
+                const QStringList boxes = told();
+                EXPECT_EQ(boxes.size(), trigger == Trigger::NoClick ? 0 : 1) << everything().toStdString();
+                for (const QString &box : boxes)
+                    EXPECT_FALSE(box.contains("UpdateTaskTabCaption") || box.contains("number of tasks"))
+                        << "the count told it:\n"
+                        << box.toStdString();
+                if (trigger == Trigger::MapAnswer) {
+                    EXPECT_TRUE(boxes.value(0).contains(linkedOnMap({Lot5}))) << everything().toStdString();
+                }
+                hold.reset();
+                serverBack();
+            }
 }
 
 INSTANTIATE_TEST_SUITE_P(Registers, MapRegisterFlow,

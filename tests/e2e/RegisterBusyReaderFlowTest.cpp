@@ -166,10 +166,11 @@ TEST_P(RegisterBusyReader, TheClickAfterARefusalWaitsTheWholeWaitAgain)
 }
 
 // Another program holds the tasks alone (PostgreSQL): the folder's rows are
-// read, the task viewer's count, made on a connection of its own, is not. It
-// is told, and not made again on the window's thread, which would hold the
-// window up for a second wait.
-TEST_P(RegisterBusyReader, ACountMadeBesideTheWindowThatMeetsAHoldIsToldWithoutASecondWait)
+// read, the task viewer's count, made on a connection of its own, is not. Its
+// answer comes after the click, with no click of the clerk's: it shows no
+// box, the caption shows no count, and it is not made again on the window's
+// thread, which would hold the window up for a second wait.
+TEST_P(RegisterBusyReader, ACountMadeBesideTheWindowThatMeetsAHoldIsNotToldNorMadeAgain)
 {
     if (oneWriter())
         GTEST_SKIP() << "a SQLite register is held whole";
@@ -181,8 +182,6 @@ TEST_P(RegisterBusyReader, ACountMadeBesideTheWindowThatMeetsAHoldIsToldWithoutA
         state.adoConnection, false,
         QStringList{"LOCK TABLE " + quotedTable("Tasks") + " IN ACCESS EXCLUSIVE MODE"});
     ASSERT_TRUE(hold->Held()) << hold->error.toStdString();
-    // The click's counts run one after the other on the count's connection,
-    // each giving up after the wait: the hold stands until the clerk is told.
     std::atomic<int> countsOnTheWindow{0};
     const auto windowThread = std::this_thread::get_id();
     ProjectSql::SetStatementHook([&countsOnTheWindow, windowThread](const QString &sql) {
@@ -191,14 +190,14 @@ TEST_P(RegisterBusyReader, ACountMadeBesideTheWindowThatMeetsAHoldIsToldWithoutA
     });
     clickFolder("C0104002");
     EXPECT_TRUE(pinsShown().value(0).startsWith("0104002")) << pinsShown().join(",").toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !busyBoxes().isEmpty(); }, HangGuardMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->ReadsPending(); }, HangGuardMs));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(hold->Held());
     hold->End();
     ProjectSql::SetStatementHook(nullptr);
     EXPECT_EQ(countsOnTheWindow, 0) << "the count was made again on the window's thread";
-    ASSERT_EQ(busyBoxes().size(), 1) << everything().toStdString();
-    EXPECT_TRUE(busyBoxes()[0].contains("the number of tasks could not be shown"))
-        << everything().toStdString();
+    EXPECT_EQ(busyBoxes(), QStringList{}) << everything().toStdString();
+    EXPECT_EQ(control<TabControl>("tabToC")->TabCaption(1), "&Task Viewer");
     expectSettled();
 }
 

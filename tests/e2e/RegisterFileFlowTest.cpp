@@ -21,6 +21,7 @@
 
 #include "ClerkNotSuperuser.h"
 #include "CutShortSave.h"
+#include "DamagedTable.h"
 #include "FileConnection.h"
 #include "LockWaitSetting.h"
 #include "MainWindowFlow.h"
@@ -137,29 +138,6 @@ const QString kDamagedText =
     "The register's file is damaged or is not a register, so it could not be read. Nothing "
     "was changed in it. Please close the program and put the register's latest backup in "
     "its place before going on.";
-
-// Damages the table's first page in the register file as a failing disk
-// would, and counts the change as another program's write does, so that a
-// program holding the file reads it again.
-void damageTable(const QString &path, const QString &table)
-{
-    int page = 0, pageSize = 0;
-    {
-        FileConnection own(path);
-        page = own.text("SELECT rootpage FROM sqlite_master WHERE name = '" + table + "'").toInt();
-        pageSize = own.text("PRAGMA page_size").toInt();
-    }
-    ASSERT_GT(page, 1);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.seek(qint64(page - 1) * pageSize));
-    file.write(QByteArray(64, '\x7f'));
-    ASSERT_TRUE(file.seek(24));
-    QByteArray counter = file.read(4);
-    counter[3] = char(counter[3] + 1);
-    ASSERT_TRUE(file.seek(24));
-    file.write(counter);
-}
 
 } // namespace
 

@@ -207,12 +207,15 @@ TEST_P(CardGridTest, AFoldersHistoryIsReadBesideItsRowsWhereACopyOfTheConnection
         bool inTransaction;
         const char *statement;
         int askedHere;
+        // What the click tells; empty: nothing.
+        const char *told;
     } cases[] = {
-        {"beside the rows", false, "", 0},
+        {"beside the rows", false, "", 0, ""},
         // A copy would not see the transaction's changes.
-        {"a transaction open", true, "", 1},
-        // The copy's failure is not the clerk's: the statement runs again here.
-        {"failing on the copy", false, "SELECT nothing FROM nowhere", 1},
+        {"a transaction open", true, "", 1, ""},
+        // The copy's failure is told as the copy met it, in the click that
+        // read the rows; it is not read again here.
+        {"failing on the copy", false, "SELECT nothing FROM nowhere", 0, "frmStart.dgCards_FetchCellStyle"},
     };
     const QSet<long> withHistory = GenealogyQueries::FolderParcelsWithGenealogy(f->state, "0104001");
     ASSERT_FALSE(withHistory.isEmpty());
@@ -230,13 +233,21 @@ TEST_P(CardGridTest, AFoldersHistoryIsReadBesideItsRowsWhereACopyOfTheConnection
         f->grid->OpenTreeViewFolder(folder, QString(), -1);
         ASSERT_GT(f->Rows(), 1);
         EXPECT_EQ(services.askedHere, c.askedHere);
+        const QStringList texts = f->prompter.texts();
+        f->prompter.clear();
+        if (*c.told) {
+            ASSERT_EQ(texts.size(), 1) << qPrintable(texts.join("\n"));
+            EXPECT_TRUE(texts[0].contains(c.told) && texts[0].contains("SELECT nothing FROM nowhere"))
+                << qPrintable(texts[0]);
+            continue;
+        }
         for (const QString &pin : f->Column("PIN")) {
             const QVariant picture = f->dgCards->model()->index(row(pin), 0).data(Qt::DecorationRole);
             EXPECT_EQ(picture.value<QIcon>().pixmap(16).toImage(),
                       ImageList::Picture(withHistory.contains(id(pin)) ? "check" : "delete").toImage())
                 << qPrintable(pin);
         }
-        EXPECT_TRUE(f->prompter.texts().isEmpty()) << qPrintable(f->prompter.texts().join("\n"));
+        EXPECT_TRUE(texts.isEmpty()) << qPrintable(texts.join("\n"));
     }
 }
 

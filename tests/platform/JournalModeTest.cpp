@@ -412,7 +412,7 @@ protected:
                      counted = q.next() ? q.value(0).toString() : QString();
                      return !counted.isEmpty();
                  });
-        return copy.MetBusyRegister() ? std::string() : counted.toStdString();
+        return copy.Failure() ? std::string() : counted.toStdString();
     }
 };
 

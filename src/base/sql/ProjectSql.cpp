@@ -17,6 +17,8 @@
 #include "platform/db/QueryRows.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlTokenizer.h"
+#include "platform/db/StatementFailure.h"
+#include "platform/db/ThreadConnection.h"
 #include "platform/db/TransactionGuard.h"
 
 #include <QDateTime>
@@ -181,12 +183,8 @@ bool ProjectSql::StartBeside(BackgroundIds &reader, const QString &convertedSql)
         TransactionGuard::IsOpenOn(db.connectionName()))
         return false;
     const QString driver = db.driverName();
-    const QString name = db.databaseName();
-    // An in-memory SQLite database is the connection's own: a copy would open another.
-    const bool copiedFile = driver == QLatin1String("QSQLITE") && !name.isEmpty() &&
-                            !name.contains(QLatin1String(":memory:")) &&
-                            !name.contains(QLatin1String("mode=memory"));
-    if (!copiedFile && driver != QLatin1String("QPSQL"))
+    if ((driver != QLatin1String("QSQLITE") && driver != QLatin1String("QPSQL")) ||
+        !ThreadConnection::SeesTheSame(db.connectionName()))
         return false;
     if (const StatementRecorder &recorder = statementRecorder())
         recorder(convertedSql, {});
@@ -228,7 +226,7 @@ RegisterStep ProjectSql::step(const QSqlQuery &query) const
 
 void ProjectSql::fail(const QSqlQuery &query, const QString &sql) const
 {
-    fail(query, sql, DatabaseError::OfQuery(query, sql));
+    fail(query, sql, StatementFailure::Of(query, sql));
 }
 
 void ProjectSql::fail(const QSqlQuery &query, const QString &sql, const DatabaseError &error) const
@@ -386,7 +384,7 @@ void ProjectSql::Execute(QSqlQuery &query, const QString &convertedSql, const QV
     beforeStatement(convertedSql, values);
     if (run(query, convertedSql, values))
         return TransactionGuard::Ran(query.driver());
-    DatabaseError error = DatabaseError::OfQuery(query, convertedSql);
+    DatabaseError error = StatementFailure::Of(query, convertedSql);
     // An ODBC driver manager that pools connections may hand the new
     // connection an idle one the same server restart ended: it is opened
     // once more.
@@ -394,7 +392,7 @@ void ProjectSql::Execute(QSqlQuery &query, const QString &convertedSql, const QV
     for (int i = 0; i < tries && readAgain(kept, query, convertedSql, error); ++i) {
         if (run(query, convertedSql, values))
             return TransactionGuard::Ran(query.driver());
-        error = DatabaseError::OfQuery(query, convertedSql);
+        error = StatementFailure::Of(query, convertedSql);
     }
     fail(query, convertedSql, error);
 }
@@ -440,7 +438,7 @@ void ProjectSql::Rerun(QSqlQuery &query, const QVariantList &values) const
     };
     if (rerun())
         return TransactionGuard::Ran(query.driver());
-    const DatabaseError error = DatabaseError::OfQuery(query, sql);
+    const DatabaseError error = StatementFailure::Of(query, sql);
     if (readAgain(kept, query, sql, error)) {
         Prepare(query, sql);
         if (rerun())

@@ -20,7 +20,7 @@ BackgroundIds::~BackgroundIds()
 void BackgroundIds::Start(const QString &connectionName, const QString &statement)
 {
     Take();
-    auto promise = std::make_shared<std::promise<std::pair<std::optional<QSet<qlonglong>>, bool>>>();
+    auto promise = std::make_shared<std::promise<Answer>>();
     m_answer = promise->get_future();
     m_thread->Post([settings = ThreadConnection::Settings::Of(connectionName), statement,
                     promise](ThreadConnection &connection) {
@@ -35,17 +35,16 @@ void BackgroundIds::Start(const QString &connectionName, const QString &statemen
             }
             return query.lastError().type() == QSqlError::NoError;
         });
-        promise->set_value(
-            {read ? std::optional(std::move(ids)) : std::nullopt, connection.MetBusyRegister()});
+        promise->set_value({read ? std::optional(std::move(ids)) : std::nullopt, connection.Failure()});
     });
 }
 
 std::optional<QSet<qlonglong>> BackgroundIds::Take()
 {
-    m_metBusy = false;
+    m_failure.reset();
     if (!m_answer.valid())
         return std::nullopt;
-    auto [ids, busy] = m_answer.get();
-    m_metBusy = busy;
+    auto [ids, failure] = m_answer.get();
+    m_failure = std::move(failure);
     return ids;
 }

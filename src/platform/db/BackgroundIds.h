@@ -8,6 +8,8 @@
 // read; the object waits for the read under way and closes the copy when it
 // is destroyed.
 
+#include "platform/db/DatabaseError.h"
+
 #include <QSet>
 #include <QString>
 
@@ -30,13 +32,14 @@ public:
     // Waits for the read started last: its ids, or nothing when it failed or
     // none was started.
     std::optional<QSet<qlonglong>> Take();
-    // True when the read Take gave nothing for gave up because another
-    // program held the register past the lock wait: read again, it would
-    // wait as long once more.
-    bool MetBusyRegister() const { return m_metBusy; }
+    // Why the read Take gave nothing for failed, as its own connection met
+    // it (ThreadConnection::Failure); nothing when none was started or it
+    // did not fail.
+    const std::optional<DatabaseError> &Failure() const { return m_failure; }
 
 private:
+    using Answer = std::pair<std::optional<QSet<qlonglong>>, std::optional<DatabaseError>>;
     std::unique_ptr<ConnectionThread> m_thread;
-    std::future<std::pair<std::optional<QSet<qlonglong>>, bool>> m_answer;
-    bool m_metBusy = false;
+    std::future<Answer> m_answer;
+    std::optional<DatabaseError> m_failure;
 };

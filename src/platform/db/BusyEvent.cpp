@@ -1,9 +1,9 @@
 #include "platform/db/BusyEvent.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/DriverMarks.h"
 #include "platform/db/HandledEvent.h"
 #include "platform/db/LockWait.h"
-#include "platform/db/TransactionGuard.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -74,7 +74,7 @@ bool BusyEvent::FirstReport()
 bool BusyEvent::Shorten(QSqlDatabase &db)
 {
     Mark &m = mark();
-    if (!m.met || !onMainThread() || !db.isOpen() || TransactionGuard::IsOpenOn(db.connectionName()))
+    if (!m.met || !onMainThread() || !db.isOpen() || DriverMarks::TransactionOpen(db.driver()))
         return true;
     if (LockWait::FixedWhileOpen(db))
         return false;

@@ -1,11 +1,8 @@
 #include "platform/db/DatabaseError.h"
 
-#include "platform/db/BusyEvent.h"
-#include "platform/db/LostConnection.h"
+#include "platform/db/DriverMarks.h"
 #include "platform/db/OdbcDriverManager.h"
 #include "platform/db/SqlTokenizer.h"
-#include "platform/db/TransactionGuard.h"
-#include "platform/db/UnchangingFile.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -128,26 +125,23 @@ DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString 
     if (IsClash(error, driver, sqlState))
         return Of(ErrorNumber::ChangedAtTheSameMoment, lastQuery);
     if (IsBusy(error, driver, sqlState)) {
-        BusyEvent::Met();
         // A read outside the program's transactions changed nothing: the
         // clerk is told what could not be shown, not that nothing was saved.
         const bool reading =
-            !lastQuery.isEmpty() && !SqlTokenizer::Writes(lastQuery) && !TransactionGuard::IsOpenOn(driver);
+            !lastQuery.isEmpty() && !SqlTokenizer::Writes(lastQuery) && !DriverMarks::TransactionOpen(driver);
         return Of(reading ? ErrorNumber::RegisterBusyReading : ErrorNumber::RegisterBusy, lastQuery);
     }
-    if (IsLost(error, driver, sqlState)) {
-        LostConnection::Mark(driver);
-        return Of(TransactionGuard::IsOpenOn(driver) ? ErrorNumber::ConnectionLostNothingSaved
-                                                     : ErrorNumber::ConnectionLost,
+    if (IsLost(error, driver, sqlState))
+        return Of(DriverMarks::TransactionOpen(driver) ? ErrorNumber::ConnectionLostNothingSaved
+                                                       : ErrorNumber::ConnectionLost,
                   lastQuery);
-    }
     // A save cut short whose journal this connection cannot roll back:
     // nothing can be read until it is, where the folder may be written.
     // On a connection that may only read (UnchangingFile), a journal beside
     // the file is that save's, whatever fault its look met.
     const int code = sqliteCode(error, driver);
     if (code == SqliteReadOnlyRollback ||
-        ((code & 0xff) == SqliteIoError && UnchangingFile::JournalBeside(driver)))
+        ((code & 0xff) == SqliteIoError && DriverMarks::JournalBeside(driver)))
         return Of(ErrorNumber::InterruptedSaveReadOnly, lastQuery);
     if (IsReadOnly(error, driver))
         return Of(ErrorNumber::RegisterReadOnly, lastQuery);
@@ -167,7 +161,21 @@ bool DatabaseError::HasPlainWords() const
 {
     return MetAnotherTransaction() || IsRegisterFileNumber(Number()) ||
            Number() == ErrorNumber::InterruptedSaveReadOnly ||
-           Number() == ErrorNumber::UnfinishedWriteAhead || LostConnection::IsLostNumber(Number());
+           Number() == ErrorNumber::UnfinishedWriteAhead || IsLostNumber(Number());
+}
+
+bool DatabaseError::IsLostNumber(long number)
+{
+    return number == ErrorNumber::ConnectionLost || number == ErrorNumber::RegisterUnreachable ||
+           number == ErrorNumber::RegisterLoginRefused || number == ErrorNumber::ConnectionLostNothingSaved ||
+           number == ErrorNumber::ConnectionLostAtCommit;
+}
+
+bool DatabaseError::MetTheRegister() const
+{
+    const long n = Number();
+    return IsBusyNumber(n) || IsLostNumber(n) || IsRegisterFileNumber(n) ||
+           n == ErrorNumber::InterruptedSaveReadOnly || n == ErrorNumber::UnfinishedWriteAhead;
 }
 
 bool DatabaseError::IsRegisterFileNumber(long number)

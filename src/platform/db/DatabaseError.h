@@ -32,10 +32,11 @@ public:
     // (IsBusy) ErrorNumber::RegisterBusy, each in plain words; a busy
     // register met by a read outside the program's transactions is
     // ErrorNumber::RegisterBusyReading (nothing was being saved). A lost
-    // connection (IsLost) marks the connection to be opened again at its
-    // next use (LostConnection) and is ErrorNumber::ConnectionLostNothingSaved
-    // inside a guard's transaction (the server rolled it back), else
-    // ErrorNumber::ConnectionLost, each in plain words.
+    // connection (IsLost) is ErrorNumber::ConnectionLostNothingSaved inside
+    // a guard's transaction (the server rolled it back), else
+    // ErrorNumber::ConnectionLost, each in plain words. Building the error
+    // changes nothing: what owns the connection and the event takes it in
+    // (StatementFailure).
     // A write refused on a register that may only be read (IsReadOnly) is
     // ErrorNumber::RegisterReadOnly, a journal of a save cut short that
     // cannot be rolled back there ErrorNumber::InterruptedSaveReadOnly, a
@@ -100,6 +101,14 @@ public:
     // True for the numbers that tell what the register's file refused: it
     // may only be read, its disk is full, it is damaged.
     static bool IsRegisterFileNumber(long number);
+    // True for the numbers of a lost connection or an unreachable server.
+    static bool IsLostNumber(long number);
+    // True when the error tells what the register itself met, which every
+    // other step on it meets too and the clerk is told once an event: busy
+    // past the lock wait, a lost connection or a server out of reach, a
+    // file that refused (IsRegisterFileNumber) or cannot be read as it
+    // stands.
+    bool MetTheRegister() const;
     // True for the numbers that tell a register busy past the lock wait: a
     // write's, a read's, a map reply's that could not be recorded.
     static bool IsBusyNumber(long number);

@@ -2,6 +2,7 @@
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/QueryRows.h"
+#include "platform/db/SqliteFile.h"
 #include "platform/db/UnchangingFile.h"
 
 #include <QFile>
@@ -82,18 +83,14 @@ bool interruptedSaveStays(const QString &path)
     QSqlDatabase::removeDatabase(name);
     if (!cutShort)
         return false;
-    return UnchangingFile::MayNotBeWritten(path);
+    return SqliteFile::MayNotBeWritten(path);
 }
 
 } // namespace
 
 bool JournalMode::FileIsWriteAhead(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = file.read(20);
-    return header.size() == 20 && header.startsWith("SQLite format 3") && header[18] == 2 && header[19] == 2;
+    return SqliteFile::FileIsWriteAhead(path);
 }
 
 QString JournalMode::Apply(QSqlDatabase &db, const QString &path, const QString &forcedMode)
@@ -153,28 +150,20 @@ QString JournalMode::ApplyBeforeOpening(const QString &path, const QString &forc
 
 QString JournalMode::UnfinishedWriteAheadText()
 {
-    return ErrorNumber::Text(ErrorNumber::UnfinishedWriteAhead);
+    return SqliteFile::UnfinishedWriteAheadText();
 }
 
 QString JournalMode::InterruptedSaveText()
 {
-    return ErrorNumber::Text(ErrorNumber::InterruptedSaveReadOnly);
+    return SqliteFile::InterruptedSaveText();
 }
 
 QString JournalMode::ReadOnlyUriOptions(const QString &options)
 {
-    QStringList parts = options.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const char *wanted : {"QSQLITE_OPEN_READONLY", "QSQLITE_OPEN_URI"})
-        if (!parts.contains(QLatin1String(wanted)))
-            parts << QLatin1String(wanted);
-    return parts.join(QLatin1Char(';'));
+    return SqliteFile::ReadOnlyUriOptions(options);
 }
 
 QString JournalMode::ImmutableUri(const QString &path)
 {
-    QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("immutable"), QStringLiteral("1"));
-    url.setQuery(query);
-    return url.toString(QUrl::FullyEncoded);
+    return SqliteFile::ImmutableUri(path);
 }

@@ -1,10 +1,10 @@
 #include "platform/db/LostConnection.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/DriverMarks.h"
 #include "platform/db/HandledEvent.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/SerialPlans.h"
-#include "platform/db/TransactionGuard.h"
 #include "platform/db/UnchangingFile.h"
 
 #include <QCoreApplication>
@@ -102,7 +102,7 @@ bool LostConnection::ReopenIfLost(QSqlDatabase &db, const QString &statement)
         return false;
     // The command's transaction went with the connection: its work is not
     // carried on without it on a new one.
-    if (TransactionGuard::IsOpenOn(db.driver()))
+    if (DriverMarks::TransactionOpen(db.driver()))
         throw DatabaseError::Of(ErrorNumber::ConnectionLostNothingSaved, statement);
     if (UnreachableStands())
         throw DatabaseError::Of(mark().number, statement);
@@ -151,9 +151,7 @@ bool LostConnection::FirstReport()
 
 bool LostConnection::IsLostNumber(long number)
 {
-    return number == ErrorNumber::ConnectionLost || number == ErrorNumber::RegisterUnreachable ||
-           number == ErrorNumber::RegisterLoginRefused || number == ErrorNumber::ConnectionLostNothingSaved ||
-           number == ErrorNumber::ConnectionLostAtCommit;
+    return DatabaseError::IsLostNumber(number);
 }
 
 void LostConnection::EndEvent()

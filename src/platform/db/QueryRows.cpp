@@ -1,6 +1,7 @@
 #include "platform/db/QueryRows.h"
 
 #include "platform/db/DatabaseError.h"
+#include "platform/db/StatementFailure.h"
 #include "platform/db/UnchangingFile.h"
 
 #include <QSqlError>
@@ -12,7 +13,7 @@ bool QueryRows::Next(QSqlQuery &query)
         return true;
     const QSqlError error = query.lastError();
     if (error.isValid())
-        throw DatabaseError::OfQuery(query, query.lastQuery());
+        throw StatementFailure::Of(query, query.lastQuery());
     // Rows of a file read as one nothing changes count only when it did not
     // change while they were read.
     UnchangingFile::CheckRowsRead(query);

@@ -7,6 +7,7 @@
 #include "platform/db/QueryRows.h"
 #include "platform/db/SchemaRecordset.h"
 #include "platform/db/SqlConverter.h"
+#include "platform/db/StatementFailure.h"
 
 #include <algorithm>
 
@@ -229,7 +230,7 @@ QVariant nullIfEmpty(const QString &text)
 void run(QSqlQuery &query, const QString &sql)
 {
     if (!query.exec(sql))
-        throw DatabaseError::OfQuery(query, sql);
+        throw StatementFailure::Of(query, sql);
 }
 
 // The index of the fewest columns (the first of them); none without one.
@@ -330,7 +331,7 @@ std::shared_ptr<SchemaRecordset> SchemaReader::PostgresColumns(const QString &ow
     query.addBindValue(owner.isNull() ? QStringLiteral("") : owner);
     query.addBindValue(name);
     if (!query.exec())
-        throw DatabaseError::OfQuery(query, sql);
+        throw StatementFailure::Of(query, sql);
     while (QueryRows::Next(query)) {
         const QString dataType = query.value(4).toString();
         const int adoType = postgresAdoType(dataType);
@@ -485,11 +486,11 @@ QStringList SchemaReader::PostgresRowKey(const QString &owner, const QString &ta
     query.prepare(sql);
     query.addBindValue(name);
     if (!query.exec())
-        throw DatabaseError::OfQuery(query, sql);
+        throw StatementFailure::Of(query, sql);
     QStringList key;
     while (QueryRows::Next(query))
         key << query.value(0).toString();
     if (query.lastError().isValid())
-        throw DatabaseError::OfQuery(query, sql);
+        throw StatementFailure::Of(query, sql);
     return key;
 }

@@ -6,6 +6,7 @@
 #include "platform/db/UnchangingFile.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <atomic>
@@ -15,6 +16,17 @@ ThreadConnection::Settings ThreadConnection::Settings::Of(const QString &connect
     const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     return {db.driverName(), db.databaseName(),   db.userName(), db.password(),
             db.hostName(),   db.connectOptions(), db.port()};
+}
+
+bool ThreadConnection::SeesTheSame(const QString &connectionName)
+{
+    const QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+    if (!db.isValid() || UnchangingFile::IsWatched(db))
+        return false;
+    const QString name = db.databaseName();
+    return db.driverName() != QLatin1String("QSQLITE") ||
+           (!name.isEmpty() && !name.contains(QLatin1String(":memory:")) &&
+            !name.contains(QLatin1String("mode=memory")));
 }
 
 ThreadConnection::ThreadConnection(QString prefix) : m_prefix(std::move(prefix)) {}
@@ -60,17 +72,30 @@ bool ThreadConnection::open(const Settings &wanted)
     return true;
 }
 
+void ThreadConnection::failedToOpen(const QString &statement)
+{
+    const QSqlDatabase db = QSqlDatabase::database(m_name, false);
+    m_failure =
+        DatabaseError::Of(DatabaseError::IsLoginRefused(db.lastError()) ? ErrorNumber::RegisterLoginRefused
+                                                                        : ErrorNumber::RegisterUnreachable,
+                          statement);
+    Close();
+}
+
 bool ThreadConnection::Run(const Settings &settings, const QString &statement,
                            const std::function<bool(QSqlQuery &)> &read)
 {
     bool done = false;
     bool lost = false;
-    m_metBusy = false;
+    m_failure.reset();
     // A copy whose connection was lost (the server restarted) reads once
     // more on a new one.
     for (int attempt = 0; attempt < 2 && !done && (attempt == 0 || lost); ++attempt) {
-        if (!open(settings))
+        m_failure.reset();
+        if (!open(settings)) {
+            failedToOpen(statement);
             break;
+        }
         QSqlQuery query(QSqlDatabase::database(m_name, false));
         query.setForwardOnly(true);
         const bool ran = query.prepare(statement) && query.exec();
@@ -80,16 +105,16 @@ bool ThreadConnection::Run(const Settings &settings, const QString &statement,
         const QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (done && UnchangingFile::Is(db) && UnchangingFile::Changed(db)) {
             done = false;
-            m_metBusy = true;
+            m_failure = DatabaseError::Of(ErrorNumber::RegisterBusyReading, statement);
             query = QSqlQuery();
             Close();
             break;
         }
         if (!done) {
-            const long number = DatabaseError::OfQuery(query, statement).Number();
-            m_metBusy = DatabaseError::IsBusyNumber(number);
+            if (!ran || query.lastError().type() != QSqlError::NoError)
+                m_failure = DatabaseError::OfQuery(query, statement);
             // What read took in before a failure is not read twice.
-            lost = !ran && number == ErrorNumber::ConnectionLost;
+            lost = !ran && m_failure && m_failure->Number() == ErrorNumber::ConnectionLost;
             query = QSqlQuery();
             Close();
         }

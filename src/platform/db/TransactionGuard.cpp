@@ -3,9 +3,11 @@
 #include "platform/db/BusyEvent.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
+#include "platform/db/DriverMarks.h"
 #include "platform/db/LostConnection.h"
 #include "platform/db/QueryRows.h"
 #include "platform/db/OdbcDriverManager.h"
+#include "platform/db/StatementFailure.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -18,9 +20,8 @@
 
 namespace {
 
-// Marks the connection's driver while a guard's transaction is open, so a
-// second guard on the same connection sees it.
-constexpr const char *OpenMark = "marrowbyTransactionOpen";
+// The connection's driver is marked while a guard's transaction is open
+// (DriverMarks::TransactionOpen), so a second guard on it sees it.
 // The event-loop level the transaction began at.
 constexpr const char *LoopLevelMark = "marrowbyTransactionLoopLevel";
 // Marks a transaction begun, and so ended, by statements of the guard's own
@@ -41,8 +42,8 @@ std::optional<DatabaseError> runOwn(const QSqlDatabase &db, const QString &state
     QSqlQuery query(db);
     if (query.exec(statement))
         return std::nullopt;
-    return DatabaseError::FromSqlError(query.lastError(), statement, db.driver(),
-                                       OdbcDriverManager::StatementState(query));
+    return StatementFailure::Of(query.lastError(), statement, db.driver(),
+                                OdbcDriverManager::StatementState(query));
 }
 
 bool postgres(const QSqlDatabase &db)
@@ -58,8 +59,8 @@ QVariant readOne(const QSqlDatabase &db, const QString &statement)
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(statement))
-        throw DatabaseError::FromSqlError(query.lastError(), statement, db.driver(),
-                                          OdbcDriverManager::StatementState(query));
+        throw StatementFailure::Of(query.lastError(), statement, db.driver(),
+                                   OdbcDriverManager::StatementState(query));
     return QueryRows::Next(query) ? query.value(0) : QVariant();
 }
 
@@ -104,7 +105,7 @@ bool TransactionGuard::IsOpenOn(const QString &connectionName)
 
 bool TransactionGuard::IsOpenOn(const QSqlDriver *driver)
 {
-    return driver && driver->property(OpenMark).toBool();
+    return DriverMarks::TransactionOpen(driver);
 }
 
 bool TransactionGuard::RunningInsideOn(const QSqlDriver *driver)
@@ -134,7 +135,7 @@ TransactionGuard::TransactionGuard(const QString &connectionName, long databaseT
     begin(db);
     m_active = true;
     db.driver()->setProperty(FreshMark, true);
-    db.driver()->setProperty(OpenMark, true);
+    DriverMarks::SetTransactionOpen(db.driver(), true);
     db.driver()->setProperty(LoopLevelMark, QThread::currentThread()->loopLevel());
 }
 
@@ -161,15 +162,15 @@ void TransactionGuard::begin(QSqlDatabase &db)
     }
     if (db.transaction())
         return;
-    const DatabaseError error = DatabaseError::FromSqlError(db.lastError(), QString(), db.driver(),
-                                                            OdbcDriverManager::ConnectionState(db.driver()));
+    const DatabaseError error = StatementFailure::Of(db.lastError(), QString(), db.driver(),
+                                                     OdbcDriverManager::ConnectionState(db.driver()));
     // A connection found lost as the transaction begins has done nothing
     // yet: the transaction begins on a new one.
     if (error.Number() != ErrorNumber::ConnectionLost || !LostConnection::ReopenIfLost(db))
         throw error;
     if (!db.transaction())
-        throw DatabaseError::FromSqlError(db.lastError(), QString(), db.driver(),
-                                          OdbcDriverManager::ConnectionState(db.driver()));
+        throw StatementFailure::Of(db.lastError(), QString(), db.driver(),
+                                   OdbcDriverManager::ConnectionState(db.driver()));
 }
 
 void TransactionGuard::Ran(const QSqlDriver *driver)
@@ -184,10 +185,10 @@ bool TransactionGuard::BeginAgain(QSqlDatabase &db)
     if (!IsOpenOn(driver) || !driver->property(FreshMark).toBool() ||
         driver->property(OwnStatementsMark).toBool())
         return false;
-    driver->setProperty(OpenMark, false);
+    DriverMarks::SetTransactionOpen(driver, false);
     LostConnection::ReopenIfLost(db);
     begin(db);
-    driver->setProperty(OpenMark, true);
+    DriverMarks::SetTransactionOpen(driver, true);
     return true;
 }
 
@@ -201,7 +202,7 @@ void TransactionGuard::release()
     m_active = false;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     if (db.isValid() && db.driver()) {
-        db.driver()->setProperty(OpenMark, false);
+        DriverMarks::SetTransactionOpen(db.driver(), false);
         db.driver()->setProperty(LoopLevelMark, QVariant());
         db.driver()->setProperty(OwnStatementsMark, QVariant());
         db.driver()->setProperty(FreshMark, QVariant());
@@ -240,8 +241,8 @@ void TransactionGuard::Commit()
     }
     if (!db.commit()) {
         // Read before the rollback, which clears what an ODBC driver said.
-        const DatabaseError error = DatabaseError::FromSqlError(
-            db.lastError(), QString(), db.driver(), OdbcDriverManager::ConnectionState(db.driver()));
+        const DatabaseError error = StatementFailure::Of(db.lastError(), QString(), db.driver(),
+                                                         OdbcDriverManager::ConnectionState(db.driver()));
         if (askable && LostConnection::IsLostNumber(error.Number())) {
             release();
             if (transactionId)

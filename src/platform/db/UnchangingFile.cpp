@@ -1,7 +1,8 @@
 #include "platform/db/UnchangingFile.h"
 
 #include "platform/db/DatabaseError.h"
-#include "platform/db/JournalMode.h"
+#include "platform/db/DriverMarks.h"
+#include "platform/db/SqliteFile.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/SerialPlans.h"
 
@@ -21,8 +22,8 @@
 
 namespace {
 
-// Set on every watched connection: the register file's path.
-const char *const PathMark = "marrowbyWatchedPath";
+// Every watched connection's driver holds the register file's path
+// (DriverMarks::WatchedPath).
 // Set on a connection opened as a file nothing changes: what the file was.
 const char *const StampMark = "marrowbyUnchangingStamp";
 // Set on a watched connection that reads by the path: which file it opened.
@@ -68,7 +69,7 @@ bool walHoldsMore(const QString &path)
 // beside it), is read by its path with the locks every reader takes.
 bool restsInWriteAheadMode(const QString &path)
 {
-    return JournalMode::FileIsWriteAhead(path) && !QFileInfo::exists(path + QStringLiteral("-journal"));
+    return SqliteFile::FileIsWriteAhead(path) && !QFileInfo::exists(path + QStringLiteral("-journal"));
 }
 
 // The connect options without the two a file nothing changes is opened with.
@@ -90,7 +91,8 @@ QString readOnlyOptions(const QString &options)
 
 void forget(QSqlDatabase &db)
 {
-    for (const char *mark : {PathMark, StampMark, FileMark})
+    DriverMarks::SetWatchedPath(db.driver(), QString());
+    for (const char *mark : {StampMark, FileMark})
         db.driver()->setProperty(mark, QVariant());
 }
 
@@ -116,7 +118,7 @@ bool openByPath(QSqlDatabase &db, const QString &path, bool watched)
     if (!db.open())
         return false;
     if (watched || mayNotWrite) {
-        db.driver()->setProperty(PathMark, path);
+        DriverMarks::SetWatchedPath(db.driver(), path);
         db.driver()->setProperty(FileMark, file);
     }
     return true;
@@ -135,7 +137,7 @@ bool byPathOutOfDate(const QSqlDriver *driver, const QString &path)
 
 QString watchedPath(const QSqlDriver *driver)
 {
-    return driver ? driver->property(PathMark).toString() : QString();
+    return DriverMarks::WatchedPath(driver);
 }
 
 } // namespace
@@ -152,9 +154,7 @@ QString UnchangingFile::PathOf(const QString &databaseName)
 
 bool UnchangingFile::MayNotBeWritten(const QString &path)
 {
-    const QByteArray file = QFile::encodeName(path);
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    return ::access(file.constData(), W_OK) != 0 || ::access(folder.constData(), W_OK) != 0;
+    return SqliteFile::MayNotBeWritten(path);
 }
 
 bool UnchangingFile::Is(const QSqlDatabase &db)
@@ -164,7 +164,7 @@ bool UnchangingFile::Is(const QSqlDatabase &db)
 
 bool UnchangingFile::IsWatched(const QSqlDatabase &db)
 {
-    return db.isValid() && db.driver() && db.driver()->property(PathMark).isValid();
+    return db.isValid() && db.driver() && !DriverMarks::WatchedPath(db.driver()).isEmpty();
 }
 
 bool UnchangingFile::Open(QSqlDatabase &db)
@@ -188,7 +188,7 @@ bool UnchangingFile::Open(QSqlDatabase &db)
     if (!db.open())
         return false;
     db.driver()->setProperty(StampMark, stamp);
-    db.driver()->setProperty(PathMark, path);
+    DriverMarks::SetWatchedPath(db.driver(), path);
     return true;
 }
 
@@ -209,25 +209,25 @@ bool UnchangingFile::ReopenIfChanged(QSqlDatabase &db, const QString &statement)
     const QString path = watchedPath(db.driver());
     // Another program's saved work the file lacks: what the file holds as
     // one nothing changes is not the register as it stands.
-    if (Is(db) && JournalMode::FileIsWriteAhead(path) && walHoldsMore(path))
-        throw DatabaseError(ErrorNumber::UnfinishedWriteAhead, JournalMode::UnfinishedWriteAheadText(),
+    if (Is(db) && SqliteFile::FileIsWriteAhead(path) && walHoldsMore(path))
+        throw DatabaseError(ErrorNumber::UnfinishedWriteAhead, SqliteFile::UnfinishedWriteAheadText(),
                             statement);
     if (!Changed(db))
         return false;
     const QString options = db.connectOptions();
     db.close();
     forget(db);
-    db.setDatabaseName(JournalMode::ImmutableUri(path));
-    db.setConnectOptions(JournalMode::ReadOnlyUriOptions(plainOptions(options)));
+    db.setDatabaseName(SqliteFile::ImmutableUri(path));
+    db.setConnectOptions(SqliteFile::ReadOnlyUriOptions(plainOptions(options)));
     if (!Open(db)) {
         // Tried again at the next statement.
         const QSqlError error = db.lastError();
-        db.setDatabaseName(JournalMode::ImmutableUri(path));
-        db.setConnectOptions(JournalMode::ReadOnlyUriOptions(plainOptions(options)));
+        db.setDatabaseName(SqliteFile::ImmutableUri(path));
+        db.setConnectOptions(SqliteFile::ReadOnlyUriOptions(plainOptions(options)));
         db.driver()->setProperty(StampMark, QByteArray());
-        db.driver()->setProperty(PathMark, path);
+        DriverMarks::SetWatchedPath(db.driver(), path);
         if (walHoldsMore(path))
-            throw DatabaseError(ErrorNumber::UnfinishedWriteAhead, JournalMode::UnfinishedWriteAheadText(),
+            throw DatabaseError(ErrorNumber::UnfinishedWriteAhead, SqliteFile::UnfinishedWriteAheadText(),
                                 statement);
         throw DatabaseError::FromSqlError(error, statement, db.driver());
     }
@@ -241,13 +241,12 @@ void UnchangingFile::CheckRowsRead(const QSqlQuery &query)
     const QSqlDriver *driver = query.driver();
     if (!driver || !driver->property(StampMark).isValid())
         return;
-    const QString path = driver->property(PathMark).toString();
+    const QString path = DriverMarks::WatchedPath(driver);
     if (stampOf(path) != driver->property(StampMark).toByteArray())
         throw DatabaseError::Of(ErrorNumber::RegisterBusyReading, query.lastQuery());
 }
 
 bool UnchangingFile::JournalBeside(const QSqlDriver *driver)
 {
-    const QString path = watchedPath(driver);
-    return !path.isEmpty() && QFileInfo::exists(path + QStringLiteral("-journal"));
+    return DriverMarks::JournalBeside(driver);
 }
