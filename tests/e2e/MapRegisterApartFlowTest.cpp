@@ -343,6 +343,15 @@ protected:
         select(c);
         act(c);
     }
+    // The command (a Link) sent, the map holding its first answer.
+    void runWithAnswerHeld(Command c)
+    {
+        harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
+        run(c);
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }))
+            << harness.Heard().join("\n").toStdString();
+        harness->Answers().ClearScripts();
+    }
     void clickNode(const QString &key)
     {
         QTreeWidgetItem *folder = node(key);
@@ -562,11 +571,8 @@ TEST_P(MapRegisterFlow, AMapAnswerThatComesWhileAnotherBoxStandsIsToldInItsOwnBo
             ASSERT_FALSE(HasFatalFailure());
             const QStringList before = dump();
             BackgroundCount::Hold counts;
-            harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
-            run(Command::Link);
-            ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }))
-                << harness.Heard().join("\n").toStdString();
-            harness->Answers().ClearScripts();
+            runWithAnswerHeld(Command::Link);
+            ASSERT_FALSE(HasFatalFailure());
             ASSERT_EQ(told(), QStringList{});
             // The answer comes while the first box of the click stands.
             bool answered = false;
@@ -629,10 +635,8 @@ TEST_P(MapRegisterFlow, AMapAnswerDuringAnOutageWithNoClickIsOneBox)
         open();
         ASSERT_FALSE(HasFatalFailure());
         BackgroundCount::Hold counts;
-        harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
-        run(Command::Link);
-        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }));
-        harness->Answers().ClearScripts();
+        runWithAnswerHeld(Command::Link);
+        ASSERT_FALSE(HasFatalFailure());
         serverDown();
         if (order == Counts::First)
             countsRun(counts);
@@ -697,10 +701,8 @@ TEST_P(MapRegisterFlow, TheMapStartedAgainUnderALinkRunIsOneBox)
         open();
         ASSERT_FALSE(HasFatalFailure());
         BackgroundCount::Hold counts;
-        harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
-        run(Command::LinkRun);
-        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }));
-        harness->Answers().ClearScripts();
+        runWithAnswerHeld(Command::LinkRun);
+        ASSERT_FALSE(HasFatalFailure());
         cannotKeep();
         ASSERT_FALSE(HasFatalFailure());
         prompter.clear();
@@ -811,10 +813,8 @@ TEST_P(MapRegisterFlow, WhatTheCountBesideTheWindowMeetsIsToldOnceByWhatTheClerk
                 ASSERT_FALSE(HasFatalFailure());
                 BackgroundCount::Hold counts;
                 if (trigger == Trigger::MapAnswer) {
-                    harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
-                    run(Command::Link);
-                    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }));
-                    harness->Answers().ClearScripts();
+                    runWithAnswerHeld(Command::Link);
+                    ASSERT_FALSE(HasFatalFailure());
                 } else {
                     selectInBlock({Lot1});
                     QCoreApplication::processEvents();

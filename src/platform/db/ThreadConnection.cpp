@@ -49,8 +49,8 @@ bool ThreadConnection::open(const Settings &wanted)
 {
     // A copy of a watched connection (UnchangingFile) is made again once
     // its file changed.
-    if (!m_name.isEmpty() && wanted == m_settings &&
-        !UnchangingFile::Changed(QSqlDatabase::database(m_name, false)))
+    const QSqlDatabase kept = QSqlDatabase::database(m_name, false);
+    if (!m_name.isEmpty() && wanted == m_settings && kept.isOpen() && !UnchangingFile::Changed(kept))
         return true;
     Close();
     static std::atomic<quint64> made{0};
@@ -111,7 +111,11 @@ bool ThreadConnection::Run(const Settings &settings, const QString &statement,
             break;
         }
         if (!done) {
-            if (!ran || query.lastError().type() != QSqlError::NoError)
+            // A server's driver that found its link gone closes itself:
+            // the statement is then refused without a word.
+            if (!ran && !db.isOpen())
+                m_failure = DatabaseError::Of(ErrorNumber::ConnectionLost, statement);
+            else if (!ran || query.lastError().type() != QSqlError::NoError)
                 m_failure = DatabaseError::OfQuery(query, statement);
             // What read took in before a failure is not read twice.
             lost = !ran && m_failure && m_failure->Number() == ErrorNumber::ConnectionLost;
