@@ -7,6 +7,7 @@
 #include "parcels/CardTree.h"
 #include "platform/db/BackgroundCount.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/RegisterFileEvent.h"
 #include "platform/linking/CondoLinkingModel.h"
 #include "platform/grid/FilterHeader.h"
 #include "parcels/FolderStatements.h"
@@ -218,9 +219,12 @@ void CardGrid::countLater(const QString &statement)
     const QString connection = m_state.adoConnection;
     const quint64 ticket = ++m_countTicket;
     m_countWaiting = true;
+    // The count belongs to the click that asked for it: a register file that
+    // click told of is not told again when the count meets it.
+    const bool fileTold = RegisterFileEvent::Told();
     QMetaObject::invokeMethod(
         m_counter,
-        [this, ticket, connection, statement] {
+        [this, ticket, connection, statement, fileTold] {
             if (ticket != m_countTicket)
                 return;
             m_countWaiting = false;
@@ -228,9 +232,11 @@ void CardGrid::countLater(const QString &statement)
                 return;
             m_counter->Start(
                 connection, statement,
-                [this, connection, statement](std::optional<qlonglong> count, bool busy) {
+                [this, connection, statement, fileTold](std::optional<qlonglong> count, bool busy) {
                     if (m_state.adoConnection != connection || !m_status)
                         return;
+                    if (fileTold)
+                        RegisterFileEvent::FirstReport();
                     try {
                         // Counted here it would hold the window up for another wait.
                         if (busy)

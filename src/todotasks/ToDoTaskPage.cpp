@@ -5,6 +5,7 @@
 #include "base/services/ParcelServices.h"
 #include "base/services/TaskCommitServices.h"
 #include "platform/db/BackgroundCount.h"
+#include "platform/db/RegisterFileEvent.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/LostConnection.h"
 #include "platform/ui/TabControl.h"
@@ -164,12 +165,17 @@ void ToDoTaskPage::countLater(const QString &countSql)
 {
     const QString connection = m_state.adoConnection;
     const QPointer<TabControl> tabs = m_controls.tabToC;
+    // A register file the click told of is not told again by its count.
+    const bool fileTold = RegisterFileEvent::Told();
     m_counter->Start(
-        connection, countSql, [this, connection, countSql, tabs](std::optional<qlonglong> count, bool busy) {
+        connection, countSql,
+        [this, connection, countSql, tabs, fileTold](std::optional<qlonglong> count, bool busy) {
             m_countWait->stop();
             // Another project, or a window whose page is gone.
             if (m_state.adoConnection != connection || !tabs)
                 return;
+            if (fileTold)
+                RegisterFileEvent::FirstReport();
             // Failed there with the register's server out of reach: counted
             // here it would only tell so again, with no click of the clerk's.
             // The next click counts again.

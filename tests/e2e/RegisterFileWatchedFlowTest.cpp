@@ -107,6 +107,14 @@ void RegisterFileWatchedChild::act(const QString &action, QString &total)
             }
         }
         window->abrMain().Tool("btnGenealogy")->trigger();
+    } else if (action == "find") {
+        prompter.planDialog([](QDialog *dialog) {
+            auto *search = qobject_cast<frmSQLSelect *>(dialog);
+            search->txtSQL(0)->setText("0104001009000");
+            search->cmdOK_Click();
+            return int(QDialog::Accepted);
+        });
+        window->abrMain().Tool("btnFind")->trigger();
     } else if (action == "report") {
         prompter.planDialog([](QDialog *dialog) {
             QTest::mouseClick(dialog->findChild<QPushButton *>("cmdBuild"), Qt::LeftButton);
@@ -167,6 +175,7 @@ TEST_F(RegisterFileWatchedChild, ReadsWhatTheOtherClerkDoes)
             break;
         QString total;
         act(action, total);
+        prompter.dropPlannedDialogs();
         QJsonObject result;
         result["settled"] = WindowSettled(*window);
         result["pins"] = shownPins().join(' ');
@@ -318,6 +327,13 @@ void RegisterFileWatched::quitReader()
     }
 }
 
+// How many of the clerk's clicks a reader's action is: the pages are three
+// (each page's tab, then Genealogy on the tool bar).
+int clicksOf(const QString &read)
+{
+    return read == "pages" ? 3 : 1;
+}
+
 // A save cut short beside a register read where the folder may not be
 // written: every read says so in plain words and touches neither file.
 void expectCutShortToldOnEveryRead(const std::function<Shown(const QString &)> &reader,
@@ -327,6 +343,8 @@ void expectCutShortToldOnEveryRead(const std::function<Shown(const QString &)> &
         SCOPED_TRACE(read.toStdString());
         const Shown shown = reader(read);
         EXPECT_TRUE(shown.settled);
+        // Once a click: the grid's read and its count meet the same file.
+        EXPECT_LT(shown.boxes.count("\n---\n"), clicksOf(read)) << shown.boxes.toStdString();
         EXPECT_TRUE(shown.boxes.contains(QString("Error: %1").arg(ErrorNumber::InterruptedSaveReadOnly)))
             << shown.boxes.toStdString();
         EXPECT_TRUE(shown.boxes.contains(ErrorNumber::Text(ErrorNumber::InterruptedSaveReadOnly)));
@@ -370,7 +388,7 @@ TEST_F(RegisterFileWatched, ASaveCutShortIsToldOnEveryReadAndNothingIsWritten)
         ASSERT_FALSE(HasFatalFailure());
         const QByteArray before = bytes();
         expectCutShortToldOnEveryRead([&](const QString &read) { return reader(read); },
-                                      {"refresh", "click", "pages", "report"});
+                                      {"refresh", "click", "pages", "report", "find"});
         EXPECT_EQ(bytes(), before) << "the reader wrote the register or its journal";
         EXPECT_EQ(besides(path), QStringList{"-journal"});
         {
@@ -457,6 +475,107 @@ TEST_F(RegisterFileWatched, ABackupPutInItsPlaceIsRead)
         if (!c.gonePin.isEmpty()) {
             EXPECT_FALSE(shown.pins.contains(c.gonePin)) << shown.pins.join(' ').toStdString();
         }
+        EXPECT_EQ(shown.boxes, "");
+    }
+    quitReader();
+}
+
+namespace {
+
+// What may come to lie in the register's place while the reader's window is
+// open; the words that name it.
+enum class PutInPlace { EmptyFile, OtherProgramsDatabase, TextFile, CutShort, Folder, Nothing };
+
+struct PlaceCase {
+    PutInPlace put;
+    const char *name;
+    const char *words;
+};
+
+const PlaceCase kPlaceCases[] = {
+    {PutInPlace::EmptyFile, "an empty file", "is empty: it holds no register."},
+    {PutInPlace::OtherProgramsDatabase, "another program's SQLite database",
+     "is another program's SQLite database, not a register: it holds none of the register's tables."},
+    {PutInPlace::TextFile, "a text file", "is damaged or is not a register."},
+    {PutInPlace::CutShort, "the register cut short", "is damaged or is not a register."},
+    {PutInPlace::Folder, "a folder", "there is a folder, not a register file."},
+    {PutInPlace::Nothing, "nothing", ": the register's file is gone."},
+};
+
+void putInPlace(PutInPlace put, const QString &path, const QString &register_)
+{
+    switch (put) {
+    case PutInPlace::EmptyFile:
+        QFile(path).open(QIODevice::WriteOnly);
+        break;
+    case PutInPlace::OtherProgramsDatabase: {
+        FileConnection other(path);
+        ASSERT_TRUE(other.exec("CREATE TABLE Recipes (Name TEXT, Steps TEXT)"));
+        ASSERT_TRUE(other.exec("INSERT INTO Recipes VALUES ('bread', 'knead')"));
+        break;
+    }
+    case PutInPlace::TextFile: {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("PIN,OWNER\r\n0104001009000,someone\r\n");
+        break;
+    }
+    case PutInPlace::CutShort: {
+        ASSERT_TRUE(QFile::copy(register_, path));
+        QFile file(path);
+        ASSERT_TRUE(file.resize(QFileInfo(register_).size() / 3));
+        break;
+    }
+    case PutInPlace::Folder:
+        ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+        break;
+    case PutInPlace::Nothing:
+        break;
+    }
+}
+
+} // namespace
+
+// The other clerk moves the register away and puts something else in its
+// place while the reader's window is open: each read (Refresh, a folder
+// click, the genealogy and to-do pages, the report, Find) tells it once, in
+// plain words naming the place, never in the driver's words, and shows no
+// parcel of the register that is gone; once the register is back, the same
+// click shows it again with no box.
+TEST_F(RegisterFileWatched, AFileThatIsNoRegisterPutInItsPlaceIsToldOnceAClick)
+{
+    startReader();
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    const QString away = path + ".away";
+    for (const PlaceCase &c : kPlaceCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::rename(path, away));
+        putInPlace(c.put, path, away);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const QString &read : QStringList{"refresh", "click", "pages", "report", "find"}) {
+            SCOPED_TRACE(read.toStdString());
+            const Shown shown = reader(read);
+            EXPECT_TRUE(shown.settled);
+            EXPECT_LT(shown.boxes.count("\n---\n"), clicksOf(read)) << shown.boxes.toStdString();
+            const QString refused = QString("Error: %1").arg(ErrorNumber::RegisterFileRefused);
+            EXPECT_EQ(shown.boxes.count("Error: "), shown.boxes.count(refused)) << shown.boxes.toStdString();
+            EXPECT_TRUE(shown.boxes.contains(QString("Error: %1").arg(ErrorNumber::RegisterFileRefused)))
+                << shown.boxes.toStdString();
+            EXPECT_TRUE(shown.boxes.contains(path)) << shown.boxes.toStdString();
+            EXPECT_TRUE(shown.boxes.contains(c.words)) << shown.boxes.toStdString();
+            for (const char *driverWords : {"no such table", "Unable to", "malformed", "not a database"})
+                EXPECT_FALSE(shown.boxes.contains(driverWords)) << shown.boxes.toStdString();
+            EXPECT_EQ(shown.pins, QStringList()) << "rows of the register that is gone";
+        }
+        if (c.put == PutInPlace::Folder)
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+        ASSERT_TRUE(QFile::rename(away, path));
+        const Shown shown = reader("refresh");
+        EXPECT_TRUE(shown.pins.contains("0104001009000")) << shown.pins.join(' ').toStdString();
         EXPECT_EQ(shown.boxes, "");
     }
     quitReader();

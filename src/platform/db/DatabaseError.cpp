@@ -167,7 +167,8 @@ bool DatabaseError::HasPlainWords() const
 {
     return MetAnotherTransaction() || IsRegisterFileNumber(Number()) ||
            Number() == ErrorNumber::InterruptedSaveReadOnly ||
-           Number() == ErrorNumber::UnfinishedWriteAhead || LostConnection::IsLostNumber(Number());
+           Number() == ErrorNumber::UnfinishedWriteAhead || Number() == ErrorNumber::RegisterFileRefused ||
+           LostConnection::IsLostNumber(Number());
 }
 
 bool DatabaseError::IsRegisterFileNumber(long number)

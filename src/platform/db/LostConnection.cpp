@@ -4,6 +4,7 @@
 #include "platform/db/HandledEvent.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/SerialPlans.h"
+#include "platform/db/ServerProbe.h"
 #include "platform/db/TransactionGuard.h"
 #include "platform/db/UnchangingFile.h"
 
@@ -54,6 +55,16 @@ void markEvent(bool unreachable, long number = ErrorNumber::RegisterUnreachable)
     if (unreachable && !mark().unreachable)
         mark().number = number;
     mark().unreachable = mark().unreachable || unreachable;
+}
+
+// True when the server answered the opening and refused its login: told
+// by the driver's state or words, or, where the driver cannot say (it gives
+// an opening no state, and the server's words are in its own language),
+// by asking the server without logging in whether it answers at all.
+bool refusedLogin(const QSqlDatabase &db)
+{
+    return DatabaseError::IsLoginRefused(db.lastError()) ||
+           ServerProbe::RefusesLogin(ServerProbe::Ask(db, LockWait::SettingMs()));
 }
 
 bool serverConnection(const QSqlDatabase &db)
@@ -112,8 +123,8 @@ bool LostConnection::ReopenIfLost(QSqlDatabase &db, const QString &statement)
     if (!db.open()) {
         // A server that answered and turned the login away is no outage:
         // it stays so until its administrator acts.
-        const long number = DatabaseError::IsLoginRefused(db.lastError()) ? ErrorNumber::RegisterLoginRefused
-                                                                          : ErrorNumber::RegisterUnreachable;
+        const long number =
+            refusedLogin(db) ? ErrorNumber::RegisterLoginRefused : ErrorNumber::RegisterUnreachable;
         markEvent(true, number);
         throw DatabaseError::Of(number, statement);
     }

@@ -3,6 +3,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/JournalMode.h"
 #include "platform/db/LockWait.h"
+#include "platform/db/RegisterFileCheck.h"
 #include "platform/db/SerialPlans.h"
 
 #include <QFile>
@@ -217,19 +218,36 @@ bool UnchangingFile::ReopenIfChanged(QSqlDatabase &db, const QString &statement)
     const QString options = db.connectOptions();
     db.close();
     forget(db);
-    db.setDatabaseName(JournalMode::ImmutableUri(path));
-    db.setConnectOptions(JournalMode::ReadOnlyUriOptions(plainOptions(options)));
-    if (!Open(db)) {
-        // Tried again at the next statement.
-        const QSqlError error = db.lastError();
+    // Looked at again at the next statement, until it opens as a register.
+    const auto keepWatching = [&] {
         db.setDatabaseName(JournalMode::ImmutableUri(path));
         db.setConnectOptions(JournalMode::ReadOnlyUriOptions(plainOptions(options)));
         db.driver()->setProperty(StampMark, QByteArray());
         db.driver()->setProperty(PathMark, path);
+    };
+    // What lies in the register's place is looked at as at the start: a
+    // file put there may be no register at all.
+    const QString before = RegisterFileCheck::RefusalBeforeOpeningAgain(path);
+    if (!before.isEmpty()) {
+        keepWatching();
+        throw DatabaseError(ErrorNumber::RegisterFileRefused, before, statement);
+    }
+    db.setDatabaseName(JournalMode::ImmutableUri(path));
+    db.setConnectOptions(JournalMode::ReadOnlyUriOptions(plainOptions(options)));
+    if (!Open(db)) {
+        const QSqlError error = db.lastError();
+        keepWatching();
         if (walHoldsMore(path))
             throw DatabaseError(ErrorNumber::UnfinishedWriteAhead, JournalMode::UnfinishedWriteAheadText(),
                                 statement);
         throw DatabaseError::FromSqlError(error, statement, db.driver());
+    }
+    const QString opened = RegisterFileCheck::RefusalOfOpenedAgain(db, path);
+    if (!opened.isEmpty()) {
+        db.close();
+        forget(db);
+        keepWatching();
+        throw DatabaseError(ErrorNumber::RegisterFileRefused, opened, statement);
     }
     SerialPlans::Apply(db);
     LockWait::Apply(db);
