@@ -256,6 +256,24 @@ public:
     QByteArray output;
 };
 
+// The clerk's own folders for a child's run under talk (home, runtime, data,
+// settings, temporary files), given to the clerk who is not the superuser
+// when the tests run as the superuser.
+void giveClerkOwnFolders(const QTemporaryDir &talk, QProcessEnvironment &env)
+{
+    for (const char *sub : {"home", "runtime", "data", "config", "tmp"})
+        QDir(talk.path()).mkpath(sub);
+    env.insert("HOME", talk.filePath("home"));
+    env.insert("XDG_RUNTIME_DIR", talk.filePath("runtime"));
+    env.insert("XDG_DATA_HOME", talk.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", talk.filePath("config"));
+    env.insert("TMPDIR", talk.filePath("tmp"));
+    if (::geteuid() != 0)
+        return;
+    ClerkNotSuperuser::Own(talk.path());
+    QFile::setPermissions(talk.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 // Files the two sides leave each other in the folder.
 bool waitForFile(const QString &path, QProcess *alive = nullptr)
 {
@@ -579,19 +597,8 @@ TEST_P(RegisterFileReadOnly, TheStartAFolderClickAndRetireOnARegisterThatMayOnly
     env.insert("XDG_DATA_HOME", talk.filePath("data"));
     env.insert("XDG_CONFIG_HOME", talk.filePath("config"));
     QDir(talk.path()).mkpath("disk");
-    if (wrapper.first() == "setpriv") {
-        // The clerk's own folders for the child's run.
-        for (const char *sub : {"home", "runtime", "data", "config", "tmp"})
-            QDir(talk.path()).mkpath(sub);
-        env.insert("HOME", talk.filePath("home"));
-        env.insert("XDG_RUNTIME_DIR", talk.filePath("runtime"));
-        env.insert("XDG_DATA_HOME", talk.filePath("data"));
-        env.insert("XDG_CONFIG_HOME", talk.filePath("config"));
-        env.insert("TMPDIR", talk.filePath("tmp"));
-        ClerkNotSuperuser::Own(talk.path());
-        QFile::setPermissions(talk.filePath("runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    if (wrapper.first() == "setpriv")
+        giveClerkOwnFolders(talk, env);
     ChildRun child("ReadsARegisterThatMayOnlyBeRead", env, wrapper);
     EXPECT_TRUE(child.passed()) << child.output.toStdString();
 }
@@ -1218,22 +1225,13 @@ TEST_P(RegisterFileOwnFolders, TheCloseTellsOnceWhatItCouldNotKeep)
         GTEST_SKIP() << "this machine cannot run a clerk who is not the superuser";
     QTemporaryDir talk;
     ASSERT_TRUE(talk.isValid());
-    QDir(talk.path()).mkpath("own/config");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kChildWork, "ownFolders");
     env.insert(kChildFolder, talk.path());
     env.insert(kChildMode, GetParam());
     env.insert("USERNAME", "kdawson");
-    env.insert("TMPDIR", talk.filePath("own"));
-    env.insert("XDG_CONFIG_HOME", talk.filePath("own/config"));
-    if (wrapper.first() == "setpriv") {
-        QDir(talk.path()).mkpath("own/runtime");
-        env.insert("XDG_RUNTIME_DIR", talk.filePath("own/runtime"));
-        env.insert("HOME", talk.filePath("own"));
-        ClerkNotSuperuser::Own(talk.path());
-        QFile::setPermissions(talk.filePath("own/runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    // Its data and settings folders are its own, whoever runs it.
+    giveClerkOwnFolders(talk, env);
     ChildRun child("ClosesWhereItsOwnFoldersMayNotBeWritten", env, wrapper);
     EXPECT_TRUE(child.passed()) << child.output.toStdString();
 }
