@@ -3,8 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVariant>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -70,6 +72,9 @@ bool sqliteFoundDamaged(const QSqlError &error)
 
 // The register's own table, which every register holds under this name.
 const QLatin1String kSetupTable("Setup");
+
+// Set on a connection's driver once known: its file holds the register's table.
+const char *const kRegisterMark = "marrowbyHoldsRegister";
 
 } // namespace
 
@@ -172,12 +177,27 @@ QString RegisterFileCheck::RefusalBeforeOpeningAgain(const QString &path)
     return {};
 }
 
-QString RegisterFileCheck::RefusalOfOpenedAgain(QSqlDatabase &db, const QString &path)
+bool RegisterFileCheck::IsRegister(QSqlDatabase &db)
+{
+    QSqlDriver *driver = db.driver();
+    if (!driver)
+        return false;
+    const QVariant known = driver->property(kRegisterMark);
+    if (known.isValid() || !db.isOpen())
+        return known.toBool();
+    bool read = false;
+    const bool holds = HoldsRegisterTables(db, read);
+    if (read)
+        driver->setProperty(kRegisterMark, holds);
+    return holds;
+}
+
+QString RegisterFileCheck::RefusalOfOpenedAgain(QSqlDatabase &db, const QString &path, bool wasRegister)
 {
     bool read = false;
     if (HoldsRegisterTables(db, read))
         return {};
-    if (read)
+    if (read && wasRegister)
         return notRegisterSentence(path) + closingAgain();
     QSqlQuery query(db);
     if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) &&

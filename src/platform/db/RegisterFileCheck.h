@@ -38,8 +38,14 @@ public:
     // program runs (its file changed, another was put in its place): a
     // place where nothing lies and an empty file are refused too. Each
     // refusal says the same command works once the register is back.
+    // Another program's database is refused only where the file it took
+    // the place of was a register (wasRegister): a watched file that is no
+    // register (a linked view's) may hold any tables.
     static QString RefusalBeforeOpeningAgain(const QString &path);
-    static QString RefusalOfOpenedAgain(QSqlDatabase &db, const QString &path);
+    static QString RefusalOfOpenedAgain(QSqlDatabase &db, const QString &path, bool wasRegister);
+    // True when the file open on db holds the register's table; known once
+    // read, and kept on the connection while it is opened again.
+    static bool IsRegister(QSqlDatabase &db);
 
     static QString FolderText(const QString &path);
     static QString NotRegisterText(const QString &path);

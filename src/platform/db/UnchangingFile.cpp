@@ -215,6 +215,8 @@ bool UnchangingFile::ReopenIfChanged(QSqlDatabase &db, const QString &statement)
                             statement);
     if (!Changed(db))
         return false;
+    // Asked of the file as it was, before it is let go.
+    const bool wasRegister = RegisterFileCheck::IsRegister(db);
     const QString options = db.connectOptions();
     db.close();
     forget(db);
@@ -242,7 +244,7 @@ bool UnchangingFile::ReopenIfChanged(QSqlDatabase &db, const QString &statement)
                                 statement);
         throw DatabaseError::FromSqlError(error, statement, db.driver());
     }
-    const QString opened = RegisterFileCheck::RefusalOfOpenedAgain(db, path);
+    const QString opened = RegisterFileCheck::RefusalOfOpenedAgain(db, path, wasRegister);
     if (!opened.isEmpty()) {
         db.close();
         forget(db);
