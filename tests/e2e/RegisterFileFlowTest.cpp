@@ -256,24 +256,6 @@ public:
     QByteArray output;
 };
 
-// The clerk's own folders for a child's run under talk (home, runtime, data,
-// settings, temporary files), given to the clerk who is not the superuser
-// when the tests run as the superuser.
-void giveClerkOwnFolders(const QTemporaryDir &talk, QProcessEnvironment &env)
-{
-    for (const char *sub : {"home", "runtime", "data", "config", "tmp"})
-        QDir(talk.path()).mkpath(sub);
-    env.insert("HOME", talk.filePath("home"));
-    env.insert("XDG_RUNTIME_DIR", talk.filePath("runtime"));
-    env.insert("XDG_DATA_HOME", talk.filePath("data"));
-    env.insert("XDG_CONFIG_HOME", talk.filePath("config"));
-    env.insert("TMPDIR", talk.filePath("tmp"));
-    if (::geteuid() != 0)
-        return;
-    ClerkNotSuperuser::Own(talk.path());
-    QFile::setPermissions(talk.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 // Files the two sides leave each other in the folder.
 bool waitForFile(const QString &path, QProcess *alive = nullptr)
 {
@@ -598,7 +580,7 @@ TEST_P(RegisterFileReadOnly, TheStartAFolderClickAndRetireOnARegisterThatMayOnly
     env.insert("XDG_CONFIG_HOME", talk.filePath("config"));
     QDir(talk.path()).mkpath("disk");
     if (wrapper.first() == "setpriv")
-        giveClerkOwnFolders(talk, env);
+        ClerkNotSuperuser::OwnFolders(talk.path(), env);
     ChildRun child("ReadsARegisterThatMayOnlyBeRead", env, wrapper);
     EXPECT_TRUE(child.passed()) << child.output.toStdString();
 }
@@ -751,18 +733,8 @@ TEST_P(RegisterFileShared, TheFirstReadAfterAnotherClerksSaveShowsIt)
     env.insert(kChildWork, firstReadName(GetParam()));
     env.insert(kChildFolder, talk.path());
     env.insert("USERNAME", "kdawson");
-    if (wrapper.first() == "setpriv") {
-        for (const char *sub : {"home", "runtime", "data", "config", "tmp"})
-            QDir(talk.path()).mkpath(sub);
-        env.insert("HOME", talk.filePath("home"));
-        env.insert("XDG_RUNTIME_DIR", talk.filePath("runtime"));
-        env.insert("XDG_DATA_HOME", talk.filePath("data"));
-        env.insert("XDG_CONFIG_HOME", talk.filePath("config"));
-        env.insert("TMPDIR", talk.filePath("tmp"));
-        ClerkNotSuperuser::Own(talk.path());
-        QFile::setPermissions(talk.filePath("runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    if (wrapper.first() == "setpriv")
+        ClerkNotSuperuser::OwnFolders(talk.path(), env);
     ChildRun child("ReadsWhileAnotherClerkSaves", env, wrapper);
     ASSERT_TRUE(waitForFile(talk.filePath("ready"), &child.process)) << child.process.readAll().toStdString();
     const QString path = readFile(talk.filePath("ready"));
@@ -1231,7 +1203,7 @@ TEST_P(RegisterFileOwnFolders, TheCloseTellsOnceWhatItCouldNotKeep)
     env.insert(kChildMode, GetParam());
     env.insert("USERNAME", "kdawson");
     // Its data and settings folders are its own, whoever runs it.
-    giveClerkOwnFolders(talk, env);
+    ClerkNotSuperuser::OwnFolders(talk.path(), env);
     ChildRun child("ClosesWhereItsOwnFoldersMayNotBeWritten", env, wrapper);
     EXPECT_TRUE(child.passed()) << child.output.toStdString();
 }

@@ -235,18 +235,8 @@ void RegisterFileWatched::startReader(bool fileReadOnly)
     env.insert("USERNAME", "kdawson");
     if (fileReadOnly)
         env.insert(kFileReadOnly, "1");
-    if (wrapper.first() == "setpriv") {
-        for (const char *sub : {"home", "runtime", "data", "config", "tmp"})
-            QDir(talk.path()).mkpath(sub);
-        env.insert("HOME", talk.filePath("home"));
-        env.insert("XDG_RUNTIME_DIR", talk.filePath("runtime"));
-        env.insert("XDG_DATA_HOME", talk.filePath("data"));
-        env.insert("XDG_CONFIG_HOME", talk.filePath("config"));
-        env.insert("TMPDIR", talk.filePath("tmp"));
-        ClerkNotSuperuser::Own(talk.path());
-        QFile::setPermissions(talk.filePath("runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    if (wrapper.first() == "setpriv")
+        ClerkNotSuperuser::OwnFolders(talk.path(), env);
     child = std::make_unique<QProcess>();
     child->setProcessEnvironment(env);
     child->setProcessChannelMode(QProcess::MergedChannels);
