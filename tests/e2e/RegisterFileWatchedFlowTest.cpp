@@ -18,6 +18,7 @@
 #include "MainWindowFlow.h"
 #include "WindowSettled.h"
 
+#include "app/MainPages.h"
 #include "parcels/frmSQLSelect.h"
 #include "platform/db/ProjectConnection.h"
 #include "platform/system/ErrorNumbers.h"
@@ -179,6 +180,12 @@ TEST_F(RegisterFileWatchedChild, ReadsWhatTheOtherClerkDoes)
         QJsonObject result;
         result["settled"] = WindowSettled(*window);
         result["pins"] = shownPins().join(' ');
+        // What the other pages show of the register.
+        const MainPages &pages = window->Pages();
+        result["pages"] = QString("tasks %1, to-do %2, genealogy %3")
+                              .arg(pages.grdTasks()->model() ? pages.grdTasks()->model()->rowCount() : 0)
+                              .arg(pages.grdToDo()->model() ? pages.grdToDo()->model()->rowCount() : 0)
+                              .arg(pages.trvGenealogy()->topLevelItemCount());
         result["total"] = total;
         QJsonArray boxes;
         for (const auto &shown : prompter.shown())
@@ -197,6 +204,7 @@ namespace {
 
 struct Shown {
     QStringList pins;
+    QString pages;
     QString boxes;
     bool settled = false;
 };
@@ -266,6 +274,7 @@ Shown RegisterFileWatched::reader(const QString &action)
     const QJsonObject o = QJsonDocument::fromJson(readText(resultFile).toUtf8()).object();
     shown.pins = o["pins"].toString().split(' ', Qt::SkipEmptyParts);
     shown.settled = o["settled"].toBool();
+    shown.pages = o["pages"].toString();
     QStringList boxes;
     for (const auto &box : o["boxes"].toArray())
         boxes << box.toString();
@@ -530,7 +539,7 @@ void putInPlace(PutInPlace put, const QString &path, const QString &register_)
 // place while the reader's window is open: each read (Refresh, a folder
 // click, the genealogy and to-do pages, the report, Find) tells it once, in
 // plain words naming the place, never in the driver's words, and shows no
-// parcel of the register that is gone; once the register is back, the same
+// parcel or to-do task of the register that is gone; once the register is back, the same
 // click shows it again with no box.
 TEST_F(RegisterFileWatched, AFileThatIsNoRegisterPutInItsPlaceIsToldOnceAClick)
 {
@@ -558,6 +567,10 @@ TEST_F(RegisterFileWatched, AFileThatIsNoRegisterPutInItsPlaceIsToldOnceAClick)
             for (const char *driverWords : {"no such table", "Unable to", "malformed", "not a database"})
                 EXPECT_FALSE(shown.boxes.contains(driverWords)) << shown.boxes.toStdString();
             EXPECT_EQ(shown.pins, QStringList()) << "rows of the register that is gone";
+            // The to-do page read here shows none of its tasks.
+            if (read == "pages") {
+                EXPECT_TRUE(shown.pages.contains("to-do 0,")) << shown.pages.toStdString();
+            }
         }
         if (c.put == PutInPlace::Folder)
             QDir(path).removeRecursively();
@@ -567,6 +580,9 @@ TEST_F(RegisterFileWatched, AFileThatIsNoRegisterPutInItsPlaceIsToldOnceAClick)
         const Shown shown = reader("refresh");
         EXPECT_TRUE(shown.pins.contains("0104001009000")) << shown.pins.join(' ').toStdString();
         EXPECT_EQ(shown.boxes, "");
+        const Shown pages = reader("pages");
+        EXPECT_FALSE(pages.pages.contains("to-do 0,")) << pages.pages.toStdString();
+        EXPECT_EQ(pages.boxes, "");
     }
     quitReader();
 }
