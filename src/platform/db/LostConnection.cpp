@@ -61,10 +61,13 @@ void markEvent(bool unreachable, long number = ErrorNumber::RegisterUnreachable)
 // by the driver's state or words, or, where the driver cannot say (it gives
 // an opening no state, and the server's words are in its own language),
 // by asking the server without logging in whether it answers at all.
+// A server that does not answer has already been waited for as the
+// connection opened: the question waits a few seconds at most.
 bool refusedLogin(const QSqlDatabase &db)
 {
+    constexpr int ProbeWaitMs = 5000;
     return DatabaseError::IsLoginRefused(db.lastError()) ||
-           ServerProbe::RefusesLogin(ServerProbe::Ask(db, LockWait::SettingMs()));
+           ServerProbe::RefusesLogin(ServerProbe::Ask(db, qMin(LockWait::SettingMs(), ProbeWaitMs)));
 }
 
 bool serverConnection(const QSqlDatabase &db)
