@@ -39,15 +39,18 @@ bool MainWindowShutDown::Run()
     step([&] { keep = !releaseOpenToDoTask(); });
     if (keep)
         return false;
-    step([&] { saveSettings(); });
-    step([&] { stampProjectList(); });
+    saving(QStringLiteral("The window's place, size and settings"), RegistrySettings::FileName(),
+           [&] { saveSettings(); });
+    if (m_state.localFiles && m_state.currentProject)
+        saving(QStringLiteral("The project list's note of this project"),
+               m_state.localFiles->ProjectListFile(), [&] { stampProjectList(); });
     step([&] { m_services.mapLink->DisconnectFromArcmap(); });
     step([&] { ConnectionPooling::Toggle(m_state, false); });
     m_state.extraTableColumns.clear();
     step([&] { saveGridLayouts(); });
-    // A full disk is told once for every file it kept from being saved.
-    if (m_dataFolderFull)
-        modMessaging::ShowWarning(m_state, ErrorNumber::Text(ErrorNumber::DataFolderFull));
+    // Told once for every file that could not be kept.
+    if (!m_notKept.IsEmpty())
+        modMessaging::ShowWarning(m_state, m_notKept.Text());
     release();
     return true;
 }
@@ -57,11 +60,16 @@ void MainWindowShutDown::step(const std::function<void()> &work)
     try {
         work();
     } catch (const std::exception &e) {
-        if (ErrorBoundary::NumberOf(e) == ErrorNumber::DataFolderFull) {
-            m_dataFolderFull = true;
-            return;
-        }
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, "frmStart.Form_Unload");
+    }
+}
+
+void MainWindowShutDown::saving(const QString &what, const QString &file, const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const std::exception &e) {
+        m_notKept.Note(what, file, e);
     }
 }
 
@@ -110,14 +118,17 @@ void MainWindowShutDown::saveGridLayouts()
         QTableView *grid;
         QString file;
         bool removeDefault;
+        QString what;
     } grids[] = {
-        {m_window.Pages().grdCtParcels(), m_state.localFiles->TaskGridLayoutFile(), true},
-        {m_window.Pages().grdMaintenance(), m_state.localFiles->MaintenanceGridLayoutFile(), false},
+        {m_window.Pages().grdCtParcels(), m_state.localFiles->TaskGridLayoutFile(), true,
+         QStringLiteral("The create-task grid's layout")},
+        {m_window.Pages().grdMaintenance(), m_state.localFiles->MaintenanceGridLayoutFile(), false,
+         QStringLiteral("The maintenance grid's layout")},
     };
     for (const auto &g : grids) {
         // A grid that was not set up from its layout file is not saved back.
         if (GridLayout::LayoutFileName(g.grid) == g.file)
-            step([&] {
+            saving(g.what, g.file, [&] {
                 GridLayoutFile::StoreProjectLayout(g.file, project, g.removeDefault,
                                                    GridLayout::Capture(g.grid));
             });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/OwnFilesNotKept.h"
+
 #include <QString>
 
 #include <functional>
@@ -13,7 +15,8 @@ struct ProgramState;
 // history line in the project list file, disconnects from the map listener,
 // turns connection pooling off, saves the two grid layouts and releases the
 // objects of the open project. Each step stands on its own: one that fails is
-// reported and the others still run.
+// reported and the others still run. What could not be saved of the
+// program's own files is told once, at the end (OwnFilesNotKept).
 class MainWindowShutDown {
 public:
     MainWindowShutDown(frmStart &window, ProgramState &state, MainWindowServices &services);
@@ -27,12 +30,14 @@ private:
     void stampProjectList();
     void saveGridLayouts();
     void release();
-    // Runs one step; an error is reported and the shut-down goes on. A full
-    // disk is only noted: Run tells it once at the end.
+    // Runs one step; an error is reported and the shut-down goes on.
     void step(const std::function<void()> &work);
+    // Runs one step that saves what in file; a failure is noted and Run
+    // tells it at the end.
+    void saving(const QString &what, const QString &file, const std::function<void()> &work);
 
     frmStart &m_window;
     ProgramState &m_state;
     MainWindowServices &m_services;
-    bool m_dataFolderFull = false;
+    OwnFilesNotKept m_notKept;
 };

@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSqlDatabase>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -315,6 +316,17 @@ bool frmCountyList::OpenSelectedProject()
     }
     if (connection.isEmpty())
         return AskCheckConnection(project.Name());
+    // Another program's database in the register's place is no register:
+    // the connection is not at fault.
+    if (!project.RegisterFile().isEmpty()) {
+        QSqlDatabase db = QSqlDatabase::database(connection, false);
+        const QString foreign = RegisterFileCheck::RefusalOfForeign(db, project.RegisterFile());
+        if (!foreign.isEmpty()) {
+            project.CloseConnection();
+            modMessaging::ShowWarning(m_state, foreign);
+            return false;
+        }
+    }
 
     QString errorText;
     m_state.databaseType = m_state.sqlDialect->GetDatabaseType(connection, errorText);

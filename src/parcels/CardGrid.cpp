@@ -7,6 +7,7 @@
 #include "parcels/CardTree.h"
 #include "platform/db/BackgroundCount.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/db/RegisterFileEvent.h"
 #include "platform/linking/CondoLinkingModel.h"
 #include "platform/grid/FilterHeader.h"
 #include "parcels/FolderStatements.h"
@@ -222,28 +223,32 @@ void CardGrid::countLater(const QString &statement)
     const QString connection = m_state.adoConnection;
     const quint64 ticket = ++m_countTicket;
     m_countWaiting = true;
+    // The count belongs to the click that asked for it: a register file that
+    // click told of is not told again when the count meets it.
+    const bool fileTold = RegisterFileEvent::Told();
     QMetaObject::invokeMethod(
         m_counter,
-        [this, ticket, connection, statement] {
+        [this, ticket, connection, statement, fileTold] {
             if (ticket != m_countTicket)
                 return;
             m_countWaiting = false;
             if (m_state.adoConnection != connection)
                 return;
-            m_counter->Start(connection, statement,
-                             [this, connection, statement](std::optional<qlonglong> count,
-                                                           const std::optional<DatabaseError> &failure) {
-                                 if (m_state.adoConnection != connection || !m_status)
-                                     return;
-                                 if (count)
-                                     m_status->SetPanelText(1, m_countedCaption + QStringLiteral(", ") +
-                                                                   QString::number(*count));
-                                 else if (failure && !failure->MetTheRegister())
-                                     ErrorBoundary::Report(
-                                         m_state, *failure, QStringLiteral("frmStart.OpenTreeViewFolder"),
-                                         {.lastQuery = statement,
-                                          .notShown = QStringLiteral("the number of the folder's parcels")});
-                             });
+            m_counter->Start(
+                connection, statement,
+                [this, connection, statement, fileTold](std::optional<qlonglong> count,
+                                                        const std::optional<DatabaseError> &failure) {
+                    if (m_state.adoConnection != connection || !m_status)
+                        return;
+                    if (count)
+                        m_status->SetPanelText(1, m_countedCaption + QStringLiteral(", ") +
+                                                      QString::number(*count));
+                    else if (failure && !failure->MetTheRegister() && !fileTold)
+                        ErrorBoundary::Report(
+                            m_state, *failure, QStringLiteral("frmStart.OpenTreeViewFolder"),
+                            {.lastQuery = statement,
+                             .notShown = QStringLiteral("the number of the folder's parcels")});
+                });
         },
         Qt::QueuedConnection);
 }

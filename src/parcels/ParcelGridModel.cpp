@@ -17,6 +17,7 @@
 #include "base/state/ProgramState.h"
 #include "platform/db/BackgroundIds.h"
 #include "platform/db/DatabaseError.h"
+#include "platform/system/ProgramError.h"
 #include "platform/db/AdoType.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/FieldDefinitions.h"
@@ -164,10 +165,29 @@ void ParcelGridModel::Read(const QString &statement, bool fromFields, const QStr
     try {
         QSqlQuery query = ProjectSql(m_state).WhileOpen().Select(statement);
         ProjectSql::WhileReading(statement, [&] { Load(query, statement, fromFields, folderPrefix); });
+    } catch (const ProgramError &e) {
+        readFailed(e);
+        throw;
     } catch (...) {
         m_historyBeside->Take();
         throw;
     }
+}
+
+void ParcelGridModel::readFailed(const ProgramError &error)
+{
+    m_historyBeside->Take();
+    // What lies in the register's place is no register: the rows shown are
+    // of a register that is no longer there.
+    if (error.Number() != ErrorNumber::RegisterFileRefused || rows() == 0)
+        return;
+    beginResetModel();
+    m_store = ParcelRowStore();
+    m_rowsById.clear();
+    m_rowsIndexed = false;
+    m_history.clear();
+    m_linked.clear();
+    endResetModel();
 }
 
 QString ParcelGridModel::CountOf(const QString &statement) const
@@ -244,6 +264,9 @@ void ParcelGridModel::ReadAgain(const QString &statement, bool rowsFiltered)
             else if (!sameFields(record) || !takeRowsByParcel(store))
                 takeRows(record, std::move(store), statement, false, folderPrefix);
         });
+    } catch (const ProgramError &e) {
+        readFailed(e);
+        throw;
     } catch (...) {
         m_historyBeside->Take();
         throw;

@@ -30,6 +30,7 @@
 #include <optional>
 
 class BackgroundIds;
+class ProgramError;
 class CardServices;
 class GridStyles;
 class QSqlQuery;
@@ -160,6 +161,9 @@ private:
     void takeRows(const QSqlRecord &record, ParcelRowStore store, const QString &statement, bool fromFields,
                   const QString &folderPrefix);
     int rows() const { return m_store.Rows(); }
+    // After a read that failed: drops what was begun beside it, and the rows
+    // of a register that is no longer in its place.
+    void readFailed(const ProgramError &error);
     // The statement's field names, and one row's values in their order.
     QStringList fieldNames() const;
     QVector<QVariant> rowValues(int row) const;

@@ -176,6 +176,9 @@ void ToDoGrid::RefreshToDoGrid()
         if (top >= 0 && top < m_proxy->rowCount())
             m_view.verticalScrollBar()->setValue(top);
     } catch (const std::exception &e) {
+        // Tasks of a register that is no longer in its place are not shown.
+        if (ErrorBoundary::NumberOf(e) == ErrorNumber::RegisterFileRefused)
+            m_model->DropRows();
         ErrorBoundary::Report(
             m_state, e, QStringLiteral("frmStart.RefreshToDoGrid"),
             {.lastQuery = m_rows.LastStatement(), .notShown = QStringLiteral("the to-do tasks")});

@@ -177,6 +177,13 @@ void ToDoGridModel::Clear()
     endResetModel();
 }
 
+void ToDoGridModel::DropRows()
+{
+    const bool bound = m_bound;
+    Clear();
+    m_bound = bound;
+}
+
 int ToDoGridModel::FieldIndex(const QString &field) const
 {
     for (int f = 0; f < m_fields.size(); ++f)

@@ -57,6 +57,9 @@ public:
     void ReadOn(int count);
     // The rows as they were read, with the same columns; nothing shown.
     void Clear();
+    // No rows, still bound to its columns: a read again fills it (the rows
+    // of a register no longer in its place).
+    void DropRows();
 
     bool IsBound() const { return m_bound; }
     int FieldIndex(const QString &field) const;

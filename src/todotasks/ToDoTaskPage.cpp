@@ -5,6 +5,7 @@
 #include "base/services/ParcelServices.h"
 #include "base/services/TaskCommitServices.h"
 #include "platform/db/BackgroundCount.h"
+#include "platform/db/RegisterFileEvent.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/ui/TabControl.h"
 #include "platform/db/TransactionGuard.h"
@@ -168,15 +169,17 @@ void ToDoTaskPage::countLater(const QString &countSql)
 {
     const QString connection = m_state.adoConnection;
     const QPointer<TabControl> tabs = m_controls.tabToC;
+    // A register file the click told of is not told again by its count.
+    const bool fileTold = RegisterFileEvent::Told();
     m_counter->Start(connection, countSql,
-                     [this, connection, countSql, tabs](std::optional<qlonglong> count,
-                                                        const std::optional<DatabaseError> &failure) {
+                     [this, connection, countSql, tabs,
+                      fileTold](std::optional<qlonglong> count, const std::optional<DatabaseError> &failure) {
                          m_countWait->stop();
                          // Another project, or a window whose page is gone.
                          if (m_state.adoConnection != connection || !tabs)
                              return;
                          setTaskCaption(count ? QString::number(*count) : QString());
-                         if (!count && failure && !failure->MetTheRegister())
+                         if (!count && failure && !failure->MetTheRegister() && !fileTold)
                              ErrorBoundary::Report(
                                  m_state, *failure, QStringLiteral("frmStart.UpdateTaskTabCaption"),
                                  {.lastQuery = countSql, .notShown = QStringLiteral("the number of tasks")});

@@ -401,9 +401,13 @@ TEST_F(StartFixture, AFailingShutDownStepDoesNotSkipTheOthers)
 
     EXPECT_TRUE(window->close());
     EXPECT_EQ(readFile(list), doubled);
-    const QStringList errors = prompter.textsOf(ScriptedPrompter::Kind::ErrorReport);
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains("An error occurred in the Sub, frmStart.Form_Unload, of "));
+    // The list not kept is told in the close's one plain box, with why.
+    EXPECT_EQ(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport), QStringList());
+    const QStringList boxes = prompter.textsOf(ScriptedPrompter::Kind::Message);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains("- The project list's note of this project, in " + list + ": "))
+        << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains("Sample County")) << boxes[0].toStdString();
     EXPECT_TRUE(fakes.log.has("DisconnectFromArcmap"));
     EXPECT_TRUE(QFile::exists(state.localFiles->TaskGridLayoutFile()));
 }

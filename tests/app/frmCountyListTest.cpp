@@ -546,7 +546,7 @@ TEST_F(CountyListTest, AProjectWithoutTheRequiredSchemaAsksForIt)
 
 namespace {
 
-enum class PlaceHolds { EmptyFile, DamagedHeader, CutShort, TextFile, Folder };
+enum class PlaceHolds { EmptyFile, DamagedHeader, CutShort, TextFile, Folder, OtherProgramsDatabase };
 
 struct DamagedCase {
     PlaceHolds holds;
@@ -559,6 +559,7 @@ const DamagedCase kDamagedCases[] = {
     {PlaceHolds::CutShort, "a register cut short"},
     {PlaceHolds::TextFile, "a text file"},
     {PlaceHolds::Folder, "a folder"},
+    {PlaceHolds::OtherProgramsDatabase, "another program's SQLite database"},
 };
 
 // A small register of several pages at path.
@@ -612,6 +613,19 @@ QString layDamaged(PlaceHolds holds, const QString &path)
     case PlaceHolds::Folder:
         QDir().mkpath(path + "/inside");
         return "In the register's place, " + path + ", there is a folder, not a register file." + kClosing;
+    case PlaceHolds::OtherProgramsDatabase: {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "foreign-maker");
+        db.setDatabaseName(path);
+        if (db.open())
+            QSqlQuery(db).exec("CREATE TABLE Recipes (Name TEXT, Steps TEXT)");
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase("foreign-maker");
+        return "The file in the register's place, " + path +
+               ", is another program's SQLite database, not a register: it holds none of the register's "
+               "tables." +
+               kClosing;
+    }
     }
     return {};
 }

@@ -6,6 +6,7 @@
 // on a new connection; a write in a transaction is told as not saved; a
 // commit cut on its way is told as the register holds it.
 #include "CommitCut.h"
+#include "OwnPostgresServer.h"
 #include "ListenerHarness.h"
 #include "TestDatabases.h"
 
@@ -114,6 +115,10 @@ protected:
         }
         return 0;
     }
+
+    // The server answers the connection opened again after its session
+    // ended, but turns the project's login away.
+    void loginRefusalsAreToldAsRefusals();
 
     TestDatabases dbs;
     ProjectConnection project;
@@ -269,7 +274,7 @@ private:
 // password changed, the server's access rules. The clerk is told once a
 // click that the server refused the login (the administrator must act), not
 // that it cannot be reached; once the login is put right the next click works.
-TEST_P(LostConnection_, ALoginTheServerRefusesIsToldAsARefusalAndTheNextClickWorksOnceItIsPutRight)
+void LostConnection_::loginRefusalsAreToldAsRefusals()
 {
     ProjectConnection admin;
     admin.setDataSource("pgsql:" + qEnvironmentVariable("MARROWBY_TEST_PG"));
@@ -353,6 +358,11 @@ TEST_P(LostConnection_, ALoginTheServerRefusesIsToldAsARefusalAndTheNextClickWor
     }
 }
 
+TEST_P(LostConnection_, ALoginTheServerRefusesIsToldAsARefusalAndTheNextClickWorksOnceItIsPutRight)
+{
+    loginRefusalsAreToldAsRefusals();
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, LostConnection_,
                          ::testing::Values(Kind::Postgres, Kind::OdbcPostgres, Kind::OdbcPostgresPooled),
                          [](const auto &info) {
@@ -408,3 +418,87 @@ TEST(LostConnectionAtCommit, TheClerkIsToldWhatTheRegisterHolds)
         LostConnection::EndEvent();
     }
 }
+
+namespace {
+
+// The same refusals on a server of the test's own that tells its clerks in
+// German (lc_messages): its drivers give the failed opening no state and the
+// server's words are not English, so only the server's answer to a startup
+// without a password tells a refusal from a server out of reach.
+class LostConnectionGerman_ : public LostConnection_ {
+public:
+    static void SetUpTestSuite()
+    {
+        shared = qgetenv("MARROWBY_TEST_PG");
+        if (!OwnPostgresServer::Installed()) {
+            why = "no PostgreSQL server programs";
+            return;
+        }
+        server = std::make_unique<OwnPostgresServer>();
+        if (!server->Start()) {
+            why = server->Error();
+            return;
+        }
+        {
+            QSqlDatabase admin = QSqlDatabase::addDatabase("QPSQL", "german-admin");
+            admin.setHostName("127.0.0.1");
+            admin.setPort(server->Source().section("port=", 1).section(';', 0, 0).toInt());
+            admin.setUserName("postgres");
+            admin.setDatabaseName("postgres");
+            if (!admin.open()) {
+                why = admin.lastError().text();
+            } else {
+                QSqlQuery q(admin);
+                if (!q.exec("ALTER SYSTEM SET lc_messages = 'de_DE.UTF-8'") ||
+                    !q.exec("SELECT pg_reload_conf()"))
+                    why = "the server takes no German messages here (no de_DE.UTF-8 locale): " +
+                          q.lastError().text();
+            }
+            admin.close();
+        }
+        QSqlDatabase::removeDatabase("german-admin");
+        if (why.isEmpty())
+            qputenv("MARROWBY_TEST_PG", server->Source().toLocal8Bit());
+    }
+    static void TearDownTestSuite()
+    {
+        qputenv("MARROWBY_TEST_PG", shared);
+        server.reset();
+    }
+
+protected:
+    void SetUp() override
+    {
+        if (!why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+        LostConnection_::SetUp();
+    }
+
+    static inline std::unique_ptr<OwnPostgresServer> server;
+    static inline QString why;
+    static inline QByteArray shared;
+};
+
+} // namespace
+
+TEST_P(LostConnectionGerman_, ALoginAServerRefusesInGermanIsToldAsARefusal)
+{
+    // The server's words are German: the driver's text alone would not tell.
+    QSqlDatabase probe = QSqlDatabase::addDatabase("QPSQL", "german-probe");
+    probe.setHostName("127.0.0.1");
+    probe.setPort(TestDatabases::PostgresSetting("port").toInt());
+    probe.setUserName("marrowby_nobody_at_all");
+    probe.setDatabaseName("postgres");
+    EXPECT_FALSE(probe.open());
+    const QSqlError told = probe.lastError();
+    probe = QSqlDatabase();
+    QSqlDatabase::removeDatabase("german-probe");
+    ASSERT_TRUE(told.text().contains("existiert nicht")) << told.text().toStdString();
+    EXPECT_FALSE(DatabaseError::IsLoginRefused(told)) << "told by the driver's words";
+    loginRefusalsAreToldAsRefusals();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LostConnectionGerman_, ::testing::Values(Kind::Postgres, Kind::OdbcPostgres),
+                         [](const auto &info) {
+                             return std::string(info.param == Kind::Postgres ? "Postgres" : "OdbcPostgres");
+                         });

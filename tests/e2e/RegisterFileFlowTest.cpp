@@ -34,6 +34,7 @@
 #include "platform/db/JournalMode.h"
 #include "platform/db/ProjectConnection.h"
 #include "platform/system/LocalFiles.h"
+#include "platform/system/RegistrySettings.h"
 #include "reports/frmReportViewer.h"
 #include "platform/system/ErrorNumbers.h"
 #include "taskedit/page/TaskEditorPage.h"
@@ -556,19 +557,8 @@ TEST_P(RegisterFileReadOnly, TheStartAFolderClickAndRetireOnARegisterThatMayOnly
     env.insert("XDG_DATA_HOME", talk.filePath("data"));
     env.insert("XDG_CONFIG_HOME", talk.filePath("config"));
     QDir(talk.path()).mkpath("disk");
-    if (wrapper.first() == "setpriv") {
-        // The clerk's own folders for the child's run.
-        for (const char *sub : {"home", "runtime", "data", "config", "tmp"})
-            QDir(talk.path()).mkpath(sub);
-        env.insert("HOME", talk.filePath("home"));
-        env.insert("XDG_RUNTIME_DIR", talk.filePath("runtime"));
-        env.insert("XDG_DATA_HOME", talk.filePath("data"));
-        env.insert("XDG_CONFIG_HOME", talk.filePath("config"));
-        env.insert("TMPDIR", talk.filePath("tmp"));
-        ClerkNotSuperuser::Own(talk.path());
-        QFile::setPermissions(talk.filePath("runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    if (wrapper.first() == "setpriv")
+        ClerkNotSuperuser::OwnFolders(talk.path(), env);
     ChildRun child("ReadsARegisterThatMayOnlyBeRead", env, wrapper);
     EXPECT_TRUE(child.passed()) << child.output.toStdString();
 }
@@ -721,18 +711,8 @@ TEST_P(RegisterFileShared, TheFirstReadAfterAnotherClerksSaveShowsIt)
     env.insert(kChildWork, firstReadName(GetParam()));
     env.insert(kChildFolder, talk.path());
     env.insert("USERNAME", "kdawson");
-    if (wrapper.first() == "setpriv") {
-        for (const char *sub : {"home", "runtime", "data", "config", "tmp"})
-            QDir(talk.path()).mkpath(sub);
-        env.insert("HOME", talk.filePath("home"));
-        env.insert("XDG_RUNTIME_DIR", talk.filePath("runtime"));
-        env.insert("XDG_DATA_HOME", talk.filePath("data"));
-        env.insert("XDG_CONFIG_HOME", talk.filePath("config"));
-        env.insert("TMPDIR", talk.filePath("tmp"));
-        ClerkNotSuperuser::Own(talk.path());
-        QFile::setPermissions(talk.filePath("runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    if (wrapper.first() == "setpriv")
+        ClerkNotSuperuser::OwnFolders(talk.path(), env);
     ChildRun child("ReadsWhileAnotherClerkSaves", env, wrapper);
     ASSERT_TRUE(waitForFile(talk.filePath("ready"), &child.process)) << child.process.readAll().toStdString();
     const QString path = readFile(talk.filePath("ready"));
@@ -929,10 +909,24 @@ INSTANTIATE_TEST_SUITE_P(Commands, RegisterFileFull,
 
 namespace {
 
-// What the clerk is told when the disk of the program's own files is full.
-const QString kOwnFilesFullText =
-    "The disk that holds the program's own files is full, so the window's settings, the project list and the "
-    "grid layouts could not all be saved. Those saved before were kept as they were.";
+// What the clerk is told at the close when some of the program's own files
+// could not be kept.
+const QString kOwnFilesNotKeptText = "The program could not keep all of its own files as the window closed. "
+                                     "Those saved before were kept as they were. Not kept:";
+
+// The close's one box: the plain words, each file not kept named with why,
+// and no error report's technical words.
+void expectOwnFilesToldOnce(const QStringList &boxes, const QStringList &named, const QString &why)
+{
+    ASSERT_EQ(boxes.size(), 1) << boxes.join("\n---\n").toStdString();
+    const QString box = boxes[0];
+    EXPECT_TRUE(box.startsWith(kOwnFilesNotKeptText)) << box.toStdString();
+    for (const QString &file : named)
+        EXPECT_TRUE(box.contains(", in " + file + ": " + why + ".")) << file.toStdString() << "\n"
+                                                                     << box.toStdString();
+    for (const char *raw : {"Error:", "Unable to write", "Form_Unload", "access error"})
+        EXPECT_FALSE(box.contains(raw)) << raw << "\n" << box.toStdString();
+}
 
 // Every box the clerk was shown, of any kind but a dialog.
 QStringList boxesShown(const ScriptedPrompter &prompter)
@@ -1000,10 +994,8 @@ TEST_F(RegisterFileChild, MeetsAFullDiskOutsideACommand)
         ASSERT_GT(fillDisk(disk), 0);
         prompter.clear();
         closeWindow();
-        const QStringList boxes = boxesShown(prompter);
-        EXPECT_EQ(boxes.size(), 1) << boxes.join("\n---\n").toStdString();
-        EXPECT_TRUE(boxes.join("").contains(kOwnFilesFullText)) << boxes.join("\n---\n").toStdString();
-        EXPECT_FALSE(boxes.join("").contains("Unable to write"));
+        expectOwnFilesToldOnce(boxesShown(prompter), {RegistrySettings::FileName(), local.ProjectListFile()},
+                               "the disk that holds it is full");
         QMap<QString, QString> now = filesUnder(own);
         now.remove(disk + "/filler");
         for (auto it = saved.begin(); it != saved.end(); ++it)
@@ -1089,4 +1081,110 @@ TEST_P(RegisterFileFullOutsideACommand, IsToldOnceInPlainWordsAndKeepsEveryFileW
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RegisterFileFullOutsideACommand, ::testing::Values("Close", "NewClerk"),
+                         [](const auto &info) { return std::string(info.param); });
+
+namespace {
+
+const char *const kOwnFolder = "MARROWBY_REGISTER_CHILD_OWN_FOLDER";
+
+void setFolderWritable(const QString &folder, bool writable)
+{
+    const QFile::Permissions read = QFile::ReadOwner | QFile::ExeOwner;
+    QFile::setPermissions(folder, writable ? read | QFile::WriteOwner : read);
+}
+
+} // namespace
+
+// The child, as a clerk who is not the superuser: the window closed once
+// (everything saved), opened again and moved; then the folder the mode names
+// (the data folder, the settings folder, both) made one it may not write,
+// and the window closed: one box in plain words names each file not kept
+// (and only those) and why; every file is as it was; once the folder may be
+// written again, the next close saves with no box.
+TEST_F(RegisterFileChild, ClosesWhereItsOwnFoldersMayNotBeWritten)
+{
+    if (qEnvironmentVariable(kChildWork) != "ownFolders")
+        GTEST_SKIP() << "run by RegisterFileOwnFolders";
+    const QString mode = qEnvironmentVariable(kChildMode);
+    createSample();
+    ASSERT_FALSE(HasFatalFailure());
+    const LocalFiles local(home.path());
+    QDir().mkpath(local.DataFolder());
+    {
+        QFile list(local.ProjectListFile());
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write((sample->ProjectLine(sample->Project()->Name()) + "\r\n").toLocal8Bit());
+    }
+    openWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    closeWindow();
+    const QString settingsFolder = QFileInfo(RegistrySettings::FileName()).absolutePath();
+    ASSERT_TRUE(QFile::exists(RegistrySettings::FileName()));
+    ASSERT_TRUE(QFile::exists(local.TaskGridLayoutFile()));
+
+    QStringList shut;
+    QStringList named;
+    if (mode != "settings") {
+        shut << local.DataFolder();
+        named << local.ProjectListFile() << local.TaskGridLayoutFile() << local.MaintenanceGridLayoutFile();
+    }
+    if (mode != "data") {
+        shut << settingsFolder;
+        named << RegistrySettings::FileName();
+    }
+    ASSERT_FALSE(sample->Project()->Connection().isEmpty());
+    openWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    window->resize(1100, 700);
+    const QMap<QString, QString> saved = filesUnder(shut);
+    const QString settingsBefore = filesUnder({settingsFolder}).value(RegistrySettings::FileName());
+    for (const QString &f : shut)
+        setFolderWritable(f, false);
+    prompter.clear();
+    closeWindow();
+    const QStringList boxes = boxesShown(prompter);
+    expectOwnFilesToldOnce(boxes, named, "this clerk may not write it or its folder");
+    if (!boxes.isEmpty()) {
+        EXPECT_EQ(boxes[0].count("\n- "), named.size()) << boxes[0].toStdString();
+    }
+    EXPECT_EQ(filesUnder(shut), saved) << "a file changed where its folder may not be written";
+
+    for (const QString &f : shut)
+        setFolderWritable(f, true);
+    ASSERT_FALSE(sample->Project()->Connection().isEmpty());
+    openWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    window->resize(1100, 700);
+    prompter.clear();
+    closeWindow();
+    EXPECT_EQ(boxesShown(prompter), QStringList());
+    EXPECT_NE(filesUnder({settingsFolder}).value(RegistrySettings::FileName()), settingsBefore)
+        << "the window's new size was not saved";
+}
+
+namespace {
+
+class RegisterFileOwnFolders : public ::testing::TestWithParam<const char *> {};
+
+} // namespace
+
+TEST_P(RegisterFileOwnFolders, TheCloseTellsOnceWhatItCouldNotKeep)
+{
+    const QStringList wrapper = ClerkNotSuperuser::Wrapper();
+    if (wrapper.isEmpty())
+        GTEST_SKIP() << "this machine cannot run a clerk who is not the superuser";
+    QTemporaryDir talk;
+    ASSERT_TRUE(talk.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kChildWork, "ownFolders");
+    env.insert(kChildFolder, talk.path());
+    env.insert(kChildMode, GetParam());
+    env.insert("USERNAME", "kdawson");
+    // Its data and settings folders are its own, whoever runs it.
+    ClerkNotSuperuser::OwnFolders(talk.path(), env);
+    ChildRun child("ClosesWhereItsOwnFoldersMayNotBeWritten", env, wrapper);
+    EXPECT_TRUE(child.passed()) << child.output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, RegisterFileOwnFolders, ::testing::Values("data", "settings", "both"),
                          [](const auto &info) { return std::string(info.param); });

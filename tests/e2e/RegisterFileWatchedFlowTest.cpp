@@ -18,6 +18,7 @@
 #include "MainWindowFlow.h"
 #include "WindowSettled.h"
 
+#include "app/MainPages.h"
 #include "parcels/frmSQLSelect.h"
 #include "platform/db/ProjectConnection.h"
 #include "platform/system/ErrorNumbers.h"
@@ -107,6 +108,14 @@ void RegisterFileWatchedChild::act(const QString &action, QString &total)
             }
         }
         window->abrMain().Tool("btnGenealogy")->trigger();
+    } else if (action == "find") {
+        prompter.planDialog([](QDialog *dialog) {
+            auto *search = qobject_cast<frmSQLSelect *>(dialog);
+            search->txtSQL(0)->setText("0104001009000");
+            search->cmdOK_Click();
+            return int(QDialog::Accepted);
+        });
+        window->abrMain().Tool("btnFind")->trigger();
     } else if (action == "report") {
         prompter.planDialog([](QDialog *dialog) {
             QTest::mouseClick(dialog->findChild<QPushButton *>("cmdBuild"), Qt::LeftButton);
@@ -167,9 +176,16 @@ TEST_F(RegisterFileWatchedChild, ReadsWhatTheOtherClerkDoes)
             break;
         QString total;
         act(action, total);
+        prompter.dropPlannedDialogs();
         QJsonObject result;
         result["settled"] = WindowSettled(*window);
         result["pins"] = shownPins().join(' ');
+        // What the other pages show of the register.
+        const MainPages &pages = window->Pages();
+        result["pages"] = QString("tasks %1, to-do %2, genealogy %3")
+                              .arg(pages.grdTasks()->model() ? pages.grdTasks()->model()->rowCount() : 0)
+                              .arg(pages.grdToDo()->model() ? pages.grdToDo()->model()->rowCount() : 0)
+                              .arg(pages.trvGenealogy()->topLevelItemCount());
         result["total"] = total;
         QJsonArray boxes;
         for (const auto &shown : prompter.shown())
@@ -188,6 +204,7 @@ namespace {
 
 struct Shown {
     QStringList pins;
+    QString pages;
     QString boxes;
     bool settled = false;
 };
@@ -226,18 +243,8 @@ void RegisterFileWatched::startReader(bool fileReadOnly)
     env.insert("USERNAME", "kdawson");
     if (fileReadOnly)
         env.insert(kFileReadOnly, "1");
-    if (wrapper.first() == "setpriv") {
-        for (const char *sub : {"home", "runtime", "data", "config", "tmp"})
-            QDir(talk.path()).mkpath(sub);
-        env.insert("HOME", talk.filePath("home"));
-        env.insert("XDG_RUNTIME_DIR", talk.filePath("runtime"));
-        env.insert("XDG_DATA_HOME", talk.filePath("data"));
-        env.insert("XDG_CONFIG_HOME", talk.filePath("config"));
-        env.insert("TMPDIR", talk.filePath("tmp"));
-        ClerkNotSuperuser::Own(talk.path());
-        QFile::setPermissions(talk.filePath("runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
+    if (wrapper.first() == "setpriv")
+        ClerkNotSuperuser::OwnFolders(talk.path(), env);
     child = std::make_unique<QProcess>();
     child->setProcessEnvironment(env);
     child->setProcessChannelMode(QProcess::MergedChannels);
@@ -267,6 +274,7 @@ Shown RegisterFileWatched::reader(const QString &action)
     const QJsonObject o = QJsonDocument::fromJson(readText(resultFile).toUtf8()).object();
     shown.pins = o["pins"].toString().split(' ', Qt::SkipEmptyParts);
     shown.settled = o["settled"].toBool();
+    shown.pages = o["pages"].toString();
     QStringList boxes;
     for (const auto &box : o["boxes"].toArray())
         boxes << box.toString();
@@ -318,6 +326,13 @@ void RegisterFileWatched::quitReader()
     }
 }
 
+// How many of the clerk's clicks a reader's action is: the pages are three
+// (each page's tab, then Genealogy on the tool bar).
+int clicksOf(const QString &read)
+{
+    return read == "pages" ? 3 : 1;
+}
+
 // A save cut short beside a register read where the folder may not be
 // written: every read says so in plain words and touches neither file.
 void expectCutShortToldOnEveryRead(const std::function<Shown(const QString &)> &reader,
@@ -327,6 +342,8 @@ void expectCutShortToldOnEveryRead(const std::function<Shown(const QString &)> &
         SCOPED_TRACE(read.toStdString());
         const Shown shown = reader(read);
         EXPECT_TRUE(shown.settled);
+        // Once a click: the grid's read and its count meet the same file.
+        EXPECT_LT(shown.boxes.count("\n---\n"), clicksOf(read)) << shown.boxes.toStdString();
         EXPECT_TRUE(shown.boxes.contains(QString("Error: %1").arg(ErrorNumber::InterruptedSaveReadOnly)))
             << shown.boxes.toStdString();
         EXPECT_TRUE(shown.boxes.contains(ErrorNumber::Text(ErrorNumber::InterruptedSaveReadOnly)));
@@ -370,7 +387,7 @@ TEST_F(RegisterFileWatched, ASaveCutShortIsToldOnEveryReadAndNothingIsWritten)
         ASSERT_FALSE(HasFatalFailure());
         const QByteArray before = bytes();
         expectCutShortToldOnEveryRead([&](const QString &read) { return reader(read); },
-                                      {"refresh", "click", "pages", "report"});
+                                      {"refresh", "click", "pages", "report", "find"});
         EXPECT_EQ(bytes(), before) << "the reader wrote the register or its journal";
         EXPECT_EQ(besides(path), QStringList{"-journal"});
         {
@@ -458,6 +475,114 @@ TEST_F(RegisterFileWatched, ABackupPutInItsPlaceIsRead)
             EXPECT_FALSE(shown.pins.contains(c.gonePin)) << shown.pins.join(' ').toStdString();
         }
         EXPECT_EQ(shown.boxes, "");
+    }
+    quitReader();
+}
+
+namespace {
+
+// What may come to lie in the register's place while the reader's window is
+// open; the words that name it.
+enum class PutInPlace { EmptyFile, OtherProgramsDatabase, TextFile, CutShort, Folder, Nothing };
+
+struct PlaceCase {
+    PutInPlace put;
+    const char *name;
+    const char *words;
+};
+
+const PlaceCase kPlaceCases[] = {
+    {PutInPlace::EmptyFile, "an empty file", "is empty: it holds no register."},
+    {PutInPlace::OtherProgramsDatabase, "another program's SQLite database",
+     "is another program's SQLite database, not a register: it holds none of the register's tables."},
+    {PutInPlace::TextFile, "a text file", "is damaged or is not a register."},
+    {PutInPlace::CutShort, "the register cut short", "is damaged or is not a register."},
+    {PutInPlace::Folder, "a folder", "there is a folder, not a register file."},
+    {PutInPlace::Nothing, "nothing", ": the register's file is gone."},
+};
+
+void putInPlace(PutInPlace put, const QString &path, const QString &register_)
+{
+    switch (put) {
+    case PutInPlace::EmptyFile:
+        QFile(path).open(QIODevice::WriteOnly);
+        break;
+    case PutInPlace::OtherProgramsDatabase: {
+        FileConnection other(path);
+        ASSERT_TRUE(other.exec("CREATE TABLE Recipes (Name TEXT, Steps TEXT)"));
+        ASSERT_TRUE(other.exec("INSERT INTO Recipes VALUES ('bread', 'knead')"));
+        break;
+    }
+    case PutInPlace::TextFile: {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("PIN,OWNER\r\n0104001009000,someone\r\n");
+        break;
+    }
+    case PutInPlace::CutShort: {
+        ASSERT_TRUE(QFile::copy(register_, path));
+        QFile file(path);
+        ASSERT_TRUE(file.resize(QFileInfo(register_).size() / 3));
+        break;
+    }
+    case PutInPlace::Folder:
+        ASSERT_TRUE(QDir().mkpath(path + "/inside"));
+        break;
+    case PutInPlace::Nothing:
+        break;
+    }
+}
+
+} // namespace
+
+// The other clerk moves the register away and puts something else in its
+// place while the reader's window is open: each read (Refresh, a folder
+// click, the genealogy and to-do pages, the report, Find) tells it once, in
+// plain words naming the place, never in the driver's words, and shows no
+// parcel or to-do task of the register that is gone; once the register is back, the same
+// click shows it again with no box.
+TEST_F(RegisterFileWatched, AFileThatIsNoRegisterPutInItsPlaceIsToldOnceAClick)
+{
+    startReader();
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    const QString away = path + ".away";
+    for (const PlaceCase &c : kPlaceCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::rename(path, away));
+        putInPlace(c.put, path, away);
+        ASSERT_FALSE(HasFatalFailure());
+        for (const QString &read : QStringList{"refresh", "click", "pages", "report", "find"}) {
+            SCOPED_TRACE(read.toStdString());
+            const Shown shown = reader(read);
+            EXPECT_TRUE(shown.settled);
+            EXPECT_LT(shown.boxes.count("\n---\n"), clicksOf(read)) << shown.boxes.toStdString();
+            const QString refused = QString("Error: %1").arg(ErrorNumber::RegisterFileRefused);
+            EXPECT_EQ(shown.boxes.count("Error: "), shown.boxes.count(refused)) << shown.boxes.toStdString();
+            EXPECT_TRUE(shown.boxes.contains(QString("Error: %1").arg(ErrorNumber::RegisterFileRefused)))
+                << shown.boxes.toStdString();
+            EXPECT_TRUE(shown.boxes.contains(path)) << shown.boxes.toStdString();
+            EXPECT_TRUE(shown.boxes.contains(c.words)) << shown.boxes.toStdString();
+            for (const char *driverWords : {"no such table", "Unable to", "malformed", "not a database"})
+                EXPECT_FALSE(shown.boxes.contains(driverWords)) << shown.boxes.toStdString();
+            EXPECT_EQ(shown.pins, QStringList()) << "rows of the register that is gone";
+            // The to-do page read here shows none of its tasks.
+            if (read == "pages") {
+                EXPECT_TRUE(shown.pages.contains("to-do 0,")) << shown.pages.toStdString();
+            }
+        }
+        if (c.put == PutInPlace::Folder)
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+        ASSERT_TRUE(QFile::rename(away, path));
+        const Shown shown = reader("refresh");
+        EXPECT_TRUE(shown.pins.contains("0104001009000")) << shown.pins.join(' ').toStdString();
+        EXPECT_EQ(shown.boxes, "");
+        const Shown pages = reader("pages");
+        EXPECT_FALSE(pages.pages.contains("to-do 0,")) << pages.pages.toStdString();
+        EXPECT_EQ(pages.boxes, "");
     }
     quitReader();
 }

@@ -7,7 +7,10 @@
 
 #include "HangGuard.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -39,6 +42,25 @@ inline void Own(const QString &folder)
     chown.start("chown", {"-R", QString("%1:%1").arg(kNobody), folder});
     ASSERT_TRUE(chown.waitForFinished(HangGuardMs));
     ASSERT_EQ(chown.exitCode(), 0);
+}
+
+// The clerk's own folders for a child's run under folder (home, runtime,
+// data, settings, temporary files) in env, given to that clerk when the
+// tests run as the superuser.
+inline void OwnFolders(const QString &folder, QProcessEnvironment &env)
+{
+    const QDir dir(folder);
+    for (const char *sub : {"home", "runtime", "data", "config", "tmp"})
+        dir.mkpath(sub);
+    env.insert("HOME", dir.filePath("home"));
+    env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
+    env.insert("XDG_DATA_HOME", dir.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    env.insert("TMPDIR", dir.filePath("tmp"));
+    if (::geteuid() != 0)
+        return;
+    Own(folder);
+    QFile::setPermissions(dir.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace ClerkNotSuperuser

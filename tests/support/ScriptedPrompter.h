@@ -41,6 +41,9 @@ public:
     void planFile(const QString &path) { m_files.enqueue(path); }
     // The handler gets the dialog before it would be shown and returns the exec() result.
     void planDialog(std::function<int(QDialog *)> handler) { m_dialogs.enqueue(std::move(handler)); }
+    // Drops the planned dialogs no dialog took (a command that ended before
+    // its dialog showed).
+    void dropPlannedDialogs() { m_dialogs.clear(); }
 
     // Runs while each modal box stands, before it is answered: a test turns
     // the event loop here as a modal box would.

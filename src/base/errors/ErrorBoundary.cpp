@@ -115,7 +115,7 @@ void ErrorBoundary::Report(ProgramState &state, const std::exception &error, con
     // A lost connection or a server out of reach is told once a click.
     const bool firstLost = !LostConnection::IsLostNumber(number) || LostConnection::FirstReport();
     // So is a register file that refused the event's work.
-    const bool firstFile = !DatabaseError::IsRegisterFileNumber(number) || RegisterFileEvent::FirstReport();
+    const bool firstFile = !RegisterFileEvent::IsFileNumber(number) || RegisterFileEvent::FirstReport();
     if (options.mapNote.isEmpty() ? !firstBusy || !firstLost || !firstFile : !firstMapNote(options.mapNote))
         return;
     QString text = Text(state, error, procedure, options);

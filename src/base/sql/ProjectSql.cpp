@@ -14,6 +14,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/db/LostConnection.h"
+#include "platform/db/UnchangingFile.h"
 #include "platform/db/QueryRows.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/SqlTokenizer.h"
@@ -399,7 +400,9 @@ void ProjectSql::Execute(QSqlQuery &query, const QString &convertedSql, const QV
 
 QSqlQuery ProjectSql::Select(const QString &convertedSql, const QVariantList &values) const
 {
-    if (m_whileOpen && !Database().isOpen() && !LostConnection::IsLost(Database()))
+    // A connection due to be opened again (lost, or its file changed) is.
+    if (m_whileOpen && !Database().isOpen() && !LostConnection::IsLost(Database()) &&
+        !UnchangingFile::Changed(Database()))
         throw DatabaseError(ErrorNumber::DatabaseFailure,
                             QStringLiteral("The database connection is not open."), convertedSql);
     QSqlQuery query(Database());

@@ -161,7 +161,8 @@ bool DatabaseError::HasPlainWords() const
 {
     return MetAnotherTransaction() || IsRegisterFileNumber(Number()) ||
            Number() == ErrorNumber::InterruptedSaveReadOnly ||
-           Number() == ErrorNumber::UnfinishedWriteAhead || IsLostNumber(Number());
+           Number() == ErrorNumber::UnfinishedWriteAhead || Number() == ErrorNumber::RegisterFileRefused ||
+           IsLostNumber(Number());
 }
 
 bool DatabaseError::IsLostNumber(long number)
@@ -175,7 +176,8 @@ bool DatabaseError::MetTheRegister() const
 {
     const long n = Number();
     return IsBusyNumber(n) || IsLostNumber(n) || IsRegisterFileNumber(n) ||
-           n == ErrorNumber::InterruptedSaveReadOnly || n == ErrorNumber::UnfinishedWriteAhead;
+           n == ErrorNumber::InterruptedSaveReadOnly || n == ErrorNumber::UnfinishedWriteAhead ||
+           n == ErrorNumber::RegisterFileRefused;
 }
 
 bool DatabaseError::IsRegisterFileNumber(long number)

@@ -5,6 +5,7 @@
 #include "platform/db/HandledEvent.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/SerialPlans.h"
+#include "platform/db/ServerProbe.h"
 #include "platform/db/UnchangingFile.h"
 
 #include <QCoreApplication>
@@ -54,6 +55,19 @@ void markEvent(bool unreachable, long number = ErrorNumber::RegisterUnreachable)
     if (unreachable && !mark().unreachable)
         mark().number = number;
     mark().unreachable = mark().unreachable || unreachable;
+}
+
+// True when the server answered the opening and refused its login: told
+// by the driver's state or words, or, where the driver cannot say (it gives
+// an opening no state, and the server's words are in its own language),
+// by asking the server without logging in whether it answers at all.
+// A server that does not answer has already been waited for as the
+// connection opened: the question waits a few seconds at most.
+bool refusedLogin(const QSqlDatabase &db)
+{
+    constexpr int ProbeWaitMs = 5000;
+    return DatabaseError::IsLoginRefused(db.lastError()) ||
+           ServerProbe::RefusesLogin(ServerProbe::Ask(db, qMin(LockWait::SettingMs(), ProbeWaitMs)));
 }
 
 bool serverConnection(const QSqlDatabase &db)
@@ -112,8 +126,8 @@ bool LostConnection::ReopenIfLost(QSqlDatabase &db, const QString &statement)
     if (!db.open()) {
         // A server that answered and turned the login away is no outage:
         // it stays so until its administrator acts.
-        const long number = DatabaseError::IsLoginRefused(db.lastError()) ? ErrorNumber::RegisterLoginRefused
-                                                                          : ErrorNumber::RegisterUnreachable;
+        const long number =
+            refusedLogin(db) ? ErrorNumber::RegisterLoginRefused : ErrorNumber::RegisterUnreachable;
         markEvent(true, number);
         throw DatabaseError::Of(number, statement);
     }

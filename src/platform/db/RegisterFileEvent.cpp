@@ -1,6 +1,7 @@
 #include "platform/db/RegisterFileEvent.h"
 
 #include "platform/db/HandledEvent.h"
+#include "platform/system/ErrorNumbers.h"
 
 namespace {
 
@@ -25,4 +26,16 @@ bool RegisterFileEvent::FirstReport()
     const bool first = !fileFaultTold();
     fileFaultTold() = true;
     return first;
+}
+
+bool RegisterFileEvent::Told()
+{
+    return HandledEvent::Marked() && fileFaultTold();
+}
+
+bool RegisterFileEvent::IsFileNumber(long number)
+{
+    return number == ErrorNumber::RegisterReadOnly || number == ErrorNumber::RegisterFull ||
+           number == ErrorNumber::RegisterDamaged || number == ErrorNumber::InterruptedSaveReadOnly ||
+           number == ErrorNumber::UnfinishedWriteAhead || number == ErrorNumber::RegisterFileRefused;
 }

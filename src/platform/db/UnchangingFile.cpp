@@ -4,6 +4,7 @@
 #include "platform/db/DriverMarks.h"
 #include "platform/db/SqliteFile.h"
 #include "platform/db/LockWait.h"
+#include "platform/db/RegisterFileCheck.h"
 #include "platform/db/SerialPlans.h"
 
 #include <QFile>
@@ -214,22 +215,41 @@ bool UnchangingFile::ReopenIfChanged(QSqlDatabase &db, const QString &statement)
                             statement);
     if (!Changed(db))
         return false;
+    // Asked of the file as it was, before it is let go.
+    const bool wasRegister = RegisterFileCheck::IsRegister(db);
     const QString options = db.connectOptions();
     db.close();
     forget(db);
-    db.setDatabaseName(SqliteFile::ImmutableUri(path));
-    db.setConnectOptions(SqliteFile::ReadOnlyUriOptions(plainOptions(options)));
-    if (!Open(db)) {
-        // Tried again at the next statement.
-        const QSqlError error = db.lastError();
+    // Looked at again at the next statement, until it opens as a register.
+    const auto keepWatching = [&] {
         db.setDatabaseName(SqliteFile::ImmutableUri(path));
         db.setConnectOptions(SqliteFile::ReadOnlyUriOptions(plainOptions(options)));
         db.driver()->setProperty(StampMark, QByteArray());
         DriverMarks::SetWatchedPath(db.driver(), path);
+    };
+    // What lies in the register's place is looked at as at the start: a
+    // file put there may be no register at all.
+    const QString before = RegisterFileCheck::RefusalBeforeOpeningAgain(path);
+    if (!before.isEmpty()) {
+        keepWatching();
+        throw DatabaseError(ErrorNumber::RegisterFileRefused, before, statement);
+    }
+    db.setDatabaseName(SqliteFile::ImmutableUri(path));
+    db.setConnectOptions(SqliteFile::ReadOnlyUriOptions(plainOptions(options)));
+    if (!Open(db)) {
+        const QSqlError error = db.lastError();
+        keepWatching();
         if (walHoldsMore(path))
             throw DatabaseError(ErrorNumber::UnfinishedWriteAhead, SqliteFile::UnfinishedWriteAheadText(),
                                 statement);
         throw DatabaseError::FromSqlError(error, statement, db.driver());
+    }
+    const QString opened = RegisterFileCheck::RefusalOfOpenedAgain(db, path, wasRegister);
+    if (!opened.isEmpty()) {
+        db.close();
+        forget(db);
+        keepWatching();
+        throw DatabaseError(ErrorNumber::RegisterFileRefused, opened, statement);
     }
     SerialPlans::Apply(db);
     LockWait::Apply(db);

@@ -121,6 +121,14 @@ const QHash<long, QString> &texts()
              "project list and the grid layouts could not all be saved. Those saved before were kept "
              "as they were. Once space has been freed on that disk, they are saved again the next "
              "time the window closes.")},
+        {RegisterFileRefused,
+         QStringLiteral(
+             "What lies in the register's place is not a register that can be read. Nothing was "
+             "read or changed. Please put the register's file, or its latest backup, in its place; "
+             "the same command can then be given again.")},
+        {OwnFilesNotKept,
+         QStringLiteral("The program could not keep all of its own files as the window closed. Those saved "
+                        "before were kept as they were.")},
     };
     return table;
 }

@@ -132,6 +132,15 @@ inline constexpr long RegisterLoginRefused = 10116;
 // The disk that holds the program's data folder (or its settings) has no room
 // for a settings, list or layout file: the file saved before is kept whole.
 inline constexpr long DataFolderFull = 10117;
+// What lies in the register's place, looked at again as its connection was
+// opened again (a changed file, a file put in its place), is no register that
+// can be read: a folder, an empty file, a file that is not SQLite's, another
+// program's database, a damaged file. The description names the place.
+inline constexpr long RegisterFileRefused = 10125;
+// What the window could not keep of its own files at its close (settings,
+// its place, the project list, grid layouts); the description names them and
+// where they lie.
+inline constexpr long OwnFilesNotKept = 10126;
 
 // The table's text for number; a number the table does not hold reads
 // "Application-defined or object-defined error".

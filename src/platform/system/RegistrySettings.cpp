@@ -48,6 +48,13 @@ void RegistrySettings::Save(const QString &key, const QString &value)
     checkRoom(settings, kSection + key, value);
     settings.setValue(kSection + key, value);
     settings.sync();
+    if (settings.status() != QSettings::NoError)
+        throw ProgramError::With(ErrorNumber::FileAccessError, settings.fileName());
+}
+
+QString RegistrySettings::FileName()
+{
+    return open().fileName();
 }
 
 bool RegistrySettings::Contains(const QString &key) const

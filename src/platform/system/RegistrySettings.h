@@ -11,8 +11,11 @@ public:
     QString Get(const QString &key, const QString &defaultValue = QString()) const;
     // Stores value under key. Where the disk has no room for the settings
     // file once more, nothing is written and ProgramError
-    // ErrorNumber::DataFolderFull is raised: the file stays whole.
+    // ErrorNumber::DataFolderFull is raised: the file stays whole. A file or
+    // folder that may not be written raises ErrorNumber::FileAccessError.
     void Save(const QString &key, const QString &value);
+    // The file that holds the settings.
+    static QString FileName();
     bool Contains(const QString &key) const;
     void Remove(const QString &key);
 };
