@@ -251,15 +251,20 @@ TEST_P(TaskViewerFilterTest, TheCountOfAnUnlimitedFilterFollowsAndOnlyTheLatestI
         EXPECT_EQ(tabToC.TabCaption(1), caption(q.value(0).toLongLong()));
     }
 
-    // The count's own connection cannot open: counted here all the same.
+    // The count's own connection cannot open: the register is out of reach
+    // there. No count, no box with no click, and not counted here; the next
+    // choice counts again.
     QSqlDatabase db = sample->Database();
     const QString name = db.databaseName();
     db.setDatabaseName(QDir::temp().filePath("no-such-folder/no-such-register"));
     choose(2);
     page->FinishTaskCount();
     db.setDatabaseName(name);
-    EXPECT_EQ(tabToC.TabCaption(1), caption(expected(2, {}).size()));
+    EXPECT_EQ(tabToC.TabCaption(1), "&Task Viewer");
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+    choose(2);
+    page->FinishTaskCount();
+    EXPECT_EQ(tabToC.TabCaption(1), caption(expected(2, {}).size()));
 }
 
 // A window that goes while its count runs waits for it and hears nothing of
