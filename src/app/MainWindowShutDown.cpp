@@ -41,6 +41,12 @@ bool MainWindowShutDown::Run()
         return false;
     step([&] { saveSettings(); });
     step([&] { stampProjectList(); });
+    // Told before the link closes: no answer the map owes can come after it.
+    step([&] {
+        const QString owed = m_services.mapLink->OwedAtClose();
+        if (!owed.isEmpty())
+            modMessaging::ShowWarning(m_state, owed);
+    });
     step([&] { m_services.mapLink->DisconnectFromArcmap(); });
     step([&] { ConnectionPooling::Toggle(m_state, false); });
     m_state.extraTableColumns.clear();

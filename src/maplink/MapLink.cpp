@@ -2,7 +2,7 @@
 #include "maplink/MapLinkReply.h"
 
 #include "base/text/MapLinkMessage.h"
-#include "maplink/LinkStatusRecords.h"
+#include "maplink/ParcelIdList.h"
 #include "maplink/MapLinkWindow.h"
 #include "platform/db/BusyEvent.h"
 #include "platform/db/QueryRows.h"
@@ -169,8 +169,10 @@ void MapLink::SendToMRL(const QString &message)
         // A reply read by now, or the line the link is still reading, came before it.
         const qint64 firstReply = m_readSerial + (m_lines.HoldsText() ? 1 : 0);
         const qint64 write = m_writes + 1;
-        if (writeMessage(message))
+        if (writeMessage(message)) {
             oweAnswer(message, firstReply, write);
+            m_owed.Sent(message, firstReply);
+        }
     } catch (...) {
         // A failed send is silent: the message is lost.
     }
@@ -318,6 +320,54 @@ void MapLink::oweAnswer(const QString &message, qint64 firstReply, qint64 write)
     m_unwaited.push_back({std::move(sent), write, firstReply});
 }
 
+bool MapLink::Owes(const QString &message) const
+{
+    return m_owed.Owes(message);
+}
+
+QString MapLink::OwedAtClose(const QList<qint64> &snakeParcels)
+{
+    QList<const MapLinkQuestion *> owed;
+    if (m_asking)
+        owed << m_asking;
+    for (const UnansweredMessages::Owed &sent : m_owed.Messages())
+        owed << &sent.sent;
+    // By what the map may show of them.
+    QStringList linked, unlinked, retired;
+    for (const MapLinkQuestion *question : owed) {
+        const QString &word = question->Word();
+        QStringList *list = word == QLatin1String("UNLINK")        ? &unlinked
+                            : word == QLatin1String("RETIRE")      ? &retired
+                            : word.contains(QLatin1String("LINK")) ? &linked
+                                                                   : nullptr;
+        if (list)
+            *list << pinsOf(*question);
+    }
+    if (!snakeParcels.isEmpty()) {
+        const MapLinkQuestion snake(MapLinkMessage::SnakeLink(snakeParcels, 0, 0), QString(), 0);
+        linked << pinsOf(snake);
+    }
+    QStringList words;
+    const auto told = [&words](QStringList pins, const QString &shows, const QString &setRight) {
+        pins.removeDuplicates();
+        if (!pins.isEmpty())
+            words << "The map has not answered yet for the parcel(s) " + pins.join(QStringLiteral(", ")) +
+                         ", so it may show them " + shows + " while the register does not. " + setRight;
+    };
+    told(linked, QStringLiteral("linked"),
+         QStringLiteral("Once the program is open again, check them on the map; select those the map shows "
+                        "linked in the parcel grid and choose \"Force selected parcels to linked\" from its "
+                        "menu."));
+    told(unlinked, QStringLiteral("unlinked"),
+         QStringLiteral("Once the program is open again, check them on the map; select those the map no "
+                        "longer shows in the parcel grid and choose \"Force selected parcels to un-linked\" "
+                        "from its menu."));
+    told(retired, QStringLiteral("retired"),
+         QStringLiteral("Once the program is open again, check them on the map; retire those the map shows "
+                        "retired here with the \"Retire\" tool."));
+    return words.join(QStringLiteral("\r\n\r\n"));
+}
+
 bool MapLink::locateOwed() const
 {
     return std::ranges::any_of(m_unwaited,
@@ -329,7 +379,7 @@ void MapLink::payLocate(const QueuedReply &queued)
     // "located" answers no question; it is the Locate tool's answer all the
     // same: the oldest "LOCATE" written before it, of the ids it names (none
     // when the map found them all).
-    const QList<qint64> named = LinkStatusRecords::ParseIds(queued.reply.parameters);
+    const QList<qint64> named = ParcelIdList::Parse(queued.reply.parameters);
     for (auto it = m_unwaited.begin(); it != m_unwaited.end(); ++it) {
         if (it->sent.Word() != LocateWord() || queued.reply.serial < it->firstReply)
             continue;
@@ -348,12 +398,13 @@ void MapLink::payUnwaited(const QueuedReply &queued)
         return;
     }
     // A reply that answers no command (a selection, "version") pays nothing.
-    if (m_unwaited.empty() || !queued.answer)
+    if ((m_unwaited.empty() && m_owed.Messages().empty()) || !queued.answer)
         return;
     const auto named = [&] { return namedParcels(*queued.row, queued.reply.parameters); };
     // The waiting question's answer pays nothing sent after it was written.
     if (m_asking && m_asking->Takes(queued.reply, *queued.row, named))
         return;
+    m_owed.Pay(queued.reply, *queued.row, named);
     for (auto it = m_unwaited.begin(); it != m_unwaited.end(); ++it)
         if (it->sent.Takes(queued.reply, *queued.row, named)) {
             m_unwaited.erase(it);
@@ -481,6 +532,7 @@ void MapLink::renewConversation()
     dropCutLine();
     handleRepliesSoon();
     m_tcpClient->abort();
+    m_owed.Clear();
     ConnectToArcmap();
     // What waited on the old conversation ends; the clerk is told whether the
     // map was connected afresh or is not connected.
@@ -551,7 +603,7 @@ void MapLink::StatusArrived(const MapLinkReply &reply, const ReplyWords::Row &ro
 QList<qint64> MapLink::namedParcels(const ReplyWords::Row &row, const QString &parameters)
 {
     if (row.parcels == ReplyWords::Parcels::Ids)
-        return LinkStatusRecords::ParseIds(parameters);
+        return ParcelIdList::Parse(parameters);
     if (row.parcels != ReplyWords::Parcels::Pins)
         return {};
     try {
@@ -565,6 +617,7 @@ void MapLink::DisconnectFromArcmap()
 {
     // Closed by the program: nothing that waits on the conversation is told.
     m_conversation.On(MapLinkConversation::Event::Dropped);
+    m_owed.Clear();
     if (m_tcpClient->state() != QAbstractSocket::UnconnectedState)
         m_tcpClient->abort();
     UpdateArcmapConnectionStatus();
@@ -609,6 +662,8 @@ void MapLink::tcpClient_Close()
     // left the conversation already.
     const bool wentAway = m_conversation.Greeted();
     m_conversation.On(MapLinkConversation::Event::Dropped); // the next connection starts a new one
+    // No answer of the ended conversation can come on another.
+    m_owed.Clear();
     dropCutLine();
     UpdateArcmapConnectionStatus();
     // The map went away: no answer the link queue or a late snake link waits

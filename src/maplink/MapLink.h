@@ -8,10 +8,12 @@
 
 #include "platform/linking/LinkingModel.h"
 #include "maplink/MapLinkConversation.h"
+#include "maplink/MapLinkPort.h"
 #include "maplink/MapLinkReply.h"
 #include "maplink/MapLinkQuestion.h"
 #include "maplink/ReplyLineBuffer.h"
 #include "maplink/ReplyPrompter.h"
+#include "maplink/UnansweredMessages.h"
 
 #include <QAbstractSocket>
 #include <QObject>
@@ -28,7 +30,7 @@ class QTcpSocket;
 class ReplyDispatcher;
 struct ProgramState;
 
-class MapLink : public QObject {
+class MapLink : public QObject, public MapLinkPort {
     Q_OBJECT
 public:
     MapLink(ProgramState &state, MapLinkWindow &window, QObject *parent = nullptr);
@@ -41,7 +43,7 @@ public:
     // Sends without waiting. A command that a bare reply word may answer
     // ("failed" names no parcel) leaves the link out of step until a reply
     // that answers it is read: a question asked meanwhile gets in step first.
-    void SendToMRL(const QString &message);
+    void SendToMRL(const QString &message) override;
     // One question at a time: `command` names the command that asks (the
     // message's command word when empty). While another question waits for
     // its answer, the question is refused with ProgramError
@@ -50,9 +52,9 @@ public:
     // the message names, by id, for what the clerk is told of them.
     bool SendToMRLWait(const QString &message, int limitSeconds, const QString &notEditableMessage,
                        const QString &command = QString(), const QHash<qint64, QString> &pins = {});
-    void DisconnectFromArcmap();
+    void DisconnectFromArcmap() override;
     void UpdateArcmapConnectionStatus();
-    QString GetLinkingModelInfoText();
+    QString GetLinkingModelInfoText() override;
     // Acts on one trimmed reply line.
     void ProcessDataArrival(const QString &line);
     // While held, every reply but a reply status waits; releasing the hold
@@ -85,11 +87,11 @@ public:
     // sets this reply status (0 none). It answers the waiting question when
     // it can only be that question's (MapLinkQuestion::Takes); else it
     // answers nobody and, while a question waits, sets no status.
-    void StatusArrived(const MapLinkReply &reply, const ReplyWords::Row &row, long status);
+    void StatusArrived(const MapLinkReply &reply, const ReplyWords::Row &row, long status) override;
     // Runs `then` once no question waits: now, or after the waiting
     // question's wait has ended, once the event loop turns with no question
     // waiting.
-    void AfterQuestion(std::function<void()> then);
+    void AfterQuestion(std::function<void()> then) override;
     // A question's wait ran out on a connected link: the conversation with
     // the map has ended, and the link is opened afresh before the next
     // question (the snake link's question excepted, whose answer comes at
@@ -116,8 +118,17 @@ public:
     // Whether a reply of this word answers a question of the command (its
     // first word), as ReplyWords has it.
     static bool Answers(const QString &command, const QString &word);
+    // Whether the message was sent without a wait and the map has not
+    // answered it yet (what was sent and is unanswered is recorded here).
+    bool Owes(const QString &message) const;
+    // What the clerk is told when the window closes while the map owes
+    // answers (the question waiting, the messages sent without a wait, and
+    // `snakeParcels`, the snake link's parcels whose answer comes late): the
+    // parcels the map may show otherwise than the register, and how to set
+    // them right; empty when nothing is owed.
+    QString OwedAtClose(const QList<qint64> &snakeParcels = {});
     // The project's linking model, or a model 0 while none is set.
-    LinkingModel &Linking();
+    LinkingModel &Linking() override;
 
     // The length of one second of the map link's clock, in milliseconds.
     // The protocol's limits count these seconds; tests shorten them here.
@@ -254,6 +265,8 @@ private:
         qint64 firstReply;
     };
     std::deque<Unwaited> m_unwaited;
+    // What changes the map, sent without a wait and not answered yet.
+    UnansweredMessages m_owed;
     // The connect attempt's refusal was told.
     bool m_refusalTold = false;
     // The command during which the map went away, and the event-loop level

@@ -168,6 +168,10 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
             QHash<qint64, QString> pins;
             for (qint64 id : still)
                 pins.insert(id, asked.value(id).pin);
+            // Checked again after the clerk's answer: the register may have
+            // become unable to keep it while the question stood.
+            if (!WritableRegister::Before(m_state, "frmStart.RemoveParcelsFromMap"))
+                return;
             m_link.SendToMRLWait(MapLinkMessage::Unlink(still), MapLinkMessage::WaitLimit,
                                  MapLinkMessage::EditSessionMessage(), UnlinkCommand, pins);
             if (linking.ReplyStatus() == MapReplyStatus::Success) {

@@ -122,6 +122,11 @@ bool DatabaseError::IsLoginRefused(const QSqlError &error, const QString &sqlSta
     return unknownRole.match(text).hasMatch();
 }
 
+bool DatabaseError::IsWriteRefused(const QSqlError &error, const QString &sqlState)
+{
+    return hasState(error, sqlState, QLatin1String("42501"));
+}
+
 DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString &lastQuery,
                                           const QSqlDriver *driver, const QString &sqlState)
 {
@@ -155,6 +160,8 @@ DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString 
         return Of(ErrorNumber::RegisterFull, lastQuery);
     if (IsDamaged(error, driver))
         return Of(ErrorNumber::RegisterDamaged, lastQuery);
+    if (IsWriteRefused(error, sqlState))
+        return Of(ErrorNumber::RegisterWriteRefused, lastQuery);
     return DatabaseError(NumberOf(error), TextOf(error, driver), lastQuery);
 }
 
@@ -167,7 +174,8 @@ bool DatabaseError::HasPlainWords() const
 {
     return MetAnotherTransaction() || IsRegisterFileNumber(Number()) ||
            Number() == ErrorNumber::InterruptedSaveReadOnly ||
-           Number() == ErrorNumber::UnfinishedWriteAhead || LostConnection::IsLostNumber(Number());
+           Number() == ErrorNumber::UnfinishedWriteAhead || Number() == ErrorNumber::RegisterWriteRefused ||
+           LostConnection::IsLostNumber(Number());
 }
 
 bool DatabaseError::IsRegisterFileNumber(long number)

@@ -132,6 +132,10 @@ inline constexpr long RegisterLoginRefused = 10116;
 // The disk that holds the program's data folder (or its settings) has no room
 // for a settings, list or layout file: the file saved before is kept whole.
 inline constexpr long DataFolderFull = 10117;
+// The register's server refused a write because the project's login may read
+// but not write what the command writes (SQLSTATE 42501, insufficient
+// privilege): nothing was saved.
+inline constexpr long RegisterWriteRefused = 10120;
 
 // The table's text for number; a number the table does not hold reads
 // "Application-defined or object-defined error".
