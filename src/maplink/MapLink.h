@@ -11,8 +11,10 @@
 #include "maplink/MapLinkPort.h"
 #include "maplink/MapLinkReply.h"
 #include "maplink/MapLinkQuestion.h"
+#include "maplink/MapLinkWords.h"
 #include "maplink/ReplyLineBuffer.h"
 #include "maplink/ReplyPrompter.h"
+#include "maplink/ReplyQueue.h"
 #include "maplink/UnansweredMessages.h"
 
 #include <QAbstractSocket>
@@ -67,7 +69,7 @@ public:
     int ReplyNesting() const { return m_replyNesting; }
     int DeepestReplyNesting() const { return m_deepestReplyNesting; }
     // How many map selections ("idselected", "pinselected") wait their turn.
-    int WaitingSelections() const { return m_waitingSelections; }
+    int WaitingSelections() const { return m_replies.WaitingSelections(); }
 
     bool IsConnected() const;
     QTcpSocket &tcpClient() const { return *m_tcpClient; }
@@ -105,16 +107,22 @@ public:
     // What the clerk is told once when the map did not answer a command's
     // question within its limit; `parcels` are the PINs (or ids) the
     // question named.
-    static QString NotAnsweredText(const QString &command, const QStringList &parcels);
+    static QString NotAnsweredText(const QString &command, const QStringList &parcels)
+    {
+        return MapLinkWords::NotAnsweredText(command, parcels);
+    }
     // What the clerk is told when the map did not answer the getting in step
     // within the question's limit: the question was not sent.
-    static QString NotSentText(const QString &command);
+    static QString NotSentText(const QString &command) { return MapLinkWords::NotSentText(command); }
     // What the clerk is told when the map answered the getting in step's
     // mark as found (OutOfStep): the question was not sent.
-    static QString OutOfStepText(const QString &command);
+    static QString OutOfStepText(const QString &command) { return MapLinkWords::OutOfStepText(command); }
     // What the "Not Connected" box adds when the map went away while a
     // command's question, sent, waited for its answer.
-    static QString WentAwayText(const QString &command, const QStringList &parcels);
+    static QString WentAwayText(const QString &command, const QStringList &parcels)
+    {
+        return MapLinkWords::WentAwayText(command, parcels);
+    }
     // Whether a reply of this word answers a question of the command (its
     // first word), as ReplyWords has it.
     static bool Answers(const QString &command, const QString &word);
@@ -175,28 +183,7 @@ private:
     void endGone();
     void runAfterQuestion();
     void tellNotRunning(const QString &more = QString());
-    // The PINs of the parcel ids, in their order (an id whose PIN cannot be
-    // read stands for itself).
-    QStringList pinsOf(const MapLinkQuestion &question);
-    // A received line, read once, waiting its turn, with what its reply word
-    // tells.
-    struct QueuedReply {
-        MapLinkReply reply;
-        const ReplyWords::Row *row = nullptr;
-        bool selection = false;
-        bool bareStatus = false;
-        // The reply status it sets (0 none); whether it may answer a
-        // question, and whether that answer was given ahead of the line's
-        // turn for a handler's wait.
-        long status = 0;
-        bool answer = false;
-        bool answerGiven = false;
-        // The answer to a getting in step's "LOCATE": the link's own, for no
-        // handler.
-        bool stepAnswer = false;
-
-        static QueuedReply Of(const QString &line, qint64 serial);
-    };
+    using QueuedReply = ReplyQueue::Queued;
 
     // Numbers a received line; a getting in step's answer is taken here.
     QueuedReply readLine(const QString &line);
@@ -204,11 +191,7 @@ private:
     // reply read after it that answers it pays it (payUnwaited).
     void oweAnswer(const QString &message, qint64 firstReply, qint64 write);
     void payUnwaited(const QueuedReply &queued);
-    // A Locate tool's "LOCATE" is owed; a "located" pays it.
-    bool locateOwed() const;
-    void payLocate(const QueuedReply &queued);
     void queueReply(const QString &line);
-    QueuedReply takeReply(qsizetype index);
     void handleRepliesSoon();
     void handleReplies();
     void handleInTurn(const QueuedReply &reply);
@@ -227,6 +210,7 @@ private:
 
     ProgramState &m_state;
     MapLinkWindow &m_window;
+    MapLinkWords m_words;
     QTcpSocket *m_tcpClient;
     bool m_sendBusy = false;
     std::unique_ptr<ReplyDispatcher> m_dispatcher;
@@ -239,12 +223,7 @@ private:
     qint64 m_clockAheadMs = 0;
     qint64 m_frozenAtMs = -1;
     ReplyPrompter m_replyPrompter;
-    QList<QueuedReply> m_replies;
-    int m_waitingSelections = 0;
-    int m_answersNotGiven = 0;
-    // Waiting selections up to this many were found not beyond the register.
-    long m_selectionBound = 1;
-    bool m_floodTold = false;
+    ReplyQueue m_replies;
     int m_replyNesting = 0;
     int m_deepestReplyNesting = 0;
     bool m_repliesPosted = false;
@@ -256,16 +235,7 @@ private:
     MapLinkConversation m_conversation;
     // Messages written so far.
     qint64 m_writes = 0;
-    // The commands sent without a wait whose answer was not read yet, with
-    // the number of their write; in step, the map has answered them all.
-    struct Unwaited {
-        MapLinkQuestion sent;
-        qint64 write;
-        // The first reply that may answer it.
-        qint64 firstReply;
-    };
-    std::deque<Unwaited> m_unwaited;
-    // What changes the map, sent without a wait and not answered yet.
+    // What was sent without a wait and is not answered yet.
     UnansweredMessages m_owed;
     // The connect attempt's refusal was told.
     bool m_refusalTold = false;

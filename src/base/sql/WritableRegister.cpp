@@ -51,16 +51,9 @@ void WritableRegister::Check(ProgramState &state)
     QueryRows::Next(reached);
     reached.finish();
     // A write that changes no row needs the right to write all the same:
-    // the server refuses it to a login that may only read.
-    try {
-        sql.Change(sql.Convert(sql.Filled("UPDATE {tblParcels} SET {colStatus} = {colStatus} WHERE 1 = 0")));
-    } catch (const DatabaseError &e) {
-        // Only a refusal or a lost server tells: a server whose dialect
-        // takes the statement otherwise is left to the command's own write.
-        if (e.Number() == ErrorNumber::RegisterWriteRefused || LostConnection::IsLostNumber(e.Number()) ||
-            e.Number() == ErrorNumber::RegisterUnreachable)
-            throw;
-    }
+    // the server refuses it to a login that may only read (42501, told in
+    // the program's words).
+    sql.Change(sql.Convert(sql.Filled("UPDATE {tblParcels} SET {colStatus} = {colStatus} WHERE 1 = 0")));
 }
 
 bool WritableRegister::Before(ProgramState &state, const QString &procedure, const QString &unsent)
