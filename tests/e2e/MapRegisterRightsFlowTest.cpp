@@ -27,6 +27,9 @@ namespace {
 const QString Lot5 = "0104001005000";
 const QString Lot6 = "0104001006000";
 const QString Lot9 = "0104001009000";
+// A condominium's common area and two of its units, in block 3.
+const QString Area = "0104003010000";
+const QStringList Units{"0104003010009", "0104003010010"};
 
 enum class Register { SQLite, OdbcSQLite, PostgreSQL, OdbcPostgreSQL };
 
@@ -45,7 +48,7 @@ std::string registerName(const ::testing::TestParamInfo<Register> &info)
     return "?";
 }
 
-enum class Command { Retire, UnRetire, Delete, Force, Link, LinkAgain, LinkRun, Snake, Remove };
+enum class Command { Retire, UnRetire, Delete, Force, Link, LinkAgain, LinkRun, Condo, Snake, Remove };
 // When the register stops keeping.
 enum class Moment { BeforeTheClick, WhileAsked, AsTheMapTakesIt };
 
@@ -56,6 +59,9 @@ const struct {
     const char *mapWord;
     // The command asks the clerk a question before it acts.
     bool asks;
+    // The map's answer comes for every lot it sends (a condominium's units
+    // and its common area are sent one after the other).
+    bool answeredAtOnce = true;
 } kCommands[] = {
     {Command::Retire, "Retire", "RETIRE", false},
     {Command::UnRetire, "Unretire", "", false},
@@ -64,10 +70,11 @@ const struct {
     {Command::Link, "Link", "LINK", false},
     {Command::LinkAgain, "Link an already linked lot", "LINK", true},
     {Command::LinkRun, "Link run", "LINK", false},
+    {Command::Condo, "Link condominium units", "LINKCONDOUNITS", false, false},
     {Command::Snake, "Link By Snake", "SNAKELINK", false},
     {Command::Remove, "Remove", "UNLINK", true},
 };
-const QStringList kMapChanges{"RETIRE|", "LINK|", "SNAKELINK|", "UNLINK|"};
+const QStringList kMapChanges{"RETIRE|", "LINK|", "LINKCONDOUNITS|", "SNAKELINK|", "UNLINK|"};
 // What a box must never show: the driver's own words.
 const QStringList kDriverWords{"42501", "QPSQL", "QODBC", "permission denied", "readonly database"};
 
@@ -88,7 +95,7 @@ protected:
 
     // A fresh sample, lots 1 and 2 linked on the map and in the register,
     // the window open on it as a clerk's role on a server.
-    void open()
+    void open(bool condo = false)
     {
         prompter.whileShown = nullptr;
         closeWindow();
@@ -104,6 +111,9 @@ protected:
             return;
         m_direct = "rights-direct-" + QUuid::createUuid().toString(QUuid::Id128);
         openOtherClerk(m_direct);
+        if (condo) {
+            ASSERT_NO_FATAL_FAILURE(linkCondoUnits());
+        }
         if (server()) {
             ASSERT_NO_FATAL_FAILURE(speakAsClerk());
         }
@@ -142,6 +152,20 @@ protected:
         QSqlDatabase::database(m_direct, false).close();
         QSqlDatabase::removeDatabase(m_direct);
         m_direct.clear();
+    }
+    // Condominium units are linked in bulk; the common area and the units
+    // are not linked yet.
+    void linkCondoUnits()
+    {
+        run("UPDATE " + quotedTable("PARCELS") + " SET \"ESRIPARCELTYPE\"=9 WHERE \"PARCELTYPE\" IN (1,2)");
+        run("UPDATE " + quotedTable("PARCELS") + " SET \"STATUS\"=NULL WHERE \"PIN\" IN ('" + Area + "','" +
+            Units.join("','") + "')");
+        run("DELETE FROM " + quotedTable("Setup") + " WHERE \"VBVariableName\"='CONDOLINKINGMODEL'");
+        run("INSERT INTO " + quotedTable("Setup") +
+            " (\"BVKProduct\", \"MachineTarget\", \"ComponentTarget\", \"VBVariableName\", "
+            "\"VBVariableType\","
+            " \"VBVariableValue\") VALUES ('MRA', '', '', 'CONDOLINKINGMODEL', 'String',"
+            " '{\"linkCondoUnits\":true,\"linkUnitsInBulk\":true,\"stackCondoUnits\":false}')");
     }
     // The program logs in as a role of its own that may write the sample's
     // schema, until the test takes the right away.
@@ -258,6 +282,9 @@ protected:
         case Command::LinkRun:
             selectInBlock({Lot5, Lot6, Lot9});
             break;
+        case Command::Condo:
+            selectInBlock3(QStringList{Area} + Units);
+            break;
         case Command::Snake:
             selectInBlock({Lot5, Lot6});
             break;
@@ -266,6 +293,21 @@ protected:
             break;
         }
         QCoreApplication::processEvents();
+    }
+    void selectInBlock3(const QStringList &pins)
+    {
+        for (const QString &key : QStringList{"~root", "A01", "B0104"})
+            if (QTreeWidgetItem *n = node(key))
+                n->setExpanded(true);
+        QTreeWidgetItem *block = node("C0104003");
+        ASSERT_NE(block, nullptr);
+        trvCard->scrollToItem(block);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
+        int found = 0;
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+            if (pins.contains(pinAt(r)))
+                clickRow(r, found++ == 0 ? Qt::NoModifier : Qt::ControlModifier);
+        ASSERT_EQ(found, pins.size());
     }
     // The command on the selected lots; every question answered Yes.
     void act(Command c)
@@ -276,12 +318,14 @@ protected:
             break;
         case Command::Link:
         case Command::LinkRun:
+        case Command::Condo:
             tool("btnLink");
             break;
         case Command::LinkAgain:
             prompter.planYesNo(true);
             tool("btnLink");
             break;
+
         case Command::Snake:
             tool("btnSnakeLink");
             break;
@@ -370,10 +414,11 @@ TEST_P(MapRightsFlow, TheMapIsAskedNothingTheRegisterWillNotKeep)
             if (moment == Moment::WhileAsked && !k.asks)
                 continue;
             SCOPED_TRACE(std::string(k.name) + (moment == Moment::WhileAsked ? " while asked" : " before"));
-            open();
+            open(k.command == Command::Condo);
             ASSERT_FALSE(HasFatalFailure());
             const QStringList before = dump();
             select(k.command);
+            ASSERT_FALSE(HasFatalFailure());
             if (moment == Moment::BeforeTheClick) {
                 ASSERT_NO_FATAL_FAILURE(cannotKeep());
             } else {
@@ -409,7 +454,7 @@ TEST_P(MapRightsFlow, TheMapIsAskedNothingTheRegisterWillNotKeep)
 TEST_P(MapRightsFlow, WhereTheMapActedOneBoxTellsTrulyWhatSetsItRight)
 {
     for (const auto &k : kCommands) {
-        if (!*k.mapWord)
+        if (!*k.mapWord || !k.answeredAtOnce)
             continue;
         SCOPED_TRACE(k.name);
         open();
