@@ -226,6 +226,21 @@ QStringList LinkStatusRecords::PinsOfIds(const QList<qint64> &ids)
     return ordered;
 }
 
+QSet<qint64> LinkStatusRecords::LinkedOf(const QList<qint64> &ids)
+{
+    QSet<qint64> linked;
+    for (qsizetype start = 0; start < ids.size(); start += BatchSize) {
+        QSqlQuery query =
+            m_sql.Select(m_sql.Filled("SELECT {colParcelID}, {colStatus} FROM {tblParcels} WHERE "
+                                      "{colParcelID} IN (") +
+                         ProjectSql::IdList(ids.mid(start, BatchSize)) + ")");
+        while (QueryRows::Next(query))
+            if (IsLinked(query.value(1).toString().trimmed()))
+                linked.insert(query.value(0).toLongLong());
+    }
+    return linked;
+}
+
 void LinkStatusRecords::forEachPinBatch(const QString &pinList,
                                         const std::function<void(const QList<qint64> &)> &batch)
 {

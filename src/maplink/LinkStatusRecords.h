@@ -89,6 +89,8 @@ public:
     // The PINs of the parcel ids, in their order; an id that matches no
     // parcel is left out.
     QStringList PinsOfIds(const QList<qint64> &ids);
+    // Those of the parcel ids the register shows linked.
+    QSet<qint64> LinkedOf(const QList<qint64> &ids);
 
     // The comma lists of ids, as ParcelIdList reads them.
     static QList<qint64> ParseIds(const QString &idList) { return ParcelIdList::Parse(idList); }

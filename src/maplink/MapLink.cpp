@@ -312,7 +312,7 @@ QString MapLink::OwedAtClose(const QList<qint64> &snakeParcels)
     }
     QList<MapLinkWords::OwedParcels> parcels;
     for (const MapLinkQuestion *question : owed)
-        parcels << MapLinkWords::OwedParcels{question->Word(), m_words.PinsOf(*question)};
+        parcels << m_words.OwedOf(*question);
     return MapLinkWords::OwedAtCloseText(parcels);
 }
 

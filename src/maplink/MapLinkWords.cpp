@@ -4,6 +4,8 @@
 #include "maplink/MapLinkWindow.h"
 #include "maplink/ReplyWords.h"
 
+#include <QSet>
+
 #include <exception>
 
 namespace {
@@ -49,8 +51,9 @@ QString MapLinkWords::WentAwayText(const QString &command, const QStringList &pa
 QString MapLinkWords::OwedAtCloseText(const QList<OwedParcels> &owed)
 {
     // By what the map may show of them.
-    QStringList linked, unlinked, retired;
+    QStringList linked, unlinked, retired, linkedAgain;
     for (const OwedParcels &message : owed) {
+        linkedAgain << message.linkedAlready;
         QStringList *list = message.word == QLatin1String("UNLINK")        ? &unlinked
                             : message.word == QLatin1String("RETIRE")      ? &retired
                             : message.word.contains(QLatin1String("LINK")) ? &linked
@@ -76,7 +79,33 @@ QString MapLinkWords::OwedAtCloseText(const QList<OwedParcels> &owed)
     told(retired, QStringLiteral("retired"),
          QStringLiteral("Once the program is open again, check them on the map; retire those the map shows "
                         "retired here with the \"Retire\" tool."));
+    linkedAgain.removeDuplicates();
+    if (!linkedAgain.isEmpty())
+        words << "The map has not answered yet for the parcel(s) " + linkedAgain.join(QStringLiteral(", ")) +
+                     ", which the register shows linked already, so the map may now show another location "
+                     "for them that the register records none of. Once the program is open again, check "
+                     "them on the map and remove that location there: linking them again would add yet "
+                     "another.";
     return words.join(QStringLiteral("\r\n\r\n"));
+}
+
+MapLinkWords::OwedParcels MapLinkWords::OwedOf(const MapLinkQuestion &question) const
+{
+    OwedParcels owed{question.Word(), PinsOf(question), {}};
+    if (owed.word == QLatin1String("UNLINK") || !owed.word.contains(QLatin1String("LINK")))
+        return owed;
+    QSet<qint64> linked;
+    try {
+        linked = LinkStatusRecords(m_state).LinkedOf(question.Parcels());
+    } catch (const std::exception &) {
+        return owed; // unread, told as the map may show them linked
+    }
+    const QList<qint64> &ids = question.Parcels();
+    QStringList pins;
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        (linked.contains(ids[i]) ? owed.linkedAlready : pins) << owed.pins[i];
+    owed.pins = pins;
+    return owed;
 }
 
 QStringList MapLinkWords::PinsOf(const MapLinkQuestion &question) const

@@ -37,7 +37,13 @@ public:
     struct OwedParcels {
         QString word;
         QStringList pins;
+        // Of a link, those the register shows linked already: the map may
+        // now show another location for them.
+        QStringList linkedAlready;
     };
+    // The message's parcels, those a link names that the register shows
+    // linked already told apart (when the register cannot be read, none).
+    OwedParcels OwedOf(const MapLinkQuestion &question) const;
     // The box before the window closes: the parcels the map may show
     // otherwise than the register, by what it may show, and what sets each
     // right; empty when nothing is owed.

@@ -48,7 +48,19 @@ std::string registerName(const ::testing::TestParamInfo<Register> &info)
     return "?";
 }
 
-enum class Command { Retire, UnRetire, Delete, Force, Link, LinkAgain, LinkRun, Condo, Snake, Remove };
+enum class Command {
+    Retire,
+    RetireTwo,
+    UnRetire,
+    Delete,
+    Force,
+    Link,
+    LinkAgain,
+    LinkRun,
+    Condo,
+    Snake,
+    Remove
+};
 // When the register stops keeping.
 enum class Moment { BeforeTheClick, WhileAsked, AsTheMapTakesIt };
 
@@ -64,6 +76,7 @@ const struct {
     bool answeredAtOnce = true;
 } kCommands[] = {
     {Command::Retire, "Retire", "RETIRE", false},
+    {Command::RetireTwo, "Retire of two lots", "RETIRE", false},
     {Command::UnRetire, "Unretire", "", false},
     {Command::Delete, "Delete Unknown", "", true},
     {Command::Force, "Force", "", true},
@@ -274,6 +287,9 @@ protected:
         case Command::LinkAgain:
             selectInBlock({Lot1});
             break;
+        case Command::RetireTwo:
+            selectInBlock({Lot1, Lot2});
+            break;
         case Command::Link:
         case Command::Delete:
         case Command::Force:
@@ -314,6 +330,7 @@ protected:
     {
         switch (c) {
         case Command::Retire:
+        case Command::RetireTwo:
             tool("btnRetire");
             break;
         case Command::Link:
@@ -487,6 +504,17 @@ TEST_P(MapRightsFlow, WhereTheMapActedOneBoxTellsTrulyWhatSetsItRight)
                 box.contains("These parcels were retired on the map but stay active here:\r\n" + Lot1))
                 << box.toStdString();
             break;
+        case Command::RetireTwo:
+            // The last selected goes first; the register refuses before the next.
+            EXPECT_TRUE(
+                box.contains("These parcels were retired on the map but stay active here:\r\n" + Lot2))
+                << box.toStdString();
+            EXPECT_TRUE(
+                box.contains("Retiring stopped, so these parcels were not sent to the map: " + Lot1 + "."))
+                << box.toStdString();
+            EXPECT_EQ(harness.Heard().filter("RETIRE|").size(), 1)
+                << harness.Heard().join("\n").toStdString();
+            break;
         case Command::Link:
             EXPECT_TRUE(box.contains(linkedOnMap({Lot5}))) << box.toStdString();
             break;
@@ -548,21 +576,38 @@ TEST_P(MapRightsFlow, ASecondLinkClickSendsOnlyWhatWasNotSent)
 }
 
 // The window closed while the map owes Link's answer: one box before the
-// window goes names the lot and what sets it right.
+// window goes names the lot and what truly sets it right. A lot linked
+// already may now have another location on the map: forcing it linked
+// would set nothing right.
 TEST_P(MapRightsFlow, TheWindowClosedWithAnAnswerOwedSaysWhichParcelsAndHow)
 {
-    harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
-    select(Command::Link);
-    act(Command::Link);
-    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }));
-    prompter.clear();
-    window->close();
-    QCoreApplication::processEvents();
-    const QStringList boxes = told();
-    ASSERT_EQ(boxes.size(), 1) << everything().toStdString();
-    EXPECT_TRUE(boxes[0].contains(Lot5)) << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[0].contains("Force selected parcels to linked")) << boxes[0].toStdString();
-    harness->Answers().ClearScripts();
+    const struct {
+        Command command;
+        QString pin;
+        const char *setRight;
+        const char *notSaid;
+    } cases[] = {
+        {Command::Link, Lot5, "Force selected parcels to linked", "another location"},
+        {Command::LinkAgain, Lot1, "remove that location there", "Force selected parcels to linked"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pin.toStdString());
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
+        select(c.command);
+        act(c.command);
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }));
+        prompter.clear();
+        window->close();
+        QCoreApplication::processEvents();
+        harness->Answers().ClearScripts();
+        const QStringList boxes = told();
+        ASSERT_EQ(boxes.size(), 1) << everything().toStdString();
+        EXPECT_TRUE(boxes[0].contains(c.pin)) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(c.setRight)) << boxes[0].toStdString();
+        EXPECT_FALSE(boxes[0].contains(c.notSaid)) << boxes[0].toStdString();
+    }
 }
 
 // A window closed with no answer owed says nothing.
