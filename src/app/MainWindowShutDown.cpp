@@ -44,6 +44,12 @@ bool MainWindowShutDown::Run()
     if (m_state.localFiles && m_state.currentProject)
         saving(QStringLiteral("The project list's note of this project"),
                m_state.localFiles->ProjectListFile(), [&] { stampProjectList(); });
+    // Told before the link closes: no answer the map owes can come after it.
+    step([&] {
+        const QString owed = m_services.mapLink->OwedAtClose();
+        if (!owed.isEmpty())
+            modMessaging::ShowWarning(m_state, owed);
+    });
     step([&] { m_services.mapLink->DisconnectFromArcmap(); });
     step([&] { ConnectionPooling::Toggle(m_state, false); });
     m_state.extraTableColumns.clear();

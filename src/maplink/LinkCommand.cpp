@@ -20,6 +20,7 @@
 #include "base/grid/ParcelRows.h"
 #include "base/state/ProgramState.h"
 #include "base/errors/modMessaging.h"
+#include "base/sql/WritableRegister.h"
 #include "maplink/MapLinkWindow.h"
 
 #include <QApplication>
@@ -45,9 +46,9 @@ void reported(ProgramState &state, const QString &procedure, ErrorText::Kind kin
 
 } // namespace
 
-LinkCommand::LinkCommand(ProgramState &state, MapLinkWindow &window, Send sendToMRL)
-    : m_state(state), m_window(window), m_send(std::move(sendToMRL)), m_condo(state, window),
-      m_parcels(state, &window, [this](const RegisterWrite &write) { heard(write); })
+LinkCommand::LinkCommand(ProgramState &state, MapLinkWindow &window, Send sendToMRL, Owed owed)
+    : m_state(state), m_window(window), m_send(std::move(sendToMRL)), m_owed(std::move(owed)),
+      m_condo(state, window), m_parcels(state, &window, [this](const RegisterWrite &write) { heard(write); })
 {
 }
 
@@ -114,7 +115,8 @@ QString LinkCommand::StopRun(const QString &answeredIds)
     // The entry on its way was sent: its own answer tells what became of it.
     QList<qint64> parcels;
     for (const QString &entry : m_queue.Entries())
-        if (entry.section(QLatin1Char('|'), 1, 1) != answeredIds && entry != m_sent)
+        if (entry.section(QLatin1Char('|'), 1, 1) != answeredIds && entry != m_sent &&
+            !(m_owed && m_owed(entry)))
             parcels << idsOf(entry);
     m_queue.Clear();
     m_queueParcels.clear();
@@ -211,6 +213,11 @@ void LinkCommand::heard(const RegisterWrite &write)
 
 void LinkCommand::sendFirst()
 {
+    // The first entry went to the map before the queue was built again (a
+    // second click while its answer is on its way): that answer sends the
+    // next one. The map links a parcel once more for every LINK it hears.
+    if (!m_queue.IsEmpty() && m_owed && m_owed(m_queue.First()))
+        return;
     // The entry about to be sent is judged by the register as it stands
     // (another clerk's writes are not announced here); one that no longer
     // qualifies leaves, and the next is judged in its place.
@@ -233,8 +240,33 @@ void LinkCommand::sendFirst()
     // runs, refreshes the grid and so clears the text again.
     if (entry.contains(QLatin1String("LINKCONDOUNIT")))
         m_window.SetProgressText(QStringLiteral("Linking condo units to condo table."));
+    // The map is not asked for what the register cannot keep: checked right
+    // before each message goes, after every question the command asked.
+    if (!WritableRegister::Before(m_state, QStringLiteral("frmStart.LinkParcelRecord"),
+                                  m_runSent ? unsentText() : QString())) {
+        dropQueue();
+        return;
+    }
     m_sent = entry;
+    m_runSent = true;
     m_send(entry);
+}
+
+QString LinkCommand::unsentText() const
+{
+    QList<qint64> parcels;
+    for (const QString &entry : m_queue.Entries())
+        if (!(m_owed && m_owed(entry)))
+            parcels << idsOf(entry);
+    return QStringLiteral("Linking stopped, so these parcels were not sent to the map: ") +
+           m_parcels.Pins(parcels) + QLatin1Char('.');
+}
+
+void LinkCommand::dropQueue()
+{
+    m_queue.Clear();
+    m_queueParcels.clear();
+    holdQueued();
 }
 
 bool LinkCommand::mapParcelTypeChecked() const
@@ -253,6 +285,7 @@ bool LinkCommand::buildQueue()
         return false;
     m_queue.Clear();
     m_parcels.Clear();
+    m_runSent = false;
 
     const bool checkMapType = mapParcelTypeChecked();
     bool alreadyLinked = false;

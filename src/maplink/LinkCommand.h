@@ -24,7 +24,9 @@ struct ProgramState;
 class LinkCommand {
 public:
     using Send = std::function<void(const QString &message)>;
-    LinkCommand(ProgramState &state, MapLinkWindow &window, Send sendToMRL);
+    // Whether the message was sent and its answer has not come yet.
+    using Owed = std::function<bool(const QString &message)>;
+    LinkCommand(ProgramState &state, MapLinkWindow &window, Send sendToMRL, Owed owed = {});
 
     // True builds the queue from the grid's selection first; both send the
     // queue's first entry (or refresh the grid when the queue is empty).
@@ -58,6 +60,10 @@ private:
     void takeQueuedParcels(const ParcelRows &rows, bool relink);
     bool mapParcelTypeChecked() const;
     void sendFirst();
+    // The register refused right before a send: the queue is dropped.
+    void dropQueue();
+    // The words naming the queue's parcels never sent.
+    QString unsentText() const;
     // Judges the entries [from, to) again; those whose parcels no longer
     // qualify leave the queue (a list entry keeps the parcels that do).
     // With a write, only the entries naming a parcel it wrote (every entry
@@ -73,6 +79,7 @@ private:
     ProgramState &m_state;
     MapLinkWindow &m_window;
     Send m_send;
+    Owed m_owed;
     LinkQueue m_queue;
     CondoUnitLinking m_condo;
     LinkingParcels m_parcels;
@@ -81,4 +88,6 @@ private:
     QSet<long> m_queueParcels;
     // The entry last sent to the map (empty when none is on its way).
     QString m_sent;
+    // An entry of the queue the clerk's last Link built was sent.
+    bool m_runSent = false;
 };

@@ -22,53 +22,6 @@
 #include <QStringList>
 #include <QVariant>
 
-QList<qint64> LinkStatusRecords::ParseIds(const QString &idList)
-{
-    QList<qint64> ids;
-    ForEachBatch(idList, [&](const QList<qint64> &batch) { ids << batch; });
-    return ids;
-}
-
-void LinkStatusRecords::ForEachBatch(QStringView idList,
-                                     const std::function<void(const QList<qint64> &)> &batch)
-{
-    QList<qint64> ids;
-    ids.reserve(qMin<qsizetype>(BatchSize, idList.size() / 2 + 1));
-    for (qsizetype start = 0; start <= idList.size();) {
-        qsizetype end = idList.indexOf(QLatin1Char(','), start);
-        if (end < 0)
-            end = idList.size();
-        bool ok = false;
-        const qint64 id = idList.mid(start, end - start).trimmed().toLongLong(&ok);
-        if (ok)
-            ids << id;
-        if (ids.size() == BatchSize) {
-            batch(ids);
-            ids.clear();
-        }
-        start = end + 1;
-    }
-    if (!ids.isEmpty())
-        batch(ids);
-}
-
-bool LinkStatusRecords::IsIdList(QStringView idList)
-{
-    if (idList.trimmed().isEmpty())
-        return true;
-    for (qsizetype start = 0; start <= idList.size();) {
-        qsizetype end = idList.indexOf(QLatin1Char(','), start);
-        if (end < 0)
-            end = idList.size();
-        bool ok = false;
-        (void)idList.mid(start, end - start).trimmed().toLongLong(&ok);
-        if (!ok)
-            return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 LinkStatusRecords::LinkStatusRecords(ProgramState &state, ReplyRecording::ShownPin shownPin)
     : m_state(state), m_sql(state), m_shownPin(std::move(shownPin))
 {
@@ -271,6 +224,21 @@ QStringList LinkStatusRecords::PinsOfIds(const QList<qint64> &ids)
         if (pins.contains(id))
             ordered << pins.value(id);
     return ordered;
+}
+
+QSet<qint64> LinkStatusRecords::LinkedOf(const QList<qint64> &ids)
+{
+    QSet<qint64> linked;
+    for (qsizetype start = 0; start < ids.size(); start += BatchSize) {
+        QSqlQuery query =
+            m_sql.Select(m_sql.Filled("SELECT {colParcelID}, {colStatus} FROM {tblParcels} WHERE "
+                                      "{colParcelID} IN (") +
+                         ProjectSql::IdList(ids.mid(start, BatchSize)) + ")");
+        while (QueryRows::Next(query))
+            if (IsLinked(query.value(1).toString().trimmed()))
+                linked.insert(query.value(0).toLongLong());
+    }
+    return linked;
 }
 
 void LinkStatusRecords::forEachPinBatch(const QString &pinList,

@@ -7,6 +7,7 @@
 
 #include "base/sql/JudgedParcels.h"
 #include "base/sql/ProjectSql.h"
+#include "maplink/ParcelIdList.h"
 #include "maplink/ReplyRecording.h"
 
 #include <QHash>
@@ -88,17 +89,17 @@ public:
     // The PINs of the parcel ids, in their order; an id that matches no
     // parcel is left out.
     QStringList PinsOfIds(const QList<qint64> &ids);
+    // Those of the parcel ids the register shows linked.
+    QSet<qint64> LinkedOf(const QList<qint64> &ids);
 
-    // The whole numbers of a comma list; pieces that are not whole numbers
-    // are left out.
-    static QList<qint64> ParseIds(const QString &idList);
-    // Hands the whole numbers of a comma list to `batch` in order, at most
-    // BatchSize at a time, reading the list as it goes (pieces that are not
-    // whole numbers left out).
-    static constexpr int BatchSize = 1000;
-    static void ForEachBatch(QStringView idList, const std::function<void(const QList<qint64> &)> &batch);
-    // Whether the text is blank or every piece of it a whole number.
-    static bool IsIdList(QStringView idList);
+    // The comma lists of ids, as ParcelIdList reads them.
+    static QList<qint64> ParseIds(const QString &idList) { return ParcelIdList::Parse(idList); }
+    static constexpr int BatchSize = ParcelIdList::BatchSize;
+    static void ForEachBatch(QStringView idList, const std::function<void(const QList<qint64> &)> &batch)
+    {
+        ParcelIdList::ForEachBatch(idList, batch);
+    }
+    static bool IsIdList(QStringView idList) { return ParcelIdList::IsIdList(idList); }
 
 private:
     void writeParcelStatus(const QString &idList, bool unlink);

@@ -2,8 +2,9 @@
 #include "maplink/MapLinkReply.h"
 
 #include "base/text/MapLinkMessage.h"
-#include "maplink/LinkStatusRecords.h"
+#include "maplink/ParcelIdList.h"
 #include "maplink/MapLinkWindow.h"
+#include "maplink/MapLinkWords.h"
 #include "platform/db/BusyEvent.h"
 #include "platform/db/QueryRows.h"
 #include "platform/linking/MapReplyStatus.h"
@@ -36,7 +37,8 @@
 #include <utility>
 
 MapLink::MapLink(ProgramState &state, MapLinkWindow &window, QObject *parent)
-    : QObject(parent), m_state(state), m_window(window), m_tcpClient(new QTcpSocket(this)),
+    : QObject(parent), m_state(state), m_window(window), m_words(state, window),
+      m_tcpClient(new QTcpSocket(this)),
       m_dispatcher(std::make_unique<ReplyDispatcher>(state, *this, window)),
       // The marks of this run start far from those of an earlier run, whose
       // late answers a map that keeps its queue may still send.
@@ -225,8 +227,7 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
         else if (!IsConnected())
             ConnectToArcmap();
         const bool greeted = IsConnected() && m_conversation.Greeted();
-        const bool inStep =
-            greeted && ((m_conversation.InStep() && m_unwaited.empty()) || getInStep(question));
+        const bool inStep = greeted && ((m_conversation.InStep() && m_owed.InStep()) || getInStep(question));
         bool sent = false;
         if (inStep) {
             // A reply read by now, or the line the link is still reading,
@@ -282,83 +283,53 @@ bool MapLink::getInStep(const MapLinkQuestion &question)
         inStep = m_conversation.InStep() && IsConnected();
         // What the map owed for the commands sent before it came before its "located".
         if (inStep)
-            std::erase_if(m_unwaited, [asked](const Unwaited &sent) { return sent.write <= asked; });
-    } while (inStep && !m_unwaited.empty());
+            m_owed.InStepAfter(asked);
+    } while (inStep && !m_owed.InStep());
     return inStep;
 }
 
-namespace {
-
-// Whether a bare reply word ("failed", "success", ...), which names nothing,
-// may answer the command.
-bool AnsweredByBareWord(const QString &word)
-{
-    for (const ReplyWords::Row &row : ReplyWords::Rows())
-        if (row.kind == ReplyWords::Kind::Status && row.Answers(word))
-            return true;
-    return false;
-}
-
-// The Locate tool's command word.
-const QString &LocateWord()
-{
-    static const QString word = MapLinkMessage::Locate({}).section(QLatin1Char('|'), 0, 0);
-    return word;
-}
-
-} // namespace
-
 void MapLink::oweAnswer(const QString &message, qint64 firstReply, qint64 write)
 {
-    MapLinkQuestion sent(message, QString(), 0);
-    // "GETVERSION" is answered by "version" only, which answers no question.
-    if (sent.Word() == MapLinkMessage::GetVersion() || !AnsweredByBareWord(sent.Word()))
-        return;
-    sent.Written(firstReply);
-    m_unwaited.push_back({std::move(sent), write, firstReply});
+    m_owed.Sent(message, firstReply, write);
 }
 
-bool MapLink::locateOwed() const
+bool MapLink::Owes(const QString &message) const
 {
-    return std::ranges::any_of(m_unwaited,
-                               [](const Unwaited &owed) { return owed.sent.Word() == LocateWord(); });
+    return m_owed.Owes(message);
 }
 
-void MapLink::payLocate(const QueuedReply &queued)
+QString MapLink::OwedAtClose(const QList<qint64> &snakeParcels)
 {
-    // "located" answers no question; it is the Locate tool's answer all the
-    // same: the oldest "LOCATE" written before it, of the ids it names (none
-    // when the map found them all).
-    const QList<qint64> named = LinkStatusRecords::ParseIds(queued.reply.parameters);
-    for (auto it = m_unwaited.begin(); it != m_unwaited.end(); ++it) {
-        if (it->sent.Word() != LocateWord() || queued.reply.serial < it->firstReply)
-            continue;
-        if (!named.isEmpty() &&
-            std::ranges::none_of(named, [&](qint64 id) { return it->sent.Parcels().contains(id); }))
-            continue;
-        m_unwaited.erase(it);
-        return;
+    QList<const MapLinkQuestion *> owed;
+    if (m_asking)
+        owed << m_asking;
+    for (const UnansweredMessages::Owed &sent : m_owed.Messages())
+        owed << &sent.sent;
+    QList<MapLinkQuestion> snake;
+    if (!snakeParcels.isEmpty()) {
+        snake << MapLinkQuestion(MapLinkMessage::SnakeLink(snakeParcels, 0, 0), QString(), 0);
+        owed << &snake.first();
     }
+    QList<MapLinkWords::OwedParcels> parcels;
+    for (const MapLinkQuestion *question : owed)
+        parcels << m_words.OwedOf(*question);
+    return MapLinkWords::OwedAtCloseText(parcels);
 }
 
 void MapLink::payUnwaited(const QueuedReply &queued)
 {
     if (queued.reply.word == QLatin1String("located")) {
-        payLocate(queued);
+        m_owed.PayLocate(queued.reply);
         return;
     }
     // A reply that answers no command (a selection, "version") pays nothing.
-    if (m_unwaited.empty() || !queued.answer)
+    if (!m_owed.AnyOwed() || !queued.answer)
         return;
     const auto named = [&] { return namedParcels(*queued.row, queued.reply.parameters); };
     // The waiting question's answer pays nothing sent after it was written.
     if (m_asking && m_asking->Takes(queued.reply, *queued.row, named))
         return;
-    for (auto it = m_unwaited.begin(); it != m_unwaited.end(); ++it)
-        if (it->sent.Takes(queued.reply, *queued.row, named)) {
-            m_unwaited.erase(it);
-            return;
-        }
+    m_owed.Pay(queued.reply, *queued.row, named);
 }
 
 void MapLink::unanswered(const MapLinkQuestion &question, bool sent, bool greeted)
@@ -369,7 +340,7 @@ void MapLink::unanswered(const MapLinkQuestion &question, bool sent, bool greete
         // A refused connection has told the clerk already; a question the map
         // had names the parcels to check.
         if (!m_refusalTold || sent)
-            tellNotRunning(sent ? WentAwayText(question.Command(), pinsOf(question)) : QString());
+            tellNotRunning(sent ? WentAwayText(question.Command(), m_words.PinsOf(question)) : QString());
         m_refusalTold = false;
         markGone(question.Command());
         return;
@@ -396,79 +367,8 @@ void MapLink::unanswered(const MapLinkQuestion &question, bool sent, bool greete
     // no later question: the conversation is opened afresh first.
     m_conversation.On(MapLinkConversation::Event::WaitRanOut);
     // A question never written changed nothing on the map: no parcel to check.
-    modMessaging::ShowInfo(m_state, sent ? NotAnsweredText(question.Command(), pinsOf(question))
+    modMessaging::ShowInfo(m_state, sent ? NotAnsweredText(question.Command(), m_words.PinsOf(question))
                                          : NotSentText(question.Command()));
-}
-
-namespace {
-
-// A sentence to the clerk, then the parcels to check on the map, if any.
-QString WithParcelsToCheck(QString text, const QStringList &parcels)
-{
-    if (!parcels.isEmpty())
-        text +=
-            QStringLiteral(" Check these parcels on the map: ") +
-            ReplyDispatcher::Shown(parcels.join(QStringLiteral(", ")), ReplyDispatcher::MaxMessageLength) +
-            QLatin1Char('.');
-    return text;
-}
-
-} // namespace
-
-QString MapLink::NotAnsweredText(const QString &command, const QStringList &parcels)
-{
-    return WithParcelsToCheck(QStringLiteral("The map did not answer \"%1\" in time.").arg(command), parcels);
-}
-
-QString MapLink::NotSentText(const QString &command)
-{
-    return QStringLiteral(
-               "The map did not answer in time, so \"%1\" was not sent; nothing changed on the map.")
-        .arg(command);
-}
-
-QString MapLink::OutOfStepText(const QString &command)
-{
-    return QStringLiteral("The map is out of step, so \"%1\" was not sent; nothing changed on the map. It "
-                          "answered the program's locate of an id no parcel has as found: check that the map "
-                          "program's listener answers a locate of an id it lacks with that id as not found.")
-        .arg(command);
-}
-
-QString MapLink::WentAwayText(const QString &command, const QStringList &parcels)
-{
-    return WithParcelsToCheck(
-        QStringLiteral("The map went away while \"%1\" waited for its answer.").arg(command), parcels);
-}
-
-QStringList MapLink::pinsOf(const MapLinkQuestion &question)
-{
-    // The PINs the command holds (the asking command's, the link queue's or
-    // the snake link's) first: the register, which may be what went away,
-    // is read only for the others.
-    const QList<qint64> &ids = question.Parcels();
-    QStringList pins;
-    QList<qint64> unknown;
-    for (qint64 id : ids) {
-        QString pin = question.Pins().value(id);
-        if (pin.isEmpty())
-            pin = m_window.LinkingPin(id);
-        if (pin.isEmpty())
-            unknown << id;
-        pins << pin;
-    }
-    if (unknown.isEmpty())
-        return pins;
-    QStringList read;
-    try {
-        read = LinkStatusRecords(m_state).PinsOfIds(unknown);
-    } catch (const std::exception &) {
-        read.clear();
-    }
-    for (qsizetype i = 0, next = 0; i < ids.size(); ++i)
-        if (pins[i].isEmpty())
-            pins[i] = read.size() == unknown.size() ? read[next++] : QString::number(ids[i]);
-    return pins;
 }
 
 void MapLink::renewConversation()
@@ -481,6 +381,7 @@ void MapLink::renewConversation()
     dropCutLine();
     handleRepliesSoon();
     m_tcpClient->abort();
+    m_owed.ConversationEnded();
     ConnectToArcmap();
     // What waited on the old conversation ends; the clerk is told whether the
     // map was connected afresh or is not connected.
@@ -551,7 +452,7 @@ void MapLink::StatusArrived(const MapLinkReply &reply, const ReplyWords::Row &ro
 QList<qint64> MapLink::namedParcels(const ReplyWords::Row &row, const QString &parameters)
 {
     if (row.parcels == ReplyWords::Parcels::Ids)
-        return LinkStatusRecords::ParseIds(parameters);
+        return ParcelIdList::Parse(parameters);
     if (row.parcels != ReplyWords::Parcels::Pins)
         return {};
     try {
@@ -565,6 +466,7 @@ void MapLink::DisconnectFromArcmap()
 {
     // Closed by the program: nothing that waits on the conversation is told.
     m_conversation.On(MapLinkConversation::Event::Dropped);
+    m_owed.ConversationEnded();
     if (m_tcpClient->state() != QAbstractSocket::UnconnectedState)
         m_tcpClient->abort();
     UpdateArcmapConnectionStatus();
@@ -609,6 +511,8 @@ void MapLink::tcpClient_Close()
     // left the conversation already.
     const bool wentAway = m_conversation.Greeted();
     m_conversation.On(MapLinkConversation::Event::Dropped); // the next connection starts a new one
+    // No answer of the ended conversation can come on another.
+    m_owed.ConversationEnded();
     dropCutLine();
     UpdateArcmapConnectionStatus();
     // The map went away: no answer the link queue or a late snake link waits
@@ -702,26 +606,12 @@ void MapLink::dispatchKeptLine()
     handleRepliesSoon();
 }
 
-MapLink::QueuedReply MapLink::QueuedReply::Of(const QString &line, qint64 serial)
-{
-    QueuedReply queued{MapLinkReply::Parse(line)};
-    queued.reply.serial = serial;
-    queued.row = ReplyWords::Find(queued.reply.word);
-    if (!queued.row)
-        return queued;
-    queued.selection = queued.row->kind == ReplyWords::Kind::Selection;
-    queued.bareStatus = queued.row->kind == ReplyWords::Kind::Status;
-    queued.status = queued.row->StatusSetBy(queued.reply.parameters);
-    queued.answer = queued.row->AnswersSome();
-    return queued;
-}
-
 MapLink::QueuedReply MapLink::readLine(const QString &line)
 {
     QueuedReply queued = QueuedReply::Of(line, m_readSerial++);
     // A getting in step's answer, this one's or an older one's, is the
     // link's own: it answers no question and no handler runs for it.
-    if (m_conversation.TakeStepAnswer(queued.reply, locateOwed())) {
+    if (m_conversation.TakeStepAnswer(queued.reply, m_owed.LocateOwed())) {
         queued.stepAnswer = true;
         return queued;
     }
@@ -735,24 +625,13 @@ MapLink::QueuedReply MapLink::readLine(const QString &line)
 void MapLink::queueReply(const QString &line)
 {
     const QueuedReply queued = readLine(line);
-    if (queued.stepAnswer)
-        return;
-    m_waitingSelections += queued.selection;
-    m_answersNotGiven += queued.answer;
-    m_replies << queued;
-}
-
-MapLink::QueuedReply MapLink::takeReply(qsizetype index)
-{
-    QueuedReply reply = m_replies.takeAt(index);
-    m_waitingSelections -= reply.selection;
-    m_answersNotGiven -= reply.answer && !reply.answerGiven;
-    return reply;
+    if (!queued.stepAnswer)
+        m_replies.Push(queued);
 }
 
 void MapLink::handleRepliesSoon()
 {
-    if (m_repliesPosted || m_replies.isEmpty())
+    if (m_repliesPosted || m_replies.IsEmpty())
         return;
     m_repliesPosted = true;
     QMetaObject::invokeMethod(this, &MapLink::handleReplies, Qt::QueuedConnection);
@@ -775,10 +654,10 @@ void MapLink::handleReplies()
         return;
     }
     refuseSelectionFlood();
-    if (m_replies.isEmpty())
+    if (m_replies.IsEmpty())
         return;
-    const QueuedReply reply = takeReply(0);
-    m_floodTold = m_floodTold && !reply.selection;
+    const QueuedReply reply = m_replies.TakeFirst();
+    m_replies.Handled(reply);
     handleInTurn(reply);
     handleRepliesSoon();
 }
@@ -794,45 +673,23 @@ void MapLink::handleInTurn(const QueuedReply &reply)
 // answer); a reply that also acts gives its answer now and acts in its turn.
 void MapLink::giveWaitingAnswers()
 {
-    for (qsizetype i = 0; m_answersNotGiven > 0 && i < m_replies.size();) {
-        QueuedReply &reply = m_replies[i];
-        if (reply.bareStatus) {
-            handleInTurn(takeReply(i));
-            continue;
-        }
-        if (reply.answer && !reply.answerGiven) {
-            reply.answerGiven = true;
-            --m_answersNotGiven;
-            StatusArrived(reply.reply, *reply.row, reply.status);
-        }
-        ++i;
-    }
+    m_replies.GiveWaitingAnswers(
+        [this](const QueuedReply &reply) { handleInTurn(reply); },
+        [this](const QueuedReply &reply) { StatusArrived(reply.reply, *reply.row, reply.status); });
 }
 
 // More selections waiting at once than the register has parcels is no
 // clerk's doing on the map: they are dropped with one message.
 void MapLink::refuseSelectionFlood()
 {
-    if (m_waitingSelections <= m_selectionBound)
-        return;
-    m_selectionBound = qMax(1L, registerParcels());
-    const int waiting = m_waitingSelections;
-    if (waiting <= m_selectionBound)
-        return;
-    QList<QueuedReply> kept;
-    for (QueuedReply &reply : m_replies)
-        if (!reply.selection)
-            kept << std::move(reply);
-    m_replies = std::move(kept);
-    m_waitingSelections = 0;
-    // A flood read in several pieces is told once.
-    if (std::exchange(m_floodTold, true))
+    const int dropped = m_replies.DropSelectionFlood([this] { return registerParcels(); });
+    if (dropped == 0)
         return;
     withReplyPrompter([&] {
         modMessaging::ShowInfo(m_state, QStringLiteral("The map sent %1 selections at once, more than the %2 "
                                                        "parcels of the register; they are not shown.")
-                                            .arg(waiting)
-                                            .arg(m_selectionBound));
+                                            .arg(dropped)
+                                            .arg(m_replies.SelectionBound()));
     });
 }
 

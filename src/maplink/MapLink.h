@@ -8,10 +8,14 @@
 
 #include "platform/linking/LinkingModel.h"
 #include "maplink/MapLinkConversation.h"
+#include "maplink/MapLinkPort.h"
 #include "maplink/MapLinkReply.h"
 #include "maplink/MapLinkQuestion.h"
+#include "maplink/MapLinkWords.h"
 #include "maplink/ReplyLineBuffer.h"
 #include "maplink/ReplyPrompter.h"
+#include "maplink/ReplyQueue.h"
+#include "maplink/UnansweredMessages.h"
 
 #include <QAbstractSocket>
 #include <QObject>
@@ -28,7 +32,7 @@ class QTcpSocket;
 class ReplyDispatcher;
 struct ProgramState;
 
-class MapLink : public QObject {
+class MapLink : public QObject, public MapLinkPort {
     Q_OBJECT
 public:
     MapLink(ProgramState &state, MapLinkWindow &window, QObject *parent = nullptr);
@@ -41,7 +45,7 @@ public:
     // Sends without waiting. A command that a bare reply word may answer
     // ("failed" names no parcel) leaves the link out of step until a reply
     // that answers it is read: a question asked meanwhile gets in step first.
-    void SendToMRL(const QString &message);
+    void SendToMRL(const QString &message) override;
     // One question at a time: `command` names the command that asks (the
     // message's command word when empty). While another question waits for
     // its answer, the question is refused with ProgramError
@@ -50,9 +54,9 @@ public:
     // the message names, by id, for what the clerk is told of them.
     bool SendToMRLWait(const QString &message, int limitSeconds, const QString &notEditableMessage,
                        const QString &command = QString(), const QHash<qint64, QString> &pins = {});
-    void DisconnectFromArcmap();
+    void DisconnectFromArcmap() override;
     void UpdateArcmapConnectionStatus();
-    QString GetLinkingModelInfoText();
+    QString GetLinkingModelInfoText() override;
     // Acts on one trimmed reply line.
     void ProcessDataArrival(const QString &line);
     // While held, every reply but a reply status waits; releasing the hold
@@ -65,7 +69,7 @@ public:
     int ReplyNesting() const { return m_replyNesting; }
     int DeepestReplyNesting() const { return m_deepestReplyNesting; }
     // How many map selections ("idselected", "pinselected") wait their turn.
-    int WaitingSelections() const { return m_waitingSelections; }
+    int WaitingSelections() const { return m_replies.WaitingSelections(); }
 
     bool IsConnected() const;
     QTcpSocket &tcpClient() const { return *m_tcpClient; }
@@ -85,11 +89,11 @@ public:
     // sets this reply status (0 none). It answers the waiting question when
     // it can only be that question's (MapLinkQuestion::Takes); else it
     // answers nobody and, while a question waits, sets no status.
-    void StatusArrived(const MapLinkReply &reply, const ReplyWords::Row &row, long status);
+    void StatusArrived(const MapLinkReply &reply, const ReplyWords::Row &row, long status) override;
     // Runs `then` once no question waits: now, or after the waiting
     // question's wait has ended, once the event loop turns with no question
     // waiting.
-    void AfterQuestion(std::function<void()> then);
+    void AfterQuestion(std::function<void()> then) override;
     // A question's wait ran out on a connected link: the conversation with
     // the map has ended, and the link is opened afresh before the next
     // question (the snake link's question excepted, whose answer comes at
@@ -103,21 +107,36 @@ public:
     // What the clerk is told once when the map did not answer a command's
     // question within its limit; `parcels` are the PINs (or ids) the
     // question named.
-    static QString NotAnsweredText(const QString &command, const QStringList &parcels);
+    static QString NotAnsweredText(const QString &command, const QStringList &parcels)
+    {
+        return MapLinkWords::NotAnsweredText(command, parcels);
+    }
     // What the clerk is told when the map did not answer the getting in step
     // within the question's limit: the question was not sent.
-    static QString NotSentText(const QString &command);
+    static QString NotSentText(const QString &command) { return MapLinkWords::NotSentText(command); }
     // What the clerk is told when the map answered the getting in step's
     // mark as found (OutOfStep): the question was not sent.
-    static QString OutOfStepText(const QString &command);
+    static QString OutOfStepText(const QString &command) { return MapLinkWords::OutOfStepText(command); }
     // What the "Not Connected" box adds when the map went away while a
     // command's question, sent, waited for its answer.
-    static QString WentAwayText(const QString &command, const QStringList &parcels);
+    static QString WentAwayText(const QString &command, const QStringList &parcels)
+    {
+        return MapLinkWords::WentAwayText(command, parcels);
+    }
     // Whether a reply of this word answers a question of the command (its
     // first word), as ReplyWords has it.
     static bool Answers(const QString &command, const QString &word);
+    // Whether the message was sent without a wait and the map has not
+    // answered it yet (what was sent and is unanswered is recorded here).
+    bool Owes(const QString &message) const;
+    // What the clerk is told when the window closes while the map owes
+    // answers (the question waiting, the messages sent without a wait, and
+    // `snakeParcels`, the snake link's parcels whose answer comes late): the
+    // parcels the map may show otherwise than the register, and how to set
+    // them right; empty when nothing is owed.
+    QString OwedAtClose(const QList<qint64> &snakeParcels = {});
     // The project's linking model, or a model 0 while none is set.
-    LinkingModel &Linking();
+    LinkingModel &Linking() override;
 
     // The length of one second of the map link's clock, in milliseconds.
     // The protocol's limits count these seconds; tests shorten them here.
@@ -164,28 +183,7 @@ private:
     void endGone();
     void runAfterQuestion();
     void tellNotRunning(const QString &more = QString());
-    // The PINs of the parcel ids, in their order (an id whose PIN cannot be
-    // read stands for itself).
-    QStringList pinsOf(const MapLinkQuestion &question);
-    // A received line, read once, waiting its turn, with what its reply word
-    // tells.
-    struct QueuedReply {
-        MapLinkReply reply;
-        const ReplyWords::Row *row = nullptr;
-        bool selection = false;
-        bool bareStatus = false;
-        // The reply status it sets (0 none); whether it may answer a
-        // question, and whether that answer was given ahead of the line's
-        // turn for a handler's wait.
-        long status = 0;
-        bool answer = false;
-        bool answerGiven = false;
-        // The answer to a getting in step's "LOCATE": the link's own, for no
-        // handler.
-        bool stepAnswer = false;
-
-        static QueuedReply Of(const QString &line, qint64 serial);
-    };
+    using QueuedReply = ReplyQueue::Queued;
 
     // Numbers a received line; a getting in step's answer is taken here.
     QueuedReply readLine(const QString &line);
@@ -193,11 +191,7 @@ private:
     // reply read after it that answers it pays it (payUnwaited).
     void oweAnswer(const QString &message, qint64 firstReply, qint64 write);
     void payUnwaited(const QueuedReply &queued);
-    // A Locate tool's "LOCATE" is owed; a "located" pays it.
-    bool locateOwed() const;
-    void payLocate(const QueuedReply &queued);
     void queueReply(const QString &line);
-    QueuedReply takeReply(qsizetype index);
     void handleRepliesSoon();
     void handleReplies();
     void handleInTurn(const QueuedReply &reply);
@@ -216,6 +210,7 @@ private:
 
     ProgramState &m_state;
     MapLinkWindow &m_window;
+    MapLinkWords m_words;
     QTcpSocket *m_tcpClient;
     bool m_sendBusy = false;
     std::unique_ptr<ReplyDispatcher> m_dispatcher;
@@ -228,12 +223,7 @@ private:
     qint64 m_clockAheadMs = 0;
     qint64 m_frozenAtMs = -1;
     ReplyPrompter m_replyPrompter;
-    QList<QueuedReply> m_replies;
-    int m_waitingSelections = 0;
-    int m_answersNotGiven = 0;
-    // Waiting selections up to this many were found not beyond the register.
-    long m_selectionBound = 1;
-    bool m_floodTold = false;
+    ReplyQueue m_replies;
     int m_replyNesting = 0;
     int m_deepestReplyNesting = 0;
     bool m_repliesPosted = false;
@@ -245,15 +235,8 @@ private:
     MapLinkConversation m_conversation;
     // Messages written so far.
     qint64 m_writes = 0;
-    // The commands sent without a wait whose answer was not read yet, with
-    // the number of their write; in step, the map has answered them all.
-    struct Unwaited {
-        MapLinkQuestion sent;
-        qint64 write;
-        // The first reply that may answer it.
-        qint64 firstReply;
-    };
-    std::deque<Unwaited> m_unwaited;
+    // What was sent without a wait and is not answered yet.
+    UnansweredMessages m_owed;
     // The connect attempt's refusal was told.
     bool m_refusalTold = false;
     // The command during which the map went away, and the event-loop level

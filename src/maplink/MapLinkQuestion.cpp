@@ -1,12 +1,12 @@
 #include "maplink/MapLinkQuestion.h"
 
-#include "maplink/LinkStatusRecords.h"
+#include "maplink/ParcelIdList.h"
 
 MapLinkQuestion::MapLinkQuestion(const QString &message, const QString &command, int limitSeconds)
     : m_word(message.section(QLatin1Char('|'), 0, 0)), m_command(command.isEmpty() ? m_word : command),
       m_limitSeconds(limitSeconds)
 {
-    const QList<qint64> values = LinkStatusRecords::ParseIds(message.section(QLatin1Char('|'), 1, 1));
+    const QList<qint64> values = ParcelIdList::Parse(message.section(QLatin1Char('|'), 1, 1));
     // CTGEOLINK lists each map feature before its new parcel.
     const bool pairs = m_word.compare(QLatin1String("CTGEOLINK"), Qt::CaseInsensitive) == 0;
     for (qsizetype i = pairs ? 1 : 0; i < values.size(); i += pairs ? 2 : 1)

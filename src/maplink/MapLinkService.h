@@ -42,6 +42,8 @@ public:
     void mnuForceParcel_Click() override { m_linkStatus.mnuForceParcel_Click(); }
     void RemoveParcelsFromMap() override { m_linkStatus.RemoveParcelsFromMap(); }
 
+    QString OwedAtClose() override;
+
     MapLink &Link() { return m_link; }
 
 private:

@@ -32,6 +32,7 @@
 #include <QSqlRecord>
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -227,7 +228,7 @@ QString ParcelLifeCycle::RetireMessage(const QStringList &pending, int taskCount
 }
 
 int ParcelLifeCycle::retireOnMap(QList<Parcel> &mapSet, QList<Parcel> &retireSet, QStringList &retiredOnMap,
-                                 bool &failed)
+                                 bool &failed, bool &stopped)
 {
     LinkingModel &linking = m_link.Linking();
     if (!m_link.IsConnected()) {
@@ -245,8 +246,17 @@ int ParcelLifeCycle::retireOnMap(QList<Parcel> &mapSet, QList<Parcel> &retireSet
     int failures = 0;
     // The last selected first; the set is read again from its end because
     // retired parcels leave it.
+    bool sentOne = false;
     for (qsizetype i = mapSet.size() - 1; i >= 0; --i) {
         const Parcel parcel = mapSet.at(i);
+        // Checked again before each further parcel: the register may have
+        // become unable to keep the retirement while the map took the last.
+        if (std::exchange(sentOne, true) &&
+            !WritableRegister::Before(m_state, "frmStart.RetirePins",
+                                      stoppedText(retiredOnMap, mapSet.mid(0, i + 1)))) {
+            stopped = true;
+            return failures;
+        }
         m_link.SendToMRLWait(MapLinkMessage::Retire(parcel.id), limit, QString(), RetireCommand,
                              {{parcel.id, parcel.pin}});
         if (linking.ReplyStatus() == MapReplyStatus::Success) {
@@ -259,6 +269,17 @@ int ParcelLifeCycle::retireOnMap(QList<Parcel> &mapSet, QList<Parcel> &retireSet
         }
     }
     return failures;
+}
+
+QString ParcelLifeCycle::stoppedText(const QStringList &retiredOnMap, const QList<Parcel> &unsent)
+{
+    QStringList pins;
+    // Named in the order they would have been sent.
+    for (qsizetype i = unsent.size() - 1; i >= 0; --i)
+        pins << unsent.at(i).pin;
+    const QString retired = RetiredOnMapText(retiredOnMap);
+    return (retired.isEmpty() ? QString() : retired + LineBreak) +
+           "Retiring stopped, so these parcels were not sent to the map: " + pins.join(", ") + ".";
 }
 
 QString ParcelLifeCycle::RetiredOnMapText(const QStringList &pins)
@@ -308,7 +329,10 @@ void ParcelLifeCycle::RetirePins()
             if (!WritableRegister::Before(m_state, "frmStart.RetirePins"))
                 return;
             bool failed = false;
-            const int failures = retireOnMap(mapSet, retireSet, retiredOnMap, failed);
+            bool stopped = false;
+            const int failures = retireOnMap(mapSet, retireSet, retiredOnMap, failed, stopped);
+            if (stopped)
+                return;
             if (failed && !modMessaging::AskYesNo(m_state, RemovalQuestion(failures, total),
                                                   "Parcel Removal Unsuccessful")) {
                 tellRetiredOnMap(retiredOnMap);

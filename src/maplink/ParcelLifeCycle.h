@@ -70,8 +70,14 @@ private:
 
     // Takes the parcels of the map set off the map, last first; those the
     // map retired move to the end of the retire set. Returns the number of
-    // failures; `failed` is set when any part of the step failed.
-    int retireOnMap(QList<Parcel> &mapSet, QList<Parcel> &retireSet, QStringList &retiredOnMap, bool &failed);
+    // failures; `failed` is set when any part of the step failed, `stopped`
+    // when the register refused before a further parcel was sent (told
+    // already, naming those retired on the map and those never sent).
+    int retireOnMap(QList<Parcel> &mapSet, QList<Parcel> &retireSet, QStringList &retiredOnMap, bool &failed,
+                    bool &stopped);
+    // What the clerk is told when the register refuses part way through a
+    // retirement on the map: the parcels retired there, those never sent.
+    static QString stoppedText(const QStringList &retiredOnMap, const QList<Parcel> &unsent);
     // Closes the parcels' earlier open transactions of the type and sorts
     // their PINs into the new task's and the pending list.
     Recorded closeEarlierTransactions(const QList<Parcel> &parcels, long transTypeId);

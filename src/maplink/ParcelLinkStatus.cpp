@@ -161,6 +161,10 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
             modMessaging::ShowInfo(m_state, "None of the selected parcels could be unlinked from the map.");
             return;
         }
+        // Checked again after the clerk's answer: the register may have
+        // become unable to keep it while the question stood.
+        if (!WritableRegister::Before(m_state, "frmStart.RemoveParcelsFromMap"))
+            return;
         QList<JudgedParcels::PassedOver> passedOver;
         const QList<qint64> still = stillAsAsked(records, ids, asked, passedOver);
         bool read = false;

@@ -1,6 +1,7 @@
 #include "maplink/ReplyDispatcher.h"
 
-#include "maplink/MapLink.h"
+#include "maplink/MapLinkPort.h"
+#include "platform/linking/LinkingModel.h"
 #include "base/text/MapLinkMessage.h"
 #include "maplink/MapLinkWindow.h"
 #include "maplink/ReplyWords.h"
@@ -30,14 +31,7 @@ QSet<long> idSet(const QList<qint64> &ids)
 
 } // namespace
 
-QString ReplyDispatcher::Shown(const QString &text, qsizetype maxLength)
-{
-    if (text.size() <= maxLength)
-        return text;
-    return text.left(maxLength - 3) + QStringLiteral("...");
-}
-
-ReplyDispatcher::ReplyDispatcher(ProgramState &state, MapLink &link, MapLinkWindow &window)
+ReplyDispatcher::ReplyDispatcher(ProgramState &state, MapLinkPort &link, MapLinkWindow &window)
     : m_state(state), m_link(link), m_window(window), m_records(state, ShownPins::Of(state, window))
 {
 }
@@ -50,13 +44,47 @@ void ReplyDispatcher::Dispatch(const MapLinkReply &reply, const ReplyWords::Row 
     try {
         // A late answer of a question whose wait ran out sets no status, but acts.
         m_link.StatusArrived(reply, *row, row->StatusSetBy(reply.parameters));
-        if (row->handler)
-            (this->*row->handler)(reply);
+        if (const Handler handler = handlerOf(row->handler))
+            (this->*handler)(reply);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, "frmStart.ProcessDataArrival",
                               {.form = ErrorBoundary::Form::Short,
                                .notShown = QStringLiteral("the parcels of the map's reply")});
     }
+}
+
+ReplyDispatcher::Handler ReplyDispatcher::handlerOf(ReplyWords::Act act)
+{
+    using enum ReplyWords::Act;
+    switch (act) {
+    case Linked:
+        return &ReplyDispatcher::linked;
+    case SnakeLinked:
+        return &ReplyDispatcher::snakeLinked;
+    case CtGeoLinked:
+        return &ReplyDispatcher::ctGeoLinked;
+    case Disconnect:
+        return &ReplyDispatcher::disconnect;
+    case UnlinkedByPins:
+        return &ReplyDispatcher::unlinkedByPins;
+    case UnlinkedByIds:
+        return &ReplyDispatcher::unlinkedByIds;
+    case SelectedByIds:
+        return &ReplyDispatcher::selectedByIds;
+    case SelectedByPins:
+        return &ReplyDispatcher::selectedByPins;
+    case SelectedGeoParcels:
+        return &ReplyDispatcher::selectedGeoParcels;
+    case Located:
+        return &ReplyDispatcher::located;
+    case HistoricalLocated:
+        return &ReplyDispatcher::historicalLocated;
+    case Version:
+        return &ReplyDispatcher::version;
+    case None:
+        break;
+    }
+    return nullptr;
 }
 
 ReplyRecording::Step ReplyDispatcher::completionStep(QList<long> &completedTasks)
@@ -125,7 +153,8 @@ void ReplyDispatcher::tellNotRecorded(const LinkStatusRecords::LinkedParcels &pa
 bool ReplyDispatcher::CannotKeep(const std::exception &error)
 {
     const long number = ErrorBoundary::NumberOf(error);
-    return number == ErrorNumber::RegisterReadOnly || LostConnection::IsLostNumber(number);
+    return number == ErrorNumber::RegisterReadOnly || number == ErrorNumber::RegisterWriteRefused ||
+           LostConnection::IsLostNumber(number);
 }
 
 void ReplyDispatcher::recordLinked(const QString &parameters, bool withStatus, const QString &command)

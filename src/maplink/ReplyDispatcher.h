@@ -19,13 +19,13 @@
 
 #include <QString>
 
-class MapLink;
+class MapLinkPort;
 class MapLinkWindow;
 struct ProgramState;
 
 class ReplyDispatcher {
 public:
-    ReplyDispatcher(ProgramState &state, MapLink &link, MapLinkWindow &window);
+    ReplyDispatcher(ProgramState &state, MapLinkPort &link, MapLinkWindow &window);
 
     // Acts on one reply, read once, of this row (null: a word the program
     // ignores).
@@ -33,18 +33,20 @@ public:
 
     // A text of the map as it is shown: longer ones are cut to maxLength
     // characters, the last three "...".
-    static QString Shown(const QString &text, qsizetype maxLength);
-    static constexpr qsizetype MaxCaptionLength = 200;
-    static constexpr qsizetype MaxMessageLength = 2000;
+    static QString Shown(const QString &text, qsizetype maxLength)
+    {
+        return ReplyWords::Shown(text, maxLength);
+    }
+    static constexpr qsizetype MaxCaptionLength = ReplyWords::MaxCaptionLength;
+    static constexpr qsizetype MaxMessageLength = ReplyWords::MaxMessageLength;
     // True for the failures after which the register keeps no later answer
     // either (it may only be read, its server is out of reach).
     static bool CannotKeep(const std::exception &error);
 
 private:
-    // The handlers name themselves in ReplyWords' rows.
-    friend class ReplyWords;
-
-    // The handlers of the reply words (ReplyWords).
+    // The handlers of the reply words (ReplyWords::Act), null for None.
+    using Handler = void (ReplyDispatcher::*)(const MapLinkReply &reply);
+    static Handler handlerOf(ReplyWords::Act act);
     void linked(const MapLinkReply &reply);
     void snakeLinked(const MapLinkReply &reply);
     void ctGeoLinked(const MapLinkReply &reply);
@@ -78,7 +80,7 @@ private:
     void tellNotRecorded(const LinkStatusRecords::LinkedParcels &parcels);
 
     ProgramState &m_state;
-    MapLink &m_link;
+    MapLinkPort &m_link;
     MapLinkWindow &m_window;
     LinkStatusRecords m_records;
 };

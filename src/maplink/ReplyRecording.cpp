@@ -1,7 +1,7 @@
 #include "maplink/ReplyRecording.h"
 
-#include "maplink/LinkStatusRecords.h"
-#include "maplink/ReplyDispatcher.h"
+#include "maplink/ParcelIdList.h"
+#include "maplink/ReplyWords.h"
 
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
@@ -12,11 +12,13 @@
 #include "platform/db/QueryRows.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/db/TransactionGuard.h"
+#include "base/text/TaskVocabulary.h"
 #include "platform/ui/HeldMessages.h"
 #include "platform/system/ErrorNumbers.h"
 
 #include <QDeadlineTimer>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -82,23 +84,28 @@ void ReplyRecording::runOnce(const QList<Step> &steps, const Step *&running)
         transaction->Commit();
 }
 
-QStringList ReplyRecording::parcelNumbers(int waitMs) const
+QStringList ReplyRecording::parcelNumbers(int waitMs, QStringList *linkedBefore) const
 {
     if (m_named == Named::ByPins)
         return m_parcels.split(QLatin1Char(','), Qt::SkipEmptyParts);
     // More than the message shows are never named.
-    const QList<qint64> ids =
-        LinkStatusRecords::ParseIds(m_parcels).mid(0, ReplyDispatcher::MaxCaptionLength);
+    const QList<qint64> ids = ParcelIdList::Parse(m_parcels).mid(0, ReplyWords::MaxCaptionLength);
     QHash<qint64, QString> pins;
+    QSet<qint64> linked;
     try {
         const LockWait::Shortened shortened(m_state.adoConnection, waitMs);
         const ProjectSql sql(m_state);
         if (!ids.isEmpty()) {
-            QSqlQuery query = sql.Select(sql.Convert(
-                sql.Filled("SELECT {colParcelID}, {colPin} FROM {tblParcels} WHERE {colParcelID} IN (") +
-                ProjectSql::IdList(ids) + ")"));
-            while (QueryRows::Next(query))
-                pins.insert(query.value(0).toLongLong(), m_state.sqlDialect->PinToText(query.value(1)));
+            QSqlQuery query =
+                sql.Select(sql.Convert(sql.Filled("SELECT {colParcelID}, {colPin}, {colStatus} FROM "
+                                                  "{tblParcels} WHERE {colParcelID} IN (") +
+                                       ProjectSql::IdList(ids) + ")"));
+            while (QueryRows::Next(query)) {
+                const qint64 id = query.value(0).toLongLong();
+                pins.insert(id, m_state.sqlDialect->PinToText(query.value(1)));
+                if (IsLinked(query.value(2).toString().trimmed()))
+                    linked.insert(id);
+            }
         }
     } catch (const std::exception &) {
         // The register cannot be read either: the window's rows name them.
@@ -108,7 +115,13 @@ QStringList ReplyRecording::parcelNumbers(int waitMs) const
         QString pin = pins.value(id);
         if (pin.isEmpty() && m_shownPin)
             pin = m_shownPin(id);
-        numbers << (pin.isEmpty() ? QStringLiteral("id %1").arg(id) : pin);
+        const QString number = pin.isEmpty() ? QStringLiteral("id %1").arg(id) : pin;
+        // Nothing of the map's answer was recorded: a parcel the register
+        // shows linked was linked before it.
+        if (linkedBefore && linked.contains(id))
+            *linkedBefore << number;
+        else
+            numbers << number;
     }
     return numbers;
 }
@@ -123,12 +136,18 @@ QString ReplyRecording::WhenMended(const std::exception &error)
         return QStringLiteral("Once the register's server can be reached again");
     if (number == ErrorNumber::RegisterReadOnly)
         return QStringLiteral("Once the register may be written");
+    if (number == ErrorNumber::RegisterWriteRefused)
+        return QStringLiteral("Once the project's login may write to the register");
     return QStringLiteral("Once that is mended");
 }
 
 QString ReplyRecording::MapNote(MapReport report, const QString &parcels, const QString &whenMended)
 {
     switch (report) {
+    case MapReport::LinkedAgain:
+        return "The map now shows another location for the parcel(s) " + parcels +
+               ", which were linked already; the register records none of it. Remove that location on the "
+               "map: linking them again would add yet another.";
     case MapReport::Linked:
         return "The map shows the parcel(s) " + parcels +
                " linked; the register does not show it yet, and nothing was recorded for them. " +
@@ -153,15 +172,26 @@ QString ReplyRecording::MapNote(MapReport report, const QString &parcels, const 
 void ReplyRecording::report(const std::exception &error, const Step &step, int waitLeftMs) const
 {
     const auto *database = dynamic_cast<const DatabaseError *>(&error);
-    const QString parcels = ReplyDispatcher::Shown(parcelNumbers(waitLeftMs).join(QStringLiteral(", ")),
-                                                   ReplyDispatcher::MaxCaptionLength);
+    QStringList linkedBefore;
+    const QStringList numbers =
+        parcelNumbers(waitLeftMs, m_mapReport == MapReport::Linked ? &linkedBefore : nullptr);
+    const QString parcels =
+        ReplyWords::Shown(numbers.join(QStringLiteral(", ")), ReplyWords::MaxCaptionLength);
     // What the map did stands, whatever kept the register from following
     // it: the clerk is told which parcels and what the map shows.
     const bool mapActed = m_mapReport != MapReport::None;
     const bool busy = mapActed && database && database->MetAnotherTransaction();
     const long number = busy ? ErrorNumber::MapReplyNotRecorded : ErrorBoundary::NumberOf(error);
     const QString description = busy ? ErrorNumber::Text(number) : ErrorBoundary::DescriptionOf(error);
-    QString note = MapNote(m_mapReport, parcels, WhenMended(error));
+    QStringList notes;
+    if (!numbers.isEmpty() || linkedBefore.isEmpty())
+        notes << MapNote(m_mapReport, parcels, WhenMended(error));
+    if (!linkedBefore.isEmpty())
+        notes << MapNote(
+            MapReport::LinkedAgain,
+            ReplyWords::Shown(linkedBefore.join(QStringLiteral(", ")), ReplyWords::MaxCaptionLength),
+            WhenMended(error));
+    QString note = notes.join(QLatin1Char(' '));
     if (mapActed && m_afterword) {
         const QString after = m_afterword(error);
         if (!after.isEmpty())

@@ -18,6 +18,7 @@
 // unlinked that the register does not, and what sets them right.
 
 #include "base/errors/ErrorBoundary.h"
+#include "maplink/ShownPins.h"
 
 #include <QList>
 #include <QString>
@@ -42,17 +43,16 @@ public:
     // What the map reported of the reply's parcels, which the register shows
     // only once the recording has been made.
     enum class MapReport {
-        None,      // nothing yet (a read before the map is asked)
-        Linked,    // linked on the map
-        Unlinked,  // unlinked on the map
-        NotLocated // not found on the map: read before the clerk's question, unlinked after it
+        None,        // nothing yet (a read before the map is asked)
+        Linked,      // linked on the map
+        LinkedAgain, // linked on the map once more, where the register shows it linked already
+        Unlinked,    // unlinked on the map
+        NotLocated   // not found on the map: read before the clerk's question, unlinked after it
     };
     // How the reply names its parcels.
     enum class Named { ByIds, ByPins };
-    // The number the clerk sees a parcel by where the window shows it (the
-    // parcel grid's row, the link queue's entry), found without reading the
-    // register; empty when nothing shows it.
-    using ShownPin = std::function<QString(qint64 parcelId)>;
+    // The number the clerk sees a parcel by (ShownPins).
+    using ShownPin = ShownPins::Pin;
 
     // parcels: the ids or PINs of the reply.
     ReplyRecording(ProgramState &state, const QString &parcels, MapReport report = MapReport::None,
@@ -84,7 +84,9 @@ private:
     // cannot be read is named by the number the window shows it by, and
     // only one that nothing shows by its id ("id 5"). Reads wait at most
     // waitMs for another clerk's lock.
-    QStringList parcelNumbers(int waitMs) const;
+    // linkedBefore: when given, takes the parcels the register shows linked
+    // out of the list into it.
+    QStringList parcelNumbers(int waitMs, QStringList *linkedBefore = nullptr) const;
 
     ProgramState &m_state;
     QString m_parcels;

@@ -3,18 +3,16 @@
 // The map listener's reply words, one row each: what the reply is (a bare
 // reply status, a map selection, or a reply that acts), the reply status it
 // sets, the command words whose questions it answers, the parcels it names,
-// and the
-// ReplyDispatcher handler that acts on it. The reply dispatch, the queue of
-// replies and the waits of MapLink all read these rows; a new reply is one
-// row here and its handler.
+// and what the reply dispatch does with it (Act; ReplyDispatcher binds each
+// to its handler). The reply dispatch, the queue of replies and the waits
+// of MapLink all read these rows; a new reply is one row here and its
+// handler there.
 
 #include "maplink/MapLinkReply.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-class ReplyDispatcher;
 
 class ReplyWords {
 public:
@@ -32,15 +30,30 @@ public:
     enum class Scope { Only, AllBut };
     // The parcels a reply names in its parameters: none, their ids, or their PINs.
     enum class Parcels { None, Ids, Pins };
-    using Handler = void (ReplyDispatcher::*)(const MapLinkReply &reply);
+    // What the reply dispatch does with a reply; None for a bare status.
+    enum class Act {
+        None,
+        Linked,
+        SnakeLinked,
+        CtGeoLinked,
+        Disconnect,
+        UnlinkedByPins,
+        UnlinkedByIds,
+        SelectedByIds,
+        SelectedByPins,
+        SelectedGeoParcels,
+        Located,
+        HistoricalLocated,
+        Version
+    };
 
     struct Row {
         QString word; // lower case, as MapLinkReply reads it
         Kind kind;
         // The reply status it sets (0 none), set before its handler runs.
         long status;
-        // Null for a bare status: setting it is all the reply does.
-        Handler handler;
+        // None for a bare status: setting it is all the reply does.
+        Act handler;
         Scope scope;
         QStringList commands; // command words, in capitals
         // The parcels it names: a question takes it only when it names its own.
@@ -60,6 +73,12 @@ public:
     // The row of a reply word (lower case); null for a word the program
     // ignores.
     static const Row *Find(const QString &word);
+
+    // A text of the map as it is shown: longer ones are cut to maxLength
+    // characters, the last three "...".
+    static QString Shown(const QString &text, qsizetype maxLength);
+    static constexpr qsizetype MaxCaptionLength = 200;
+    static constexpr qsizetype MaxMessageLength = 2000;
 
     // "selectedgeoparcels": "SUCCESS" (any case), "||" and a text.
     static bool SucceededWithText(const QString &parameters);

@@ -5,7 +5,7 @@
 #include "base/state/ProgramState.h"
 #include "platform/db/SqlDialect.h"
 
-ReplyRecording::ShownPin ShownPins::Of(ProgramState &state, MapLinkWindow &window)
+ShownPins::Pin ShownPins::Of(ProgramState &state, MapLinkWindow &window)
 {
     return [&state, &window](qint64 parcelId) {
         const ParcelRows rows = window.ParcelGridRowsOf({long(parcelId)});

@@ -6,12 +6,18 @@
 // the register would not give (another clerk's work holds it) names it so,
 // with no further wait.
 
-#include "maplink/ReplyRecording.h"
+#include <QString>
+
+#include <functional>
 
 class MapLinkWindow;
 struct ProgramState;
 
 class ShownPins {
 public:
-    static ReplyRecording::ShownPin Of(ProgramState &state, MapLinkWindow &window);
+    // The number the clerk sees a parcel by where the window shows it (the
+    // parcel grid's row, the link queue's entry), found without reading the
+    // register; empty when nothing shows it.
+    using Pin = std::function<QString(qint64 parcelId)>;
+    static Pin Of(ProgramState &state, MapLinkWindow &window);
 };

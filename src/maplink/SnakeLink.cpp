@@ -9,6 +9,7 @@
 #include "base/grid/ParcelRows.h"
 #include "base/state/ProgramState.h"
 #include "base/errors/modMessaging.h"
+#include "base/sql/WritableRegister.h"
 #include "maplink/MapLinkWindow.h"
 
 #include <QScopeGuard>
@@ -50,6 +51,7 @@ void SnakeLink::start()
     if (rows.Selected().isEmpty())
         return;
     m_started = true;
+    m_sentOnce = false;
     // A snake still pending ends here: the link connects afresh before the
     // new snake asks, so what the map may still say of it is not heard.
     const QString earlier = m_pending.isEmpty() ? QString() : m_parcels.Pins(pendingIds());
@@ -137,6 +139,15 @@ void SnakeLink::send()
         m_window.RefreshGrids();
         return;
     }
+    // The map is not asked for what the register cannot keep: a snake that
+    // asked already names what it leaves to link.
+    if (!WritableRegister::Before(m_state, QStringLiteral("frmStart.LinkParcelRecordsBySnake"),
+                                  m_sentOnce ? StillToLinkText(m_parcels.Pins(pendingIds())) : QString())) {
+        m_pending.clear();
+        holdPending();
+        return;
+    }
+    m_sentOnce = true;
     m_asking = true;
     const auto asked = qScopeGuard([this] { m_asking = false; });
     m_sendWait(MapLinkMessage::SnakeLink(pendingIds(), m_state.pointClassKind, m_state.pointClassCode),
@@ -154,8 +165,13 @@ QString SnakeLink::StopRun(const QString &answeredIds)
     holdPending();
     if (left.isEmpty())
         return QString();
-    return QStringLiteral("The snake link ended, so these parcels are still to link: ") +
-           m_parcels.Pins(left) + QLatin1Char('.');
+    return StillToLinkText(m_parcels.Pins(left));
+}
+
+QString SnakeLink::StillToLinkText(const QString &pins)
+{
+    return QStringLiteral("The snake link ended, so these parcels are still to link: ") + pins +
+           QLatin1Char('.');
 }
 
 void SnakeLink::ConversationRenewed(bool afresh)

@@ -41,6 +41,8 @@ public:
     // words naming its parcels still to link, the answered ones aside, are
     // given (empty when none).
     QString StopRun(const QString &answeredIds);
+    // What the clerk is told of the parcels a stopped snake leaves to link.
+    static QString StillToLinkText(const QString &pins);
     // The PIN of a parcel this snake link took (empty when none).
     QString PinOf(qint64 id) const { return m_parcels.PinOf(id); }
 
@@ -60,5 +62,7 @@ private:
     bool m_started = false;
     bool m_asking = false;
     QStringList m_pending;
+    // The snake asked the map since its start.
+    bool m_sentOnce = false;
     LinkingParcels m_parcels;
 };

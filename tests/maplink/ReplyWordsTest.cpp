@@ -103,7 +103,7 @@ TEST_F(ReplyWordTable, EachWordIsOneRowAndOnlyABareStatusHasNoHandler)
         words << row.word;
         // Replies are matched in lower case.
         EXPECT_EQ(row.word, row.word.toLower());
-        EXPECT_EQ(row.handler == nullptr, row.kind == ReplyWords::Kind::Status);
+        EXPECT_EQ(row.handler == ReplyWords::Act::None, row.kind == ReplyWords::Kind::Status);
         for (const QString &command : row.commands)
             EXPECT_TRUE(ListenerCommand::KnownWords().contains(command)) << command.toStdString();
     }

@@ -74,6 +74,7 @@ public:
     bool IsConnected() const override { return false; }
     bool WaitRunning() const override { return false; }
     void HoldReplies(bool hold) override {}
+    QString OwedAtClose() override { return {}; }
 };
 
 class NullOutsideDataServices : public OutsideDataServices {

@@ -58,6 +58,10 @@ public:
     virtual bool IsConnected() const = 0;
     // True while a send-and-wait waits for the listener's answer.
     virtual bool WaitRunning() const = 0;
+    // What the clerk is told before the window closes while the map owes
+    // answers: the parcels it may show otherwise than the register and how
+    // to set them right; empty when it owes none.
+    virtual QString OwedAtClose() = 0;
     // While held, replies other than a reply status wait and are handled,
     // in the order they came, when the hold ends.
     virtual void HoldReplies(bool hold) = 0;

@@ -6,6 +6,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/LostConnection.h"
+#include "platform/db/OdbcDriverManager.h"
 #include "platform/db/QueryRows.h"
 #include "platform/db/SqliteWriteProbe.h"
 #include "platform/db/TransactionGuard.h"
@@ -15,6 +16,17 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+namespace {
+
+// A SQLite file, through SQLite's own driver or through ODBC.
+bool isSqliteFile(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QSQLITE") ||
+           OdbcDriverManager::DbmsName(db).compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 void WritableRegister::Check(ProgramState &state)
 {
     if (LostConnection::UnreachableStands())
@@ -23,7 +35,7 @@ void WritableRegister::Check(ProgramState &state)
     // Inside a transaction already open the command is that transaction's.
     if (!db.isValid() || TransactionGuard::IsOpenOn(state.adoConnection))
         return;
-    if (db.driverName() == QLatin1String("QSQLITE")) {
+    if (isSqliteFile(db)) {
         bool readOnly = false;
         {
             const LockWait::Shortened noWait(state.adoConnection, 1);
@@ -37,21 +49,26 @@ void WritableRegister::Check(ProgramState &state)
     const ProjectSql sql(state);
     QSqlQuery reached = sql.Select(QStringLiteral("SELECT 1"));
     QueryRows::Next(reached);
+    reached.finish();
+    // A write that changes no row needs the right to write all the same:
+    // the server refuses it to a login that may only read (42501, told in
+    // the program's words).
+    sql.Change(sql.Convert(sql.Filled("UPDATE {tblParcels} SET {colStatus} = {colStatus} WHERE 1 = 0")));
 }
 
-bool WritableRegister::Before(ProgramState &state, const QString &procedure)
+bool WritableRegister::Before(ProgramState &state, const QString &procedure, const QString &unsent)
 {
     try {
         Check(state);
         return true;
     } catch (const std::exception &e) {
         const auto *database = dynamic_cast<const DatabaseError *>(&e);
-        ErrorBoundary::Report(
-            state,
-            DatabaseError(ErrorBoundary::NumberOf(e),
-                          ErrorBoundary::DescriptionOf(e) + QLatin1Char(' ') + NothingSentText(),
-                          database ? database->LastQuery() : QString()),
-            procedure, {});
+        ErrorBoundary::Report(state,
+                              DatabaseError(ErrorBoundary::NumberOf(e),
+                                            ErrorBoundary::DescriptionOf(e) + QLatin1Char(' ') +
+                                                (unsent.isEmpty() ? NothingSentText() : unsent),
+                                            database ? database->LastQuery() : QString()),
+                              procedure, {});
         return false;
     }
 }

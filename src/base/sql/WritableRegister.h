@@ -21,8 +21,12 @@ public:
     // the register cannot keep what the map would do.
     static void Check(ProgramState &state);
     // Check, the refusal reported by the procedure's error text (one box,
-    // saying that nothing was sent to the map); false when refused.
-    static bool Before(ProgramState &state, const QString &procedure);
+    // saying that nothing was sent to the map, or, for a command that sent
+    // part of its work already, `unsent`: what it leaves unsent); false
+    // when refused. Every command that asks
+    // the map to change calls it right before its message goes, after every
+    // question it asks the clerk.
+    static bool Before(ProgramState &state, const QString &procedure, const QString &unsent = QString());
 
     static QString NothingSentText();
 };

@@ -119,6 +119,11 @@ bool DatabaseError::IsLoginRefused(const QSqlError &error, const QString &sqlSta
     return unknownRole.match(text).hasMatch();
 }
 
+bool DatabaseError::IsWriteRefused(const QSqlError &error, const QString &sqlState)
+{
+    return hasState(error, sqlState, QLatin1String("42501"));
+}
+
 DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString &lastQuery,
                                           const QSqlDriver *driver, const QString &sqlState)
 {
@@ -149,6 +154,8 @@ DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString 
         return Of(ErrorNumber::RegisterFull, lastQuery);
     if (IsDamaged(error, driver))
         return Of(ErrorNumber::RegisterDamaged, lastQuery);
+    if (IsWriteRefused(error, sqlState))
+        return Of(ErrorNumber::RegisterWriteRefused, lastQuery);
     return DatabaseError(NumberOf(error), TextOf(error, driver), lastQuery);
 }
 
@@ -162,7 +169,7 @@ bool DatabaseError::HasPlainWords() const
     return MetAnotherTransaction() || IsRegisterFileNumber(Number()) ||
            Number() == ErrorNumber::InterruptedSaveReadOnly ||
            Number() == ErrorNumber::UnfinishedWriteAhead || Number() == ErrorNumber::RegisterFileRefused ||
-           IsLostNumber(Number());
+           Number() == ErrorNumber::RegisterWriteRefused || IsLostNumber(Number());
 }
 
 bool DatabaseError::IsLostNumber(long number)

@@ -42,7 +42,8 @@ public:
     // cannot be rolled back there ErrorNumber::InterruptedSaveReadOnly, a
     // disk with no room for the write (IsFull) ErrorNumber::RegisterFull, a
     // damaged file or one that is no register (IsDamaged)
-    // ErrorNumber::RegisterDamaged.
+    // ErrorNumber::RegisterDamaged, a login without the right the statement
+    // needs (IsWriteRefused) ErrorNumber::RegisterWriteRefused.
     static DatabaseError FromSqlError(const QSqlError &error, const QString &lastQuery = QString(),
                                       const QSqlDriver *driver = nullptr,
                                       const QString &sqlState = QString());
@@ -91,6 +92,10 @@ public:
     // gives an opening no state (PostgreSQL's own), the server's words for
     // those refusals.
     static bool IsLoginRefused(const QSqlError &error, const QString &sqlState = QString());
+    // True when the server refused the statement because the login lacks
+    // the right it needs (SQLSTATE 42501, insufficient privilege), as the
+    // error's code or, through ODBC, as its sqlState.
+    static bool IsWriteRefused(const QSqlError &error, const QString &sqlState = QString());
     // True for either: the command met another clerk's transaction.
     bool MetAnotherTransaction() const;
     // True when the error says what happened in the program's own plain

@@ -115,6 +115,11 @@ const QHash<long, QString> &texts()
              "server is running, but it no longer lets this login in: its password, its right to log "
              "in or the server's access rules were changed. Please ask the register's administrator "
              "to put the login right; the same command can be given again once that is done.")},
+        {RegisterWriteRefused,
+         QStringLiteral(
+             "The project's login may read the register but may not change it, so nothing was saved. "
+             "Please ask the register's administrator to give this login the right to write to the "
+             "register; the same command can be given again once that is done.")},
         {DataFolderFull,
          QStringLiteral(
              "The disk that holds the program's own files is full, so the window's settings, the "

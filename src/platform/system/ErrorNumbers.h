@@ -132,6 +132,10 @@ inline constexpr long RegisterLoginRefused = 10116;
 // The disk that holds the program's data folder (or its settings) has no room
 // for a settings, list or layout file: the file saved before is kept whole.
 inline constexpr long DataFolderFull = 10117;
+// The register's server refused a write because the project's login may read
+// but not write what the command writes (SQLSTATE 42501, insufficient
+// privilege): nothing was saved.
+inline constexpr long RegisterWriteRefused = 10120;
 // What lies in the register's place, looked at again as its connection was
 // opened again (a changed file, a file put in its place), is no register that
 // can be read: a folder, an empty file, a file that is not SQLite's, another

@@ -1,0 +1,631 @@
+// The map is asked only for what the register will keep, through the main
+// window on SQLite, ODBC over a SQLite file, PostgreSQL and ODBC over
+// PostgreSQL, the program speaking as a clerk who is not the server's
+// superuser. What keeps the register from keeping: on a SQLite file, a
+// register that may only be read; on a server, the clerk's role losing its
+// right to write. It strikes before the click, while the command's question
+// stands, or as the map takes the command in; each case is judged by what
+// the map heard, what the register holds and the boxes the clerk saw.
+// Beside it: a second Link click while the first answer is on its way, and
+// the window closed while an answer is owed.
+
+#include "MainWindowFlow.h"
+#include "SamplePins.h"
+
+#include "maplink/MapLink.h"
+#include "maplink/MapLinkService.h"
+#include "platform/linking/MapReplyStatus.h"
+#include "platform/system/ErrorNumbers.h"
+
+#include <QScopeGuard>
+#include <QUuid>
+
+// A namespace of its own: the test files of the folder build as one unit.
+namespace map_rights {
+namespace {
+
+const QString Lot5 = "0104001005000";
+const QString Lot6 = "0104001006000";
+const QString Lot9 = "0104001009000";
+// A condominium's common area and two of its units, in block 3.
+const QString Area = "0104003010000";
+const QStringList Units{"0104003010009", "0104003010010"};
+
+enum class Register { SQLite, OdbcSQLite, PostgreSQL, OdbcPostgreSQL };
+
+std::string registerName(const ::testing::TestParamInfo<Register> &info)
+{
+    switch (info.param) {
+    case Register::SQLite:
+        return "SQLite";
+    case Register::OdbcSQLite:
+        return "OdbcSQLite";
+    case Register::PostgreSQL:
+        return "PostgreSQL";
+    case Register::OdbcPostgreSQL:
+        return "OdbcPostgreSQL";
+    }
+    return "?";
+}
+
+enum class Command {
+    Retire,
+    RetireTwo,
+    UnRetire,
+    Delete,
+    Force,
+    Link,
+    LinkAgain,
+    LinkRun,
+    Condo,
+    Snake,
+    Remove
+};
+// When the register stops keeping.
+enum class Moment { BeforeTheClick, WhileAsked, AsTheMapTakesIt };
+
+const struct {
+    Command command;
+    const char *name;
+    // The map command's first word; empty for one that asks the map nothing.
+    const char *mapWord;
+    // The command asks the clerk a question before it acts.
+    bool asks;
+    // The map's answer comes for every lot it sends (a condominium's units
+    // and its common area are sent one after the other).
+    bool answeredAtOnce = true;
+} kCommands[] = {
+    {Command::Retire, "Retire", "RETIRE", false},
+    {Command::RetireTwo, "Retire of two lots", "RETIRE", false},
+    {Command::UnRetire, "Unretire", "", false},
+    {Command::Delete, "Delete Unknown", "", true},
+    {Command::Force, "Force", "", true},
+    {Command::Link, "Link", "LINK", false},
+    {Command::LinkAgain, "Link an already linked lot", "LINK", true},
+    {Command::LinkRun, "Link run", "LINK", false},
+    {Command::Condo, "Link condominium units", "LINKCONDOUNITS", false, false},
+    {Command::Snake, "Link By Snake", "SNAKELINK", false},
+    {Command::Remove, "Remove", "UNLINK", true},
+};
+const QStringList kMapChanges{"RETIRE|", "LINK|", "LINKCONDOUNITS|", "SNAKELINK|", "UNLINK|"};
+// What a box must never show: the driver's own words.
+const QStringList kDriverWords{"42501", "QPSQL", "QODBC", "permission denied", "readonly database"};
+
+class MapRightsFlow : public MainWindowFixture<::testing::TestWithParam<Register>> {
+protected:
+    void SetUp() override { open(); }
+    void TearDown() override
+    {
+        prompter.whileShown = nullptr;
+        closeWindow();
+        dropDirect();
+        sample.reset();
+    }
+    bool server() const
+    {
+        return GetParam() == Register::PostgreSQL || GetParam() == Register::OdbcPostgreSQL;
+    }
+
+    // A fresh sample, lots 1 and 2 linked on the map and in the register,
+    // the window open on it as a clerk's role on a server.
+    void open(bool condo = false)
+    {
+        prompter.whileShown = nullptr;
+        closeWindow();
+        dropDirect();
+        sample.reset();
+        harness->ClearLog();
+        harness->Answers().ClearScripts();
+        harness->Map() = ListenerMap();
+        createSample(server()                             ? SampleBackend::PostgreSQL
+                     : GetParam() == Register::OdbcSQLite ? SampleBackend::OdbcSqlite
+                                                          : SampleBackend::SQLite);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_direct = "rights-direct-" + QUuid::createUuid().toString(QUuid::Id128);
+        openOtherClerk(m_direct);
+        if (condo) {
+            ASSERT_NO_FATAL_FAILURE(linkCondoUnits());
+        }
+        if (server()) {
+            ASSERT_NO_FATAL_FAILURE(speakAsClerk());
+        }
+        for (const QString &pin : {Lot1, Lot2})
+            harness->Map().Link(sample->ParcelId(pin));
+        st = std::make_unique<ProgramState>();
+        openWindow(*st);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(harness.WaitForLog(1));
+        window->abrMain().Tool("btnIntegration")->setChecked(false);
+        for (auto [name, id] :
+             {std::pair{"RETIRE", &st->retireTaskTypeID}, std::pair{"UNRETIRE", &st->unretireTaskTypeID},
+              std::pair{"DELETE", &st->deleteTaskTypeID}})
+            *id = held(QString("SELECT \"ID\" FROM \"TaskTypes\" WHERE \"Name\"='%1'").arg(name)).toInt();
+        for (auto [name, id] :
+             {std::pair{"RETIRE", &st->retireTransTypeID}, std::pair{"UNRETIRE", &st->unretireTransTypeID}})
+            *id = held(QString("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='%1'").arg(name)).toInt();
+        window->SetPopupMenu([this](QMenu &menu, const QPoint &) -> QAction * {
+            for (QAction *a : menu.findChildren<QAction *>())
+                if (a->objectName() == choose && a->isEnabled() && a->isVisible()) {
+                    a->trigger();
+                    return a;
+                }
+            return nullptr;
+        });
+        ASSERT_EQ(parcel(Lot1), "Y/L");
+        ASSERT_EQ(parcel(Lot5), "Y/NULL");
+        harness->ClearLog();
+        prompter.clear();
+    }
+    void dropDirect()
+    {
+        if (m_direct.isEmpty())
+            return;
+        QSqlDatabase::database(m_direct, false).close();
+        QSqlDatabase::removeDatabase(m_direct);
+        m_direct.clear();
+    }
+    // Condominium units are linked in bulk; the common area and the units
+    // are not linked yet.
+    void linkCondoUnits()
+    {
+        run("UPDATE " + quotedTable("PARCELS") + " SET \"ESRIPARCELTYPE\"=9 WHERE \"PARCELTYPE\" IN (1,2)");
+        run("UPDATE " + quotedTable("PARCELS") + " SET \"STATUS\"=NULL WHERE \"PIN\" IN ('" + Area + "','" +
+            Units.join("','") + "')");
+        run("DELETE FROM " + quotedTable("Setup") + " WHERE \"VBVariableName\"='CONDOLINKINGMODEL'");
+        run("INSERT INTO " + quotedTable("Setup") +
+            " (\"BVKProduct\", \"MachineTarget\", \"ComponentTarget\", \"VBVariableName\", "
+            "\"VBVariableType\","
+            " \"VBVariableValue\") VALUES ('MRA', '', '', 'CONDOLINKINGMODEL', 'String',"
+            " '{\"linkCondoUnits\":true,\"linkUnitsInBulk\":true,\"stackCondoUnits\":false}')");
+    }
+    // The program logs in as a role of its own that may write the sample's
+    // schema, until the test takes the right away.
+    void speakAsClerk()
+    {
+        m_role = "marrowby_rights_" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+        run("CREATE ROLE " + m_role + " LOGIN");
+        run("GRANT USAGE ON SCHEMA \"" + sample->Schema() + "\" TO " + m_role);
+        run("GRANT ALL ON ALL SEQUENCES IN SCHEMA \"" + sample->Schema() + "\" TO " + m_role);
+        grantWrites(true);
+        const auto project = sample->Project();
+        project->CloseConnection();
+        project->setUserName(m_role);
+        if (GetParam() == Register::OdbcPostgreSQL) {
+            const QString dsn = "MarrowbyRights" + QUuid::createUuid().toString(QUuid::Id128).left(12);
+            TestDatabases::AddPostgresDataSource(dsn, sample->Schema());
+            project->setDataSource(dsn);
+        }
+        ASSERT_FALSE(project->Connection().isEmpty()) << project->LastError().toStdString();
+    }
+    void grantWrites(bool grant)
+    {
+        const QString tables = "ALL TABLES IN SCHEMA \"" + sample->Schema() + "\"";
+        if (grant)
+            run("GRANT ALL ON " + tables + " TO " + m_role);
+        else
+            run("REVOKE INSERT, UPDATE, DELETE ON " + tables + " FROM " + m_role);
+    }
+    void run(const QString &sql) const
+    {
+        QSqlQuery q(QSqlDatabase::database(m_direct, false));
+        ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
+    }
+
+    // --- The register's states: read-only on a SQLite file, the write right
+    // taken away on a server.
+    void cannotKeep()
+    {
+        if (server()) {
+            grantWrites(false);
+            return;
+        }
+        QSqlQuery q(QSqlDatabase::database(st->adoConnection, false));
+        ASSERT_TRUE(q.exec("PRAGMA query_only = 1")) << q.lastError().text().toStdString();
+    }
+    void keepsAgain()
+    {
+        if (server()) {
+            grantWrites(true);
+            return;
+        }
+        QSqlQuery q(QSqlDatabase::database(st->adoConnection, false));
+        ASSERT_TRUE(q.exec("PRAGMA query_only = 0")) << q.lastError().text().toStdString();
+    }
+    QString cannotKeepText() const
+    {
+        return ErrorNumber::Text(server() ? ErrorNumber::RegisterWriteRefused
+                                          : ErrorNumber::RegisterReadOnly);
+    }
+
+    // --- What the register holds, read beside the program.
+    QVariant held(const QString &sql) const
+    {
+        QSqlQuery q(QSqlDatabase::database(m_direct, false));
+        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
+        return q.next() ? q.value(0) : QVariant();
+    }
+    qint64 id(const QString &pin) const
+    {
+        return held("SELECT \"ID\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'")
+            .toLongLong();
+    }
+    QString parcel(const QString &pin) const
+    {
+        QSqlQuery q(QSqlDatabase::database(m_direct, false));
+        q.exec("SELECT \"ACTIVE\", \"STATUS\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin +
+               "'");
+        if (!q.next())
+            return "gone";
+        return q.value(0).toString() + "/" + (q.value(1).isNull() ? QString("NULL") : q.value(1).toString());
+    }
+    QStringList dump() const
+    {
+        QStringList lines;
+        for (const QString &t : QStringList{"Tasks", "Transactions", "PARCELS"}) {
+            QSqlQuery q(QSqlDatabase::database(m_direct, false));
+            EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(t) + " ORDER BY 1"));
+            while (q.next()) {
+                QStringList cells{t};
+                for (int i = 0; i < q.record().count(); ++i)
+                    cells << q.value(i).toString();
+                lines << cells.join('|');
+            }
+        }
+        return lines;
+    }
+
+    // --- The clerk's commands.
+    void answerNextMenu(const QString &item) override { choose = item; }
+    void tool(const char *name) { window->abrMain().Tool(name)->trigger(); }
+    void select(Command c)
+    {
+        switch (c) {
+        case Command::Retire:
+        case Command::Remove:
+        case Command::LinkAgain:
+            selectInBlock({Lot1});
+            break;
+        case Command::RetireTwo:
+            selectInBlock({Lot1, Lot2});
+            break;
+        case Command::Link:
+        case Command::Delete:
+        case Command::Force:
+            selectInBlock({Lot5});
+            break;
+        case Command::LinkRun:
+            selectInBlock({Lot5, Lot6, Lot9});
+            break;
+        case Command::Condo:
+            selectInBlock3(QStringList{Area} + Units);
+            break;
+        case Command::Snake:
+            selectInBlock({Lot5, Lot6});
+            break;
+        case Command::UnRetire:
+            selectInBlock({Lot3});
+            break;
+        }
+        QCoreApplication::processEvents();
+    }
+    void selectInBlock3(const QStringList &pins)
+    {
+        for (const QString &key : QStringList{"~root", "A01", "B0104"})
+            if (QTreeWidgetItem *n = node(key))
+                n->setExpanded(true);
+        QTreeWidgetItem *block = node("C0104003");
+        ASSERT_NE(block, nullptr);
+        trvCard->scrollToItem(block);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
+        int found = 0;
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+            if (pins.contains(pinAt(r)))
+                clickRow(r, found++ == 0 ? Qt::NoModifier : Qt::ControlModifier);
+        ASSERT_EQ(found, pins.size());
+    }
+    // The command on the selected lots; every question answered Yes.
+    void act(Command c)
+    {
+        switch (c) {
+        case Command::Retire:
+        case Command::RetireTwo:
+            tool("btnRetire");
+            break;
+        case Command::Link:
+        case Command::LinkRun:
+        case Command::Condo:
+            tool("btnLink");
+            break;
+        case Command::LinkAgain:
+            prompter.planYesNo(true);
+            tool("btnLink");
+            break;
+
+        case Command::Snake:
+            tool("btnSnakeLink");
+            break;
+        case Command::Remove:
+            prompter.planYesNo(true);
+            tool("btnRemoveLink");
+            break;
+        case Command::UnRetire:
+            tool("btnUnRetire");
+            break;
+        case Command::Delete:
+            prompter.planYesNo(true);
+            tool("btnDelete");
+            break;
+        case Command::Force: {
+            prompter.planYesNo(true);
+            const int row = int(pinsShown().indexOf(Lot5));
+            ASSERT_GE(row, 0);
+            choose = "mnuForceParcel";
+            const QRect cell = dgCards->visualRect(dgCards->model()->index(row, 0));
+            QTest::mousePress(dgCards->viewport(), Qt::RightButton, {}, cell.center());
+            QTest::mouseRelease(dgCards->viewport(), Qt::RightButton, {}, cell.center());
+            break;
+        }
+        }
+        QCoreApplication::processEvents();
+    }
+    QStringList told() const
+    {
+        QStringList texts;
+        for (const ScriptedPrompter::Shown &box : prompter.shown())
+            if (box.kind == ScriptedPrompter::Kind::Message ||
+                box.kind == ScriptedPrompter::Kind::ErrorReport)
+                texts << box.text;
+        return texts;
+    }
+    QStringList mapChangesHeard() const
+    {
+        QStringList heard;
+        for (const QString &line : harness.Heard())
+            for (const QString &word : kMapChanges)
+                if (line.startsWith(word))
+                    heard << line;
+        return heard;
+    }
+    QString everything() const { return prompter.texts().join("\n---\n"); }
+    void settle()
+    {
+        ListenerHarness::WaitFor([&] { return !window->ReadsPending(); });
+        QTest::qWait(300);
+        QCoreApplication::processEvents();
+    }
+    void expectPlainWords(const QString &box) const
+    {
+        EXPECT_TRUE(box.contains(cannotKeepText())) << box.toStdString();
+        for (const QString &word : kDriverWords)
+            EXPECT_FALSE(box.contains(word, Qt::CaseInsensitive)) << word.toStdString() << "\n"
+                                                                  << box.toStdString();
+    }
+
+    std::unique_ptr<ProgramState> st;
+    QString choose;
+
+private:
+    QString m_direct;
+    QString m_role;
+};
+
+// What the map shows that the register does not, as the box says it.
+QString linkedOnMap(const QStringList &pins)
+{
+    return "The map shows the parcel(s) " + pins.join(", ") +
+           " linked; the register does not show it yet, and nothing was recorded for them.";
+}
+
+} // namespace
+
+// The register stops keeping before the click or while the command's
+// question stands: the map hears nothing that changes it, one box says in
+// plain words what the clerk may not do and that nothing was sent, and the
+// register holds nothing of it.
+TEST_P(MapRightsFlow, TheMapIsAskedNothingTheRegisterWillNotKeep)
+{
+    for (Moment moment : {Moment::BeforeTheClick, Moment::WhileAsked}) {
+        for (const auto &k : kCommands) {
+            if (moment == Moment::WhileAsked && !k.asks)
+                continue;
+            SCOPED_TRACE(std::string(k.name) + (moment == Moment::WhileAsked ? " while asked" : " before"));
+            open(k.command == Command::Condo);
+            ASSERT_FALSE(HasFatalFailure());
+            const QStringList before = dump();
+            select(k.command);
+            ASSERT_FALSE(HasFatalFailure());
+            if (moment == Moment::BeforeTheClick) {
+                ASSERT_NO_FATAL_FAILURE(cannotKeep());
+            } else {
+                bool struck = false;
+                prompter.whileShown = [&](const ScriptedPrompter::Shown &box) {
+                    if (box.kind == ScriptedPrompter::Kind::YesNo && !std::exchange(struck, true))
+                        cannotKeep();
+                };
+            }
+            act(k.command);
+            ASSERT_FALSE(HasFatalFailure());
+            settle();
+            prompter.whileShown = nullptr;
+            EXPECT_EQ(mapChangesHeard(), QStringList{}) << "the map was asked";
+            const QStringList boxes = told();
+            ASSERT_EQ(boxes.size(), 1) << everything().toStdString();
+            expectPlainWords(boxes[0]);
+            if (*k.mapWord) {
+                EXPECT_TRUE(boxes[0].contains("Nothing was sent to the map.")) << boxes[0].toStdString();
+            }
+            EXPECT_TRUE(harness->Map().IsLinked(id(Lot1)));
+            EXPECT_FALSE(harness->Map().IsLinked(id(Lot5)));
+            ASSERT_NO_FATAL_FAILURE(keepsAgain());
+            EXPECT_EQ(ChangedRows(before, dump()), QStringList{}) << "nothing was written";
+        }
+    }
+}
+
+// The register stops keeping as the map takes the command in: the map acts
+// and the register refuses. One box tells it in plain words, says what the
+// map now shows and what sets it right for that command; a Link run sends no
+// further lot and names those it never sent.
+TEST_P(MapRightsFlow, WhereTheMapActedOneBoxTellsTrulyWhatSetsItRight)
+{
+    for (const auto &k : kCommands) {
+        if (!*k.mapWord || !k.answeredAtOnce)
+            continue;
+        SCOPED_TRACE(k.name);
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        const QStringList before = dump();
+        const QString word = QString(k.mapWord) + "|";
+        bool struck = false;
+        const auto received = QObject::connect(&harness.listener(), &MapListener::commandReceived,
+                                               window.get(), [&](const QString &logged) {
+                                                   if (!struck && logged.startsWith(word)) {
+                                                       struck = true;
+                                                       cannotKeep();
+                                                   }
+                                               });
+        const auto done = qScopeGuard([&] { QObject::disconnect(received); });
+        select(k.command);
+        act(k.command);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return !told().isEmpty(); }))
+            << everything().toStdString() << "\nheard: " << harness.Heard().join(" ").toStdString();
+        settle();
+        EXPECT_TRUE(struck);
+        const QStringList boxes = told();
+        ASSERT_EQ(boxes.size(), 1) << everything().toStdString();
+        const QString box = boxes[0];
+        expectPlainWords(box);
+        switch (k.command) {
+        case Command::Retire:
+            EXPECT_TRUE(
+                box.contains("These parcels were retired on the map but stay active here:\r\n" + Lot1))
+                << box.toStdString();
+            break;
+        case Command::RetireTwo:
+            // The last selected goes first; the register refuses before the next.
+            EXPECT_TRUE(
+                box.contains("These parcels were retired on the map but stay active here:\r\n" + Lot2))
+                << box.toStdString();
+            EXPECT_TRUE(
+                box.contains("Retiring stopped, so these parcels were not sent to the map: " + Lot1 + "."))
+                << box.toStdString();
+            EXPECT_EQ(harness.Heard().filter("RETIRE|").size(), 1)
+                << harness.Heard().join("\n").toStdString();
+            break;
+        case Command::Link:
+            EXPECT_TRUE(box.contains(linkedOnMap({Lot5}))) << box.toStdString();
+            break;
+        case Command::LinkAgain:
+            EXPECT_TRUE(box.contains("The map now shows another location for the parcel(s) " + Lot1))
+                << box.toStdString();
+            EXPECT_FALSE(box.contains("link them again")) << box.toStdString();
+            break;
+        case Command::LinkRun:
+            EXPECT_TRUE(box.contains(linkedOnMap({Lot5}))) << box.toStdString();
+            EXPECT_TRUE(box.contains("Linking stopped, so these parcels were not sent to the map: " + Lot6 +
+                                     ", " + Lot9 + "."))
+                << box.toStdString();
+            EXPECT_EQ(harness.Heard().filter("LINK|").size(), 1) << harness.Heard().join("\n").toStdString();
+            EXPECT_FALSE(harness->Map().IsLinked(id(Lot6)));
+            break;
+        case Command::Snake:
+            EXPECT_TRUE(box.contains(linkedOnMap({Lot5, Lot6}))) << box.toStdString();
+            break;
+        case Command::Remove:
+            EXPECT_TRUE(box.contains("The map shows the parcel(s) " + Lot1 + " unlinked"))
+                << box.toStdString();
+            break;
+        default:
+            break;
+        }
+        ASSERT_NO_FATAL_FAILURE(keepsAgain());
+        EXPECT_EQ(ChangedRows(before, dump()), QStringList{}) << "the register holds nothing of it";
+    }
+}
+
+// Two Link clicks, the first lot's answer held: every lot goes to the map
+// once, and each is recorded once its answer comes.
+TEST_P(MapRightsFlow, ASecondLinkClickSendsOnlyWhatWasNotSent)
+{
+    harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
+    select(Command::Link);
+    act(Command::Link);
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }));
+    harness->Answers().ClearScripts();
+    // The second click: lot 6, and lot 5 again (its answer still owed).
+    for (const QStringList &lots : {QStringList{Lot6}, QStringList{Lot5}}) {
+        selectInBlock(lots);
+        QCoreApplication::processEvents();
+        tool("btnLink");
+        QCoreApplication::processEvents();
+        settle();
+    }
+    harness->CatchUp();
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcel(Lot5) == "Y/L" && parcel(Lot6) == "Y/L"; }))
+        << harness.Heard().join("\n").toStdString() << everything().toStdString();
+    settle();
+    const QStringList links = harness.Heard().filter(QRegularExpression("^LINK\\|"));
+    EXPECT_EQ(links.filter("LINK|" + QString::number(id(Lot5)) + "|").size(), 1)
+        << links.join("\n").toStdString();
+    EXPECT_EQ(links.filter("LINK|" + QString::number(id(Lot6)) + "|").size(), 1)
+        << links.join("\n").toStdString();
+    EXPECT_EQ(told(), QStringList{}) << everything().toStdString();
+}
+
+// The window closed while the map owes Link's answer: one box before the
+// window goes names the lot and what truly sets it right. A lot linked
+// already may now have another location on the map: forcing it linked
+// would set nothing right.
+TEST_P(MapRightsFlow, TheWindowClosedWithAnAnswerOwedSaysWhichParcelsAndHow)
+{
+    const struct {
+        Command command;
+        QString pin;
+        const char *setRight;
+        const char *notSaid;
+    } cases[] = {
+        {Command::Link, Lot5, "Force selected parcels to linked", "another location"},
+        {Command::LinkAgain, Lot1, "remove that location there", "Force selected parcels to linked"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pin.toStdString());
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
+        select(c.command);
+        act(c.command);
+        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }));
+        prompter.clear();
+        window->close();
+        QCoreApplication::processEvents();
+        harness->Answers().ClearScripts();
+        const QStringList boxes = told();
+        ASSERT_EQ(boxes.size(), 1) << everything().toStdString();
+        EXPECT_TRUE(boxes[0].contains(c.pin)) << boxes[0].toStdString();
+        EXPECT_TRUE(boxes[0].contains(c.setRight)) << boxes[0].toStdString();
+        EXPECT_FALSE(boxes[0].contains(c.notSaid)) << boxes[0].toStdString();
+    }
+}
+
+// A window closed with no answer owed says nothing.
+TEST_P(MapRightsFlow, TheWindowClosedWithNothingOwedSaysNothing)
+{
+    select(Command::Link);
+    act(Command::Link);
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcel(Lot5) == "Y/L"; }));
+    settle();
+    prompter.clear();
+    window->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told(), QStringList{}) << everything().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Registers, MapRightsFlow,
+                         ::testing::Values(Register::SQLite, Register::OdbcSQLite, Register::PostgreSQL,
+                                           Register::OdbcPostgreSQL),
+                         registerName);
+
+} // namespace map_rights
