@@ -6,6 +6,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/LostConnection.h"
+#include "platform/db/PostgresServer.h"
 #include "platform/db/QueryRows.h"
 #include "platform/db/SqliteWriteProbe.h"
 #include "platform/db/TransactionGuard.h"
@@ -33,10 +34,26 @@ void WritableRegister::Check(ProgramState &state)
             throw DatabaseError::Of(ErrorNumber::RegisterReadOnly, QString());
         return;
     }
-    // A server: one read reaches it, or says it cannot be reached.
-    const ProjectSql sql(state);
-    QSqlQuery reached = sql.Select(QStringLiteral("SELECT 1"));
-    QueryRows::Next(reached);
+    // A server: one read reaches it, or says it cannot be reached (a lost
+    // connection opened again for it), and on PostgreSQL whether it may only
+    // be read.
+    if (!PostgresServer::Speaks(db)) {
+        QSqlQuery reached = ProjectSql(state).Select(QStringLiteral("SELECT 1"));
+        QueryRows::Next(reached);
+        return;
+    }
+    if (ServerMayOnlyBeRead(state))
+        throw DatabaseError(ErrorNumber::RegisterReadOnly, ErrorNumber::Text(ErrorNumber::ServerReadOnly),
+                            QString());
+}
+
+bool WritableRegister::ServerMayOnlyBeRead(ProgramState &state)
+{
+    QSqlDatabase db = QSqlDatabase::database(state.adoConnection, false);
+    if (!db.isValid() || !PostgresServer::Speaks(db))
+        return false;
+    QSqlQuery read = ProjectSql(state).Select(PostgresServer::ReadOnlyQuery());
+    return QueryRows::Next(read) && read.value(0).toBool();
 }
 
 bool WritableRegister::Before(ProgramState &state, const QString &procedure)

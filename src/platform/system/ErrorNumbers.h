@@ -132,6 +132,15 @@ inline constexpr long RegisterLoginRefused = 10116;
 // The disk that holds the program's data folder (or its settings) has no room
 // for a settings, list or layout file: the file saved before is kept whole.
 inline constexpr long DataFolderFull = 10117;
+// A write refused because the register's server may only be read (a standby
+// server, or one whose transactions are read only by default): nothing was
+// saved. Told with ErrorNumber::RegisterReadOnly's number, in these words.
+inline constexpr long ServerReadOnly = 10130;
+// A command's commit waited longer than the lock wait for the register's
+// synchronous standby and was told to stop waiting: the register's server
+// kept the work, its standby may not hold it yet. Told beside the command's
+// own words, which go on as saved.
+inline constexpr long SavedWithoutStandby = 10131;
 
 // The table's text for number; a number the table does not hold reads
 // "Application-defined or object-defined error".
