@@ -94,6 +94,12 @@ protected:
     void TearDown() override
     {
         closeWindow();
+        // The sample's schema is dropped without waiting for a standby that
+        // is away.
+        if (primary) {
+            ask(*primary, "ALTER SYSTEM RESET synchronous_standby_names");
+            ask(*primary, "SELECT pg_reload_conf()");
+        }
         sample.reset();
         qputenv("MARROWBY_TEST_PG", m_sharedServer);
     }
