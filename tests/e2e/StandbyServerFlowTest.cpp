@@ -13,7 +13,6 @@
 // - a commit that waits for a synchronous standby that is away ends within
 //   the lock wait, and the clerk is told what became of the work.
 
-#include "CtGridView.h"
 #include "LockWaitSetting.h"
 #include "MainWindowFlow.h"
 #include "OwnPostgresServer.h"
@@ -212,27 +211,12 @@ protected:
                 if (QTreeWidgetItem *n = node(key))
                     n->setExpanded(true);
             break;
-        case Click::MaintenanceSave: {
-            selectInBlock({kLot});
-            QLineEdit *legal = maintenanceBox("LEGAL");
-            ASSERT_NE(legal, nullptr);
-            legal->setFocus();
-            legal->selectAll();
-            QTest::keyClick(legal, Qt::Key_Delete);
-            QTest::keyClicks(legal, "typed by the clerk");
+        case Click::MaintenanceSave:
+            typeLegalDescription(kLot, "typed by the clerk");
             break;
-        }
-        case Click::TaskCommit: {
-            startSplitOf(Lot1);
-            ASSERT_FALSE(HasFatalFailure());
-            addNewChildren(2);
-            const CtGridView ct{control<QTableView>("grdCtParcels")};
-            for (int r = 0; r < ct.grid->model()->rowCount(); ++r)
-                if (ct.cell(r, "ROLE") == "C") {
-                    ASSERT_TRUE(ct.type(r, "Legal Description", "PART OF LOT 1 BLOCK 1"));
-                }
+        case Click::TaskCommit:
+            prepareSplitOfLot1();
             break;
-        }
         }
         QCoreApplication::processEvents();
         prompter.clear();
