@@ -286,13 +286,6 @@ protected:
         QCoreApplication::processEvents();
         prompter.clear();
     }
-    void clickFolder(const QString &key)
-    {
-        QTreeWidgetItem *folder = node(key);
-        ASSERT_NE(folder, nullptr) << key.toStdString();
-        trvCard->scrollToItem(folder);
-        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(folder).center());
-    }
     void act(Click c)
     {
         switch (c) {

@@ -236,14 +236,9 @@ protected:
         case Click::Refresh:
             window->abrMain().Tool("btnRefresh")->trigger();
             break;
-        case Click::Folder: {
-            QTreeWidgetItem *folder = node("C0104001");
-            ASSERT_NE(folder, nullptr);
-            trvCard->scrollToItem(folder);
-            QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {},
-                              trvCard->visualItemRect(folder).center());
+        case Click::Folder:
+            clickFolder("C0104001");
             break;
-        }
         }
         QCoreApplication::processEvents();
     }

@@ -181,6 +181,14 @@ protected:
                 tabs->SetCurrTab(i);
     }
 
+    // Clicks the folder of that key in the folder tree, as the clerk does.
+    void clickFolder(const QString &key)
+    {
+        QTreeWidgetItem *folder = node(key);
+        ASSERT_NE(folder, nullptr) << key.toStdString();
+        trvCard->scrollToItem(folder);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(folder).center());
+    }
     // Selects the lot and types a new legal description into the
     // maintenance page's box, ready to be saved.
     void typeLegalDescription(const QString &pin, const QString &text)
