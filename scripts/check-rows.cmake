@@ -7,7 +7,9 @@
 # fails, one line per offence, on a next() called anywhere else
 # (query.next(), rows->next()), in a loop or a single read alike.
 # Files that read a query's rows on their own and look at its error after the
-# last row (a thread's answer, the parcel grid's store) are listed below.
+# last row (a thread's answer, the parcel grid's store, the one-row answer of
+# a standby wait's cancel, where a failure means nothing was cancelled) are
+# listed below.
 cmake_minimum_required(VERSION 3.25)
 
 if(NOT SOURCE_DIR)
@@ -15,7 +17,8 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(allowed_files src/platform/db/QueryRows.cpp src/platform/db/BackgroundIds.cpp
-                  src/platform/db/BackgroundCount.cpp src/parcels/ParcelRowStore.cpp)
+                  src/platform/db/BackgroundCount.cpp src/parcels/ParcelRowStore.cpp
+                  src/platform/db/StandbyWait.cpp)
 
 include("${CMAKE_CURRENT_LIST_DIR}/check-common.cmake")
 check_sources_matching("${allowed_files}" "next\\(\\)" sources)

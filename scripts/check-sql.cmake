@@ -12,7 +12,9 @@
 # file's write taken back at once, to tell whether it may only be read
 # (src/platform/db/SqliteWriteProbe.cpp), and the transaction
 # guard's begin of a writing transaction on SQLite (src/platform/db/TransactionGuard.cpp:
-# BEGIN IMMEDIATE, which QSqlDatabase::transaction() does not offer). The
+# BEGIN IMMEDIATE, which QSqlDatabase::transaction() does not offer), and the
+# cancel of a commit's wait for a synchronous standby, asked on a second
+# connection from a thread of its own (src/platform/db/StandbyWait.cpp). The
 # check reads every source under src/ and tools/ and fails, one line per
 # offence, on an exec( called on a query anywhere else:
 # - on a name the file declares as a QSqlQuery (QSqlQuery q, QSqlQuery &q,
@@ -42,7 +44,7 @@ endif()
 set(allowed_files src/base/sql/ProjectSql.cpp src/platform/db/SchemaReader.cpp src/platform/db/ThreadConnection.cpp
                   src/platform/db/SerialPlans.cpp src/platform/db/JournalMode.cpp src/platform/db/LockWait.cpp
                   src/platform/db/TransactionGuard.cpp src/platform/db/RegisterFileCheck.cpp
-                  src/platform/db/SqliteWriteProbe.cpp)
+                  src/platform/db/SqliteWriteProbe.cpp src/platform/db/StandbyWait.cpp)
 # Files that quote names their own way, in one form throughout (none now).
 set(own_quoting_files "")
 # Files still quoting by hand or keeping their last statement (none now); a

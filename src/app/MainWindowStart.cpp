@@ -22,6 +22,7 @@
 #include "platform/db/ProjectConnection.h"
 #include "platform/db/SchemaRecordset.h"
 #include "base/sql/ProjectSql.h"
+#include "base/sql/WritableRegister.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/TabControl.h"
 #include "platform/ui/Twips.h"
@@ -228,11 +229,25 @@ bool MainWindowStart::recordCurrentUser()
         // A new clerk on a register that may only be read: it is shown, and
         // every write is refused in its own words.
         m_state.currentUserID = 0;
-        modMessaging::ShowInfo(m_state, ReadOnlyStartText());
+        const auto *database = dynamic_cast<const DatabaseError *>(&e);
+        const bool server =
+            database && database->Description() == ErrorNumber::Text(ErrorNumber::ServerReadOnly);
+        modMessaging::ShowInfo(m_state, server ? ServerReadOnlyStartText() : ReadOnlyStartText());
         return true;
     }
-    if (m_state.currentUserID != 0)
+    // A clerk the register knows, on a server that may only be read (its
+    // standby reached in place of its primary): told as the window opens.
+    if (m_state.currentUserID != 0) {
+        bool readOnly = false;
+        try {
+            readOnly = WritableRegister::ServerMayOnlyBeRead(m_state);
+        } catch (const std::exception &) {
+            // A server lost just now: the next click tells it.
+        }
+        if (readOnly)
+            modMessaging::ShowInfo(m_state, ServerReadOnlyStartText());
         return true;
+    }
     // A full disk, a damaged file or a lost connection was told already in
     // its own words: the Users table is not its cause.
     if (toldPlainly)
@@ -248,6 +263,12 @@ QString MainWindowStart::ReadOnlyStartText()
 {
     return "This register may only be read here (its file or its folder may not be written), so nothing "
            "will be saved.";
+}
+
+QString MainWindowStart::ServerReadOnlyStartText()
+{
+    return "This register may only be read here (its server may only be read: it is a standby server, or it "
+           "is set to be read only), so nothing will be saved.";
 }
 
 void MainWindowStart::fillTaskFilter()

@@ -29,6 +29,7 @@ public:
     // Told once as a new clerk starts on a register that may only be read
     // (their user row cannot be added); the window opens all the same.
     static QString ReadOnlyStartText();
+    static QString ServerReadOnlyStartText();
 
 private:
     bool runSteps();

@@ -11,6 +11,7 @@
 #include "app/MainWindowChrome.h"
 #include "app/MainWindowShutDown.h"
 #include "app/MainWindowStart.h"
+#include "platform/db/StandbyWait.h"
 #include "base/grid/ParcelGridHeadings.h"
 #include "base/state/ProgramState.h"
 #include "base/state/RegisterHold.h"
@@ -84,7 +85,10 @@ frmStart::frmStart(ProgramState &state, MainWindowServices services, QWidget *pa
     Form_Load();
 }
 
-frmStart::~frmStart() = default;
+frmStart::~frmStart()
+{
+    StandbyWait::ClearTeller(this);
+}
 
 MainChrome &frmStart::Chrome() const
 {
@@ -186,6 +190,9 @@ void frmStart::wirePages()
 
 bool frmStart::Initialize()
 {
+    // A save kept on the register's server whose standby did not confirm it
+    // within the lock wait is told while the window is open.
+    StandbyWait::SetTeller(this, [this](const QString &text) { modMessaging::ShowWarning(m_state, text); });
     return MainWindowStart(*this, m_state, m_services).Run();
 }
 

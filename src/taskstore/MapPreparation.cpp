@@ -6,6 +6,7 @@
 #include "base/text/TaskVocabulary.h"
 #include "base/errors/modMessaging.h"
 #include "base/services/TaskEditingServices.h"
+#include "base/sql/WritableRegister.h"
 #include "platform/ui/Prompter.h"
 #include "platform/linking/MapReplyStatus.h"
 
@@ -172,6 +173,11 @@ bool MapPreparation::prepare(const clsTaskType &taskType)
             remove = answer == DialogResult::Yes;
         }
     }
+
+    // The map is asked nothing the register could not keep (a register that
+    // may only be read, a server out of reach): the task is not saved.
+    if (!WritableRegister::Before(m_c.state, "frmStart.cmdCTCreateTask_Click"))
+        return false;
 
     // The map's side: its edit session, the plan, the parents taken off.
     bool mapFailed = false;

@@ -14,7 +14,6 @@
 //   server cannot be reached, nothing is written, and once the server is
 //   back the same click works.
 
-#include "CtGridView.h"
 #include "MainWindowFlow.h"
 #include "OwnPostgresServer.h"
 #include "SamplePins.h"
@@ -277,38 +276,15 @@ protected:
         case Click::TaskViewer:
         case Click::Report:
             break;
-        case Click::MaintenanceSave: {
-            selectInBlock({kLostLot});
-            QLineEdit *legal = maintenanceBox("LEGAL");
-            ASSERT_NE(legal, nullptr);
-            legal->setFocus();
-            legal->selectAll();
-            QTest::keyClick(legal, Qt::Key_Delete);
-            QTest::keyClicks(legal, "typed by the clerk");
+        case Click::MaintenanceSave:
+            typeLegalDescription(kLostLot, "typed by the clerk");
             break;
-        }
-        case Click::TaskCommit: {
-            startSplitOf(Lot1);
-            ASSERT_FALSE(HasFatalFailure());
-            addNewChildren(2);
-            const CtGridView ct{control<QTableView>("grdCtParcels")};
-            for (int r = 0; r < ct.grid->model()->rowCount(); ++r) {
-                if (ct.cell(r, "ROLE") == "C") {
-                    ASSERT_TRUE(ct.type(r, "Legal Description", "PART OF LOT 1 BLOCK 1"));
-                }
-            }
+        case Click::TaskCommit:
+            prepareSplitOfLot1();
             break;
-        }
         }
         QCoreApplication::processEvents();
         prompter.clear();
-    }
-    void clickFolder(const QString &key)
-    {
-        QTreeWidgetItem *folder = node(key);
-        ASSERT_NE(folder, nullptr) << key.toStdString();
-        trvCard->scrollToItem(folder);
-        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(folder).center());
     }
     void act(Click c)
     {

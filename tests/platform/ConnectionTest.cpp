@@ -61,6 +61,13 @@ TEST(ConnectionSource, NamesTheDriverAndItsSettings)
     EXPECT_EQ(ConnectionSource::Parse("odbc:DRIVER={PostgreSQL Unicode};pqopt={connect_timeout=5}")
                   .ConnectOptions(),
               QString());
+    // A primary and its standby: a port each goes to libpq as written.
+    const ConnectionSource pair = ConnectionSource::Parse(
+        "pgsql:host=db1,db2;port=5433,5434;dbname=county;target_session_attrs=read-write");
+    EXPECT_EQ(pair.HostName().toStdString(), "db1,db2");
+    EXPECT_EQ(pair.Port(), -1);
+    EXPECT_TRUE(pair.ConnectOptions().startsWith("port=5433,5434;target_session_attrs=read-write;"))
+        << pair.ConnectOptions().toStdString();
     for (const char *bad : {"", "sqlite:", "pgsql:host=x", "odbc:", "/nowhere/missing.udl"})
         EXPECT_FALSE(ConnectionSource::Parse(bad).IsValid()) << bad;
 }
@@ -492,20 +499,25 @@ TEST(DatabaseError, AFullDiskAndADamagedFileAreToldInPlainWords)
     {
         QSqlDatabase::addDatabase("QSQLITE", name);
         const QSqlDriver *sqlite = QSqlDatabase::database(name, false).driver();
-        constexpr long full = ErrorNumber::RegisterFull, damaged = ErrorNumber::RegisterDamaged;
+        constexpr long full = ErrorNumber::RegisterFull, damaged = ErrorNumber::RegisterDamaged,
+                       readOnly = ErrorNumber::RegisterReadOnly;
         const struct {
             const char *code;
             const QSqlDriver *driver;
             const char *sqlState;
             long number; // 0: the driver's own
         } cases[] = {
-            {"13", sqlite, "", full},      // database or disk is full
-            {"11", sqlite, "", damaged},   // database disk image is malformed
-            {"779", sqlite, "", damaged},  // a damaged index
-            {"26", sqlite, "", damaged},   // file is not a database
-            {"53100", nullptr, "", full},  // PostgreSQL's disk_full
-            {"1", nullptr, "53100", full}, // the same through ODBC
-            {"13", nullptr, "", 0},        {"11", nullptr, "", 0}, {"26", nullptr, "", 0},
+            {"13", sqlite, "", full},          // database or disk is full
+            {"11", sqlite, "", damaged},       // database disk image is malformed
+            {"779", sqlite, "", damaged},      // a damaged index
+            {"26", sqlite, "", damaged},       // file is not a database
+            {"53100", nullptr, "", full},      // PostgreSQL's disk_full
+            {"25006", nullptr, "", readOnly},  // a standby's, or a read-only default's
+            {"1", nullptr, "25006", readOnly}, // the same through ODBC
+            {"1", nullptr, "53100", full},     // the same through ODBC
+            {"13", nullptr, "", 0},
+            {"11", nullptr, "", 0},
+            {"26", nullptr, "", 0},
             {"14", sqlite, "", 0},     // cannot open: told where the register is opened
             {"53200", nullptr, "", 0}, // out of memory
         };
@@ -523,9 +535,10 @@ TEST(DatabaseError, AFullDiskAndADamagedFileAreToldInPlainWords)
                 continue;
             }
             EXPECT_EQ(e.Number(), c.number);
-            EXPECT_EQ(e.Description(), ErrorNumber::Text(c.number));
+            EXPECT_EQ(e.Description(),
+                      ErrorNumber::Text(c.number == readOnly ? ErrorNumber::ServerReadOnly : c.number));
             EXPECT_TRUE(
-                e.Description().contains(c.number == full ? "Nothing was saved." : "Nothing was changed"));
+                e.Description().contains(c.number == damaged ? "Nothing was changed" : "Nothing was saved."));
         }
     }
     QSqlDatabase::removeDatabase(name);

@@ -5,6 +5,7 @@
 // tools clicked as a user clicks them, the database and the listener's log
 // at hand.
 
+#include "CtGridView.h"
 #include "ListenerHarness.h"
 #include "QtPrinters.h"
 #include "SamplePins.h"
@@ -178,6 +179,41 @@ protected:
         for (int i = 0; i < tabs->NumTabs(); ++i)
             if (tabs->TabKey(i) == "TaskEditorTab")
                 tabs->SetCurrTab(i);
+    }
+
+    // Clicks the folder of that key in the folder tree, as the clerk does.
+    void clickFolder(const QString &key)
+    {
+        QTreeWidgetItem *folder = node(key);
+        ASSERT_NE(folder, nullptr) << key.toStdString();
+        trvCard->scrollToItem(folder);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(folder).center());
+    }
+    // Selects the lot and types a new legal description into the
+    // maintenance page's box, ready to be saved.
+    void typeLegalDescription(const QString &pin, const QString &text)
+    {
+        selectInBlock({pin});
+        QLineEdit *legal = maintenanceBox("LEGAL");
+        ASSERT_NE(legal, nullptr);
+        legal->setFocus();
+        legal->selectAll();
+        QTest::keyClick(legal, Qt::Key_Delete);
+        QTest::keyClicks(legal, text);
+    }
+    // A split of Lot1 into two new children, each with a legal description,
+    // ready to be committed.
+    void prepareSplitOfLot1()
+    {
+        startSplitOf(Lot1);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        addNewChildren(2);
+        const CtGridView ct{control<QTableView>("grdCtParcels")};
+        for (int r = 0; r < ct.grid->model()->rowCount(); ++r) {
+            if (ct.cell(r, "ROLE") == "C") {
+                ASSERT_TRUE(ct.type(r, "Legal Description", "PART OF LOT 1 BLOCK 1"));
+            }
+        }
     }
 
     // Starts a split of the lot on the create-task page: the lot selected in

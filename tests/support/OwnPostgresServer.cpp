@@ -74,7 +74,7 @@ bool OwnPostgresServer::run(const QString &program, const QStringList &arguments
     return true;
 }
 
-bool OwnPostgresServer::makeCluster()
+bool OwnPostgresServer::makeFolder()
 {
     m_dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/marrowby-own-pg-XXXXXX");
     if (!m_dir->isValid()) {
@@ -89,7 +89,37 @@ bool OwnPostgresServer::makeCluster()
             return false;
         }
     }
-    return run(binDir() + "/initdb", {"-D", dataDir(), "-U", "postgres", "--auth=trust", "-E", "UTF8"});
+    return true;
+}
+
+bool OwnPostgresServer::makeCluster()
+{
+    return makeFolder() &&
+           run(binDir() + "/initdb", {"-D", dataDir(), "-U", "postgres", "--auth=trust", "-E", "UTF8"});
+}
+
+bool OwnPostgresServer::StartAsStandbyOf(const OwnPostgresServer &primary)
+{
+    if (!Installed()) {
+        m_error = "no PostgreSQL server programs";
+        return false;
+    }
+    return makeFolder() &&
+           run(binDir() + "/pg_basebackup",
+               {"-D", dataDir(), "-R", "-X", "stream", "-c", "fast", "-h", "127.0.0.1", "-p",
+                QString::number(primary.m_port), "-U", "postgres"}) &&
+           Start();
+}
+
+bool OwnPostgresServer::Promote()
+{
+    return run(binDir() + "/pg_ctl", {"-D", dataDir(), "-w", "-t", "180", "promote"});
+}
+
+bool OwnPostgresServer::StopImmediately()
+{
+    m_running = !run(binDir() + "/pg_ctl", {"-D", dataDir(), "-m", "immediate", "-w", "-t", "180", "stop"});
+    return !m_running;
 }
 
 bool OwnPostgresServer::Start()

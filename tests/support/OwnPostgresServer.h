@@ -11,6 +11,11 @@
 //   qputenv("MARROWBY_TEST_PG", server.Source().toLocal8Bit());
 //   server.Restart();          // pg_ctl restart -m fast
 //   server.Stop(); ... server.Start();
+//
+// A streaming standby of it, made with pg_basebackup -R on a port of its own:
+//   OwnPostgresServer standby;
+//   standby.StartAsStandbyOf(server);
+//   server.StopImmediately(); standby.Promote();
 
 #include <QString>
 #include <QStringList>
@@ -35,12 +40,21 @@ public:
     bool Restart();
     // A fast stop: every session ended, no connection accepted until Start.
     bool Stop();
+    // An immediate stop, as a crash: nothing flushed, no session told.
+    bool StopImmediately();
+    // Makes the cluster a copy of the running primary's, following it as a
+    // streaming standby, and starts it; false with Error() when it could not.
+    bool StartAsStandbyOf(const OwnPostgresServer &primary);
+    // Ends the standby's recovery: it takes writes from now on.
+    bool Promote();
+    int Port() const { return m_port; }
     // The connection options in MARROWBY_TEST_PG's form.
     QString Source() const;
     QString Error() const { return m_error; }
 
 private:
     bool makeCluster();
+    bool makeFolder();
     bool run(const QString &program, const QStringList &arguments);
     QString dataDir() const;
 

@@ -7,6 +7,7 @@
 #include "platform/db/LockWait.h"
 #include "platform/db/LostConnection.h"
 #include "platform/db/OdbcDriverManager.h"
+#include "platform/db/PostgresServer.h"
 #include "platform/db/QueryRows.h"
 #include "platform/db/SqliteWriteProbe.h"
 #include "platform/db/TransactionGuard.h"
@@ -45,15 +46,30 @@ void WritableRegister::Check(ProgramState &state)
             throw DatabaseError::Of(ErrorNumber::RegisterReadOnly, QString());
         return;
     }
-    // A server: one read reaches it, or says it cannot be reached.
+    // A server: one read reaches it, or says it cannot be reached (a lost
+    // connection opened again for it), and on PostgreSQL whether it may only
+    // be read.
     const ProjectSql sql(state);
-    QSqlQuery reached = sql.Select(QStringLiteral("SELECT 1"));
-    QueryRows::Next(reached);
-    reached.finish();
+    if (!PostgresServer::Speaks(db)) {
+        QSqlQuery reached = sql.Select(QStringLiteral("SELECT 1"));
+        QueryRows::Next(reached);
+    } else if (ServerMayOnlyBeRead(state)) {
+        throw DatabaseError(ErrorNumber::RegisterReadOnly, ErrorNumber::Text(ErrorNumber::ServerReadOnly),
+                            QString());
+    }
     // A write that changes no row needs the right to write all the same:
     // the server refuses it to a login that may only read (42501, told in
     // the program's words).
     sql.Change(sql.Convert(sql.Filled("UPDATE {tblParcels} SET {colStatus} = {colStatus} WHERE 1 = 0")));
+}
+
+bool WritableRegister::ServerMayOnlyBeRead(ProgramState &state)
+{
+    QSqlDatabase db = QSqlDatabase::database(state.adoConnection, false);
+    if (!db.isValid() || !PostgresServer::Speaks(db))
+        return false;
+    QSqlQuery read = ProjectSql(state).Select(PostgresServer::ReadOnlyQuery());
+    return QueryRows::Next(read) && read.value(0).toBool();
 }
 
 bool WritableRegister::Before(ProgramState &state, const QString &procedure, const QString &unsent)

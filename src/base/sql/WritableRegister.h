@@ -7,7 +7,8 @@
 // cannot be reached now (one read tells, a lost connection opened again for
 // it), and a SQLite register that may only be read (its file, its folder or
 // its disk may not be written: a write begun and taken back at once tells,
-// without waiting for another program's lock). A register busy with another
+// without waiting for another program's lock), and a server that may only be
+// read (a standby reached in place of its primary). A register busy with another
 // program's work is no reason: that work may have ended by the time the map
 // answers.
 
@@ -29,4 +30,8 @@ public:
     static bool Before(ProgramState &state, const QString &procedure, const QString &unsent = QString());
 
     static QString NothingSentText();
+    // True when the register's server is reached and may only be read (a
+    // PostgreSQL standby, or a server whose transactions are read only by
+    // default); false for a SQLite file. Throws when it cannot be read.
+    static bool ServerMayOnlyBeRead(ProgramState &state);
 };

@@ -160,7 +160,9 @@ ConnectionSource ConnectionSource::FromPgsql(const QString &options)
         const QString value = eq < 0 ? QString() : part.mid(eq + 1).trimmed();
         if (key == QLatin1String("host") || key == QLatin1String("hostaddr"))
             s.m_hostName = value;
-        else if (key == QLatin1String("port"))
+        // A port each for a list of hosts (a primary and its standby) goes
+        // to libpq as written.
+        else if (key == QLatin1String("port") && !value.contains(QLatin1Char(',')))
             s.m_port = value.toInt();
         else if (key == QLatin1String("dbname") || key == QLatin1String("database"))
             s.m_databaseName = value;

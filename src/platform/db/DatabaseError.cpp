@@ -150,6 +150,11 @@ DatabaseError DatabaseError::FromSqlError(const QSqlError &error, const QString 
         return Of(ErrorNumber::InterruptedSaveReadOnly, lastQuery);
     if (IsReadOnly(error, driver))
         return Of(ErrorNumber::RegisterReadOnly, lastQuery);
+    // A server that may only be read (a standby, a read-only default) refuses
+    // the write as a read-only transaction: the register may only be read.
+    if (hasState(error, sqlState, QLatin1String("25006")))
+        return DatabaseError(ErrorNumber::RegisterReadOnly, ErrorNumber::Text(ErrorNumber::ServerReadOnly),
+                             lastQuery);
     if (IsFull(error, driver, sqlState))
         return Of(ErrorNumber::RegisterFull, lastQuery);
     if (IsDamaged(error, driver))

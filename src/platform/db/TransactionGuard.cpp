@@ -4,9 +4,12 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/DatabaseType.h"
 #include "platform/db/DriverMarks.h"
+#include "platform/db/LockWait.h"
 #include "platform/db/LostConnection.h"
 #include "platform/db/QueryRows.h"
 #include "platform/db/OdbcDriverManager.h"
+#include "platform/db/PostgresServer.h"
+#include "platform/db/StandbyWait.h"
 #include "platform/db/StatementFailure.h"
 
 #include <QSqlDatabase>
@@ -46,34 +49,64 @@ std::optional<DatabaseError> runOwn(const QSqlDatabase &db, const QString &state
                                 OdbcDriverManager::StatementState(query));
 }
 
-bool postgres(const QSqlDatabase &db)
-{
-    return db.driver()->dbmsType() == QSqlDriver::PostgreSQL ||
-           (db.driverName() == QLatin1String("QODBC") &&
-            OdbcDriverManager::DbmsName(db).contains(QLatin1String("postgresql"), Qt::CaseInsensitive));
-}
-
-// The first value of a one-row statement, or the error it met.
-QVariant readOne(const QSqlDatabase &db, const QString &statement)
+// The values of a one-row statement, or the error it met.
+QVariantList readRow(const QSqlDatabase &db, const QString &statement, int columns)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     if (!query.exec(statement))
         throw StatementFailure::Of(query.lastError(), statement, db.driver(),
                                    OdbcDriverManager::StatementState(query));
-    return QueryRows::Next(query) ? query.value(0) : QVariant();
+    QVariantList row;
+    const bool found = QueryRows::Next(query);
+    for (int i = 0; i < columns; ++i)
+        row << (found ? query.value(i) : QVariant());
+    return row;
+}
+
+// What a PostgreSQL commit needs to know of its transaction before it asks:
+// the transaction's number (none when it wrote nothing), the server it runs
+// on, and the session's process.
+struct Committing {
+    std::optional<qlonglong> transactionId;
+    QString server;
+    qlonglong backendPid = 0;
+};
+
+Committing readCommitting(const QSqlDatabase &db)
+{
+    const QVariantList row =
+        readRow(db,
+                QStringLiteral("SELECT txid_current_if_assigned(), pg_backend_pid(), CASE WHEN "
+                               "txid_current_if_assigned() IS NULL THEN NULL ELSE %1 END")
+                    .arg(PostgresServer::IdentityExpression()),
+                3);
+    Committing c;
+    if (!row[0].isNull())
+        c.transactionId = row[0].toLongLong();
+    c.backendPid = row[1].toLongLong();
+    c.server = row[2].toString();
+    return c;
 }
 
 // What became of a PostgreSQL transaction whose commit met a lost
 // connection, read on a new connection: nothing when it was kept; else the
 // error that tells the clerk it was not, or that the register could not say.
-void settleLostCommit(QSqlDatabase &db, qlonglong transactionId)
+// Only the server asked to commit can say: after a fail-over the connection
+// reaches another (its standby, promoted), where the same number may be
+// another clerk's transaction.
+void settleLostCommit(QSqlDatabase &db, const Committing &committing)
 {
-    const QString statement = QStringLiteral("SELECT txid_status(%1)").arg(transactionId);
+    const QString statement = QStringLiteral("SELECT %1, txid_status(%2)")
+                                  .arg(PostgresServer::IdentityExpression())
+                                  .arg(*committing.transactionId);
     QString status;
     try {
         LostConnection::ReopenIfLost(db);
-        status = readOne(db, statement).toString();
+        const QVariantList row = readRow(db, statement, 2);
+        if (row[0].toString() != committing.server)
+            throw DatabaseError::Of(ErrorNumber::ConnectionLostAtCommit, QStringLiteral("COMMIT"));
+        status = row[1].toString();
     } catch (const DatabaseError &) {
         throw DatabaseError::Of(ErrorNumber::ConnectionLostAtCommit, QStringLiteral("COMMIT"));
     }
@@ -211,8 +244,15 @@ void TransactionGuard::release()
 
 void TransactionGuard::Commit()
 {
+    // Told once the commit's step (and its pointer) has ended.
+    if (commit())
+        StandbyWait::Tell();
+}
+
+bool TransactionGuard::commit()
+{
     if (!m_active)
-        return;
+        return false;
     QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
     const RegisterStep step(db, false);
     if (db.driver()->property(OwnStatementsMark).toBool()) {
@@ -221,33 +261,38 @@ void TransactionGuard::Commit()
             throw *error;
         }
         release();
-        return;
+        return false;
     }
     // A commit whose connection is lost on the way may have been kept or
     // not: the transaction's number lets a new connection ask which. It is
     // one more round trip a command; a transaction that wrote nothing has
     // none (and none is given it), and nothing of it can be lost.
-    std::optional<qlonglong> transactionId;
-    const bool askable = postgres(db);
+    Committing committing;
+    const bool askable = PostgresServer::Speaks(db);
     if (askable) {
         try {
-            const QVariant id = readOne(db, QStringLiteral("SELECT txid_current_if_assigned()"));
-            if (!id.isNull())
-                transactionId = id.toLongLong();
+            committing = readCommitting(db);
         } catch (const DatabaseError &) {
             Rollback();
             throw;
         }
     }
-    if (!db.commit()) {
+    // A commit that wrote may wait for the server's synchronous standby:
+    // that wait ends within the lock wait.
+    std::optional<StandbyWait> standbyWait;
+    if (committing.transactionId)
+        standbyWait.emplace(m_connectionName, committing.backendPid, LockWait::Of(db));
+    const bool committed = db.commit();
+    const bool standbyNotWaitedFor = standbyWait && standbyWait->Finish();
+    if (!committed) {
         // Read before the rollback, which clears what an ODBC driver said.
         const DatabaseError error = StatementFailure::Of(db.lastError(), QString(), db.driver(),
                                                          OdbcDriverManager::ConnectionState(db.driver()));
         if (askable && LostConnection::IsLostNumber(error.Number())) {
             release();
-            if (transactionId)
-                settleLostCommit(db, *transactionId);
-            return;
+            if (committing.transactionId)
+                settleLostCommit(db, committing);
+            return false;
         }
         Rollback();
         // A server that cannot be asked may have kept it before the link went.
@@ -256,6 +301,7 @@ void TransactionGuard::Commit()
         throw error;
     }
     release();
+    return standbyNotWaitedFor;
 }
 
 void TransactionGuard::Rollback()

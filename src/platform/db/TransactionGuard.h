@@ -23,7 +23,9 @@ public:
     TransactionGuard &operator=(const TransactionGuard &) = delete;
 
     // Commits the work; throws DatabaseError when the commit fails (the
-    // work is then rolled back). Does nothing for database kind 0.
+    // work is then rolled back). Does nothing for database kind 0. A commit
+    // whose wait for a synchronous standby outlasted the lock wait is kept,
+    // and told (StandbyWait::Tell).
     void Commit();
     // Rolls back now; a later destruction does nothing.
     void Rollback();
@@ -52,6 +54,9 @@ public:
 
 private:
     static void begin(QSqlDatabase &db);
+    // Commit without the telling: true when the wait for the standby was
+    // stopped.
+    bool commit();
     void release();
 
     QString m_connectionName;

@@ -120,6 +120,16 @@ const QHash<long, QString> &texts()
              "The project's login may read the register but may not change it, so nothing was saved. "
              "Please ask the register's administrator to give this login the right to write to the "
              "register; the same command can be given again once that is done.")},
+        {ServerReadOnly,
+         QStringLiteral("The register can only be read here: its server may only be read (it is a standby "
+                        "server, or it is set to be read only). Nothing was saved.")},
+        {SavedWithoutStandby,
+         QStringLiteral(
+             "The register's server waited longer than the set lock wait for its standby server to "
+             "confirm the command's work, and was told to stop waiting. The work is saved on the "
+             "register's server, but its standby may not hold it yet: should the server fail before "
+             "the standby is back, the work may be missing after the standby takes its place. Please "
+             "ask the register's administrator about the standby server.")},
         {DataFolderFull,
          QStringLiteral(
              "The disk that holds the program's own files is full, so the window's settings, the "

@@ -145,6 +145,15 @@ inline constexpr long RegisterFileRefused = 10125;
 // its place, the project list, grid layouts); the description names them and
 // where they lie.
 inline constexpr long OwnFilesNotKept = 10126;
+// A write refused because the register's server may only be read (a standby
+// server, or one whose transactions are read only by default): nothing was
+// saved. Told with ErrorNumber::RegisterReadOnly's number, in these words.
+inline constexpr long ServerReadOnly = 10130;
+// A command's commit waited longer than the lock wait for the register's
+// synchronous standby and was told to stop waiting: the register's server
+// kept the work, its standby may not hold it yet. Told beside the command's
+// own words, which go on as saved.
+inline constexpr long SavedWithoutStandby = 10131;
 
 // The table's text for number; a number the table does not hold reads
 // "Application-defined or object-defined error".
