@@ -193,8 +193,9 @@ protected:
             const int column = columnOf(s.text);
             ASSERT_GE(column, 0);
             QHeaderView *header = dgCards->horizontalHeader();
+            // The heading's caption stands above the filter bar.
             QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                              QPoint(header->sectionViewportPosition(column) + 4, header->height() - 4));
+                              QPoint(header->sectionViewportPosition(column) + 4, 4));
             break;
         }
         case Step::Filter:

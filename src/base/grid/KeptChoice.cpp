@@ -52,7 +52,9 @@ void KeptChoice::BeforeFilter()
     m_open = keysOf(shown.Open);
     m_command = shown.Open.isEmpty() ? m_openCommand : shown.OpenCommand;
     m_anchorHidden = !m_hiddenAnchor.isEmpty();
-    m_anchor = m_anchorHidden ? m_hiddenAnchor : anchorOf(shown.Open);
+    // A range the last read anew put back may no longer stand in one run:
+    // its anchor is the one taken then, until the clerk chooses or moves.
+    m_anchor = m_anchorHidden ? m_hiddenAnchor : m_keptAnchor.isEmpty() ? anchorOf(shown.Open) : m_keptAnchor;
     m_open += m_hiddenOpen;
     m_taken = true;
 }
@@ -73,6 +75,8 @@ void KeptChoice::AfterFilter(bool rowsAnew)
     m_hiddenAnchor = anchorRow < 0 ? m_anchor : QString();
     if (anchorRow >= 0 && (m_anchorHidden || rowsAnew))
         SelectionParts::SetAnchor(m_view, m_view.model()->index(anchorRow, 0));
+    if (rowsAnew)
+        m_keptAnchor = m_anchor;
     m_committed.clear();
     m_open.clear();
 }
@@ -142,7 +146,10 @@ void KeptChoice::showAgain()
 
 void KeptChoice::Command(QItemSelectionModel::SelectionFlags command)
 {
-    if (m_putting || !HidesAny())
+    if (m_putting)
+        return;
+    m_keptAnchor.clear();
+    if (!HidesAny())
         return;
     if (command & QItemSelectionModel::Clear) {
         // A plain click, a plain arrow key, Ctrl+A: chosen anew, also where
@@ -177,6 +184,7 @@ void KeptChoice::Forget()
     m_hiddenCommitted.clear();
     m_hiddenOpen.clear();
     m_hiddenAnchor.clear();
+    m_keptAnchor.clear();
 }
 
 QStringList KeptChoice::Hidden() const

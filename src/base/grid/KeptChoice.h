@@ -57,7 +57,11 @@ public:
     // adds or takes rows one by one. Commands given while the choice puts
     // its own selection back go unheard.
     void Command(QItemSelectionModel::SelectionFlags command);
-    void CursorMoved() { m_hiddenAnchor.clear(); }
+    void CursorMoved()
+    {
+        m_hiddenAnchor.clear();
+        m_keptAnchor.clear();
+    }
     // A choice made anew (a folder, a map selection, a reset).
     void Forget();
     // Rows chosen that the filter hides join the committed part (a folder
@@ -83,6 +87,8 @@ private:
     QStringList m_hiddenOpen;
     QItemSelectionModel::SelectionFlags m_openCommand = QItemSelectionModel::Select;
     QString m_hiddenAnchor;
+    // The anchor a read anew put back, while the clerk has not chosen since.
+    QString m_keptAnchor;
     // The choice is putting its own selection back.
     bool m_putting = false;
     QStringList m_shownAgain;
