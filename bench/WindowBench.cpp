@@ -1237,6 +1237,7 @@ void WindowBench::largeFolderRefresh()
     for (const QString &change : changes)
         for (const QString &selected : selections)
             wanted = wanted || (big + change + selected).contains(only);
+    wanted = wanted || QStringLiteral("parcel filter of a 100,000-row folder, 10000 selected").contains(only);
     if (!wanted)
         return;
     const QString prefix = RegisterGenerator::BigFolderPrefix();
@@ -1315,7 +1316,7 @@ void WindowBench::largeFolderRefresh()
     reloadFolder();
 }
 
-// Each keystroke of "555" in the PIN column's filter cell, 10,000 parcels
+// Each keystroke of "555" in the Parcel (lot) column's filter cell, 10,000 parcels
 // selected, to the idle window: the filter, the selection kept by parcel, the
 // hub's run.
 void WindowBench::parcelFilterKeys()
@@ -1334,7 +1335,7 @@ void WindowBench::parcelFilterKeys()
         if (m_grid->model()
                 ->headerData(c, Qt::Horizontal)
                 .toString()
-                .contains(QLatin1String("PIN"), Qt::CaseInsensitive))
+                .compare(QLatin1String("Parcel"), Qt::CaseInsensitive) == 0)
             column = c;
     QLineEdit *editor = header->Editor(column);
     const QString text = QStringLiteral("555");
@@ -1347,6 +1348,8 @@ void WindowBench::parcelFilterKeys()
         if (length > 0)
             QTest::keyClicks(editor, text.left(length));
     };
+    std::fprintf(stderr, "  (the filter in column %d, %s)\n", column,
+                 qPrintable(m_grid->model()->headerData(column, Qt::Horizontal).toString()));
     for (int key = 1; key <= text.size(); ++key)
         time(
             name + QString::number(key) + QStringLiteral(" of \"") + text + u'"',
@@ -1355,6 +1358,13 @@ void WindowBench::parcelFilterKeys()
                 typeTo(key - 1);
                 idle();
             });
+    for (int key = 0; key <= text.size(); ++key) {
+        typeTo(key);
+        idle();
+        std::fprintf(stderr, "  (\"%s\": %d rows shown, %d selected)\n", qPrintable(text.left(key)),
+                     m_grid->model()->rowCount(),
+                     int(m_window->Services().parcels->SelectedParcelIds().size()));
+    }
     typeTo(0);
     idle();
     m_window->abrMain_ToolClick(QStringLiteral("btnFilterBar"));
@@ -1364,7 +1374,7 @@ void WindowBench::parcelFilterKeys()
 void WindowBench::toDoFilter()
 {
     const QString first = QStringLiteral("to-do filter: first character, meeting no task, to idle");
-    const QString plain = QStringLiteral("to-do grid: its plain read (Refresh)");
+    const QString plain = QStringLiteral("to-do filter's grid read plain (Refresh)");
     if (!only.isEmpty() && !first.contains(only) && !plain.contains(only))
         return;
     activatePage(QStringLiteral("ToDoTab"));
@@ -1383,6 +1393,7 @@ void WindowBench::toDoFilter()
     for (int c = 0; c < grid->model()->columnCount(); ++c)
         if (grid->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("Task"))
             editor = header->Editor(c);
+    std::fprintf(stderr, "  (the to-do grid holds %d rows of its first read)\n", grid->model()->rowCount());
     time(
         first, [&] { QTest::keyClick(editor, Qt::Key_Z); },
         [&] {
