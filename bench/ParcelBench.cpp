@@ -454,7 +454,7 @@ bool setUp(Bench &b, const QString &dataSource)
     b.tree = std::make_unique<CardTree>(b.state, b.trvCard, b.services, MapSelection::None());
     b.grid = std::make_unique<CardGrid>(b.state, b.dgCards, b.services, MapSelection::None());
     b.tree->SetGrid(b.grid.get());
-    b.grid->SetTree(b.tree.get());
+    b.grid->SetTree([t = b.tree.get()] { return t->SelectedNode(); });
     b.grid->SetColumns(gridColumns(b.state));
     b.tree->InitCardTree();
     const QString prefix = RegisterGenerator::BigFolderPrefix();

@@ -43,10 +43,12 @@
 #include "platform/ui/TabControl.h"
 #include "reports/frmReportBuilder.h"
 #include "reports/frmReportViewer.h"
+#include "platform/grid/FilterHeader.h"
 #include "todotasks/ToDoGrid.h"
 #include "todotasks/ToDoTaskPage.h"
 #include "todotasks/clsToDoTasks.h"
 
+#include <QAbstractButton>
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
@@ -56,6 +58,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSqlError>
 #include <QPaintEvent>
@@ -264,8 +267,13 @@ private:
     // "linked" replies with the large folder shown (JudgedCommandBench).
     void judgedCommands();
     void linkReplies();
-    // Refresh on the large folder grown to about 100,000 rows.
+    // Refresh on the large folder grown to about 100,000 rows, and keystrokes
+    // in its filter bar.
     void largeFolderRefresh();
+    void parcelFilterKeys();
+    // The to-do grid's filter: its first character, to the end of its
+    // reading, beside the grid's plain read.
+    void toDoFilter();
     void selectRows(const QList<int> &rows);
     double rerunWithWrites(Step &step);
     QList<long> saveParcels();
@@ -868,6 +876,7 @@ void WindowBench::Run()
     time(
         QStringLiteral("to-do page"), [&] { activatePage(QStringLiteral("ToDoTab")); },
         [&] { activatePage(QStringLiteral("TaskEditorTab")); });
+    toDoFilter();
     // The task viewer with the large folder selected.
     TabControl *toc = m_window->Pages().tabToC();
     toc->SetCurrTab(toc->IndexOfKey(QStringLiteral("TaskViewerTab")));
@@ -1228,6 +1237,7 @@ void WindowBench::largeFolderRefresh()
     for (const QString &change : changes)
         for (const QString &selected : selections)
             wanted = wanted || (big + change + selected).contains(only);
+    wanted = wanted || QStringLiteral("parcel filter of a 100,000-row folder, 10000 selected").contains(only);
     if (!wanted)
         return;
     const QString prefix = RegisterGenerator::BigFolderPrefix();
@@ -1296,10 +1306,111 @@ void WindowBench::largeFolderRefresh()
                     write(true);
             });
     write(false);
+    refresh();
+    idle();
+    selectRows(many);
+    parcelFilterKeys();
     q.prepare(QStringLiteral("DELETE FROM \"PARCELS\" WHERE \"ID\" > ?"));
     q.addBindValue(lastId);
     q.exec();
     reloadFolder();
+}
+
+// Each keystroke of "555" in the Parcel (lot) column's filter cell, 10,000 parcels
+// selected, to the idle window: the filter, the selection kept by parcel, the
+// hub's run.
+void WindowBench::parcelFilterKeys()
+{
+    const QString name = QStringLiteral("parcel filter of a 100,000-row folder, 10000 selected: key ");
+    if (!only.isEmpty() && !name.contains(only) && !only.startsWith(name))
+        return;
+    auto *header = m_window->findChild<FilterHeader *>(QStringLiteral("dgCardsHeader"));
+    if (!header)
+        return;
+    if (!header->FilterBar())
+        m_window->abrMain_ToolClick(QStringLiteral("btnFilterBar"));
+    idle();
+    int column = 0;
+    for (int c = 0; c < m_grid->model()->columnCount(); ++c)
+        if (m_grid->model()
+                ->headerData(c, Qt::Horizontal)
+                .toString()
+                .compare(QLatin1String("Parcel"), Qt::CaseInsensitive) == 0)
+            column = c;
+    QLineEdit *editor = header->Editor(column);
+    const QString text = QStringLiteral("555");
+    const auto typeTo = [&](int length) {
+        if (editor->text() == text.left(length))
+            return;
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        if (length > 0)
+            QTest::keyClicks(editor, text.left(length));
+    };
+    std::fprintf(stderr, "  (the filter in column %d, %s)\n", column,
+                 qPrintable(m_grid->model()->headerData(column, Qt::Horizontal).toString()));
+    for (int key = 1; key <= text.size(); ++key)
+        time(
+            name + QString::number(key) + QStringLiteral(" of \"") + text + u'"',
+            [&] { QTest::keyClick(editor, text.at(key - 1).toLatin1()); },
+            [&] {
+                typeTo(key - 1);
+                idle();
+            });
+    for (int key = 0; key <= text.size(); ++key) {
+        typeTo(key);
+        idle();
+        std::fprintf(stderr, "  (\"%s\": %d rows shown, %d selected)\n", qPrintable(text.left(key)),
+                     m_grid->model()->rowCount(),
+                     int(m_window->Services().parcels->SelectedParcelIds().size()));
+    }
+    typeTo(0);
+    idle();
+    m_window->abrMain_ToolClick(QStringLiteral("btnFilterBar"));
+    idle();
+}
+
+void WindowBench::toDoFilter()
+{
+    const QString first = QStringLiteral("to-do filter: first character, meeting no task, to idle");
+    const QString plain = QStringLiteral("to-do filter's grid read plain (Refresh)");
+    if (!only.isEmpty() && !first.contains(only) && !plain.contains(only))
+        return;
+    activatePage(QStringLiteral("ToDoTab"));
+    idle();
+    auto *grid = m_window->findChild<QTableView *>(QStringLiteral("grdToDo"));
+    auto *header = grid ? qobject_cast<FilterHeader *>(grid->horizontalHeader()) : nullptr;
+    if (!header)
+        return;
+    auto &toDo = dynamic_cast<ToDoTaskPage &>(*m_window->Services().toDoTasks);
+    time(plain, [&] { toDo.RefreshToDoGrid(); });
+    if (!header->FilterBar())
+        QTest::mouseClick(m_window->findChild<QAbstractButton *>(QStringLiteral("cmdToDoFilter")),
+                          Qt::LeftButton);
+    idle();
+    QLineEdit *editor = header->Editor(0);
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (grid->model()->headerData(c, Qt::Horizontal).toString() == QLatin1String("Task"))
+            editor = header->Editor(c);
+    std::fprintf(stderr, "  (the to-do grid holds %d rows of its first read)\n", grid->model()->rowCount());
+    time(
+        first, [&] { QTest::keyClick(editor, Qt::Key_Z); },
+        [&] {
+            editor->setFocus();
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(editor, Qt::Key_Backspace);
+            idle();
+            toDo.RefreshToDoGrid();
+            idle();
+        });
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::mouseClick(m_window->findChild<QAbstractButton *>(QStringLiteral("cmdToDoFilter")),
+                      Qt::LeftButton);
+    idle();
+    activatePage(QStringLiteral("TaskEditorTab"));
+    idle();
 }
 
 } // namespace

@@ -4,11 +4,12 @@
 #include "parcels/CardFolderKey.h"
 #include "parcels/CardPictureDelegate.h"
 #include "parcels/CardServices.h"
-#include "parcels/CardTree.h"
+#include "parcels/CardNode.h"
 #include "platform/db/BackgroundCount.h"
 #include "platform/db/DatabaseError.h"
 #include "platform/db/RegisterFileEvent.h"
 #include "platform/linking/CondoLinkingModel.h"
+#include "platform/grid/CommandedSelectionModel.h"
 #include "platform/grid/FilterHeader.h"
 #include "parcels/FolderStatements.h"
 #include "platform/grid/GridStyles.h"
@@ -69,6 +70,16 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
     // control, as from any other list.
     dgCards.setTabKeyNavigation(false);
     dgCards.setModel(m_proxy);
+    // The clerk's selection commands reach the kept choice, also those that
+    // change nothing the grid shows.
+    QItemSelectionModel *plain = dgCards.selectionModel();
+    auto *commanded = new CommandedSelectionModel(m_proxy, this);
+    dgCards.setSelectionModel(commanded);
+    delete plain;
+    commanded->SetTold([this](QItemSelectionModel::SelectionFlags command) {
+        if (!m_selecting)
+            m_choice->Command(command);
+    });
     dgCards.setItemDelegate(new CardPictureDelegate(&dgCards));
     connect(m_header, &QHeaderView::sectionClicked, this, &CardGrid::dgCards_HeadClick);
     connect(m_header, &FilterHeader::filterChanged, this, &CardGrid::dgCards_FilterChange);
@@ -102,7 +113,6 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
                      .viewRowOf = [this](const QString &key) { return proxyRowOf(key.toLong()); },
                      .held = [this](const QString &key) { return m_model->RowOfParcel(key.toLong()) >= 0; }});
     dgCards.viewport()->installEventFilter(this);
-    dgCards.installEventFilter(this);
 }
 
 CardGrid::~CardGrid() = default;
@@ -123,7 +133,8 @@ bool CardGrid::OpenTreeViewFolder(QTreeWidgetItem *node, const QString &sortFiel
     return loaded;
 }
 
-bool CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMode, const QList<long> &keep)
+bool CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMode, const QList<long> &keep,
+                    long current)
 {
     bool loaded = false;
     WaitCursor wait;
@@ -134,7 +145,7 @@ bool CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
         if (!node)
             throw ProgramError(ErrorNumber::ObjectNotSet);
         FolderStatements sql(m_state, m_mapSelection);
-        const QString key = CardTree::KeyOf(node);
+        const QString key = CardNode::KeyOf(node);
         const QStringList fields = m_model->FieldsToRead();
         const QString rows = sql.GridRows(key, sortField, sortMode, fields);
         // A folder that lists its parcels counts the rows it reads; another
@@ -155,27 +166,17 @@ bool CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
                                                                                : QString());
         m_selecting = false;
         layOutRows();
-        QList<long> selected;
-        for (long id : keep)
-            if (m_proxy->mapFromSource(m_model->index(m_model->RowOfParcel(id), 0)).isValid())
-                selected << id;
-        if (selected.isEmpty() && m_proxy->rowCount() > 0)
-            selected << m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(0, 0)).row());
-        SelectParcels(selected);
-        // The clerk's parcels that the filter hides stay chosen.
-        const QSet<long> shown(selected.begin(), selected.end());
-        QStringList hidden;
-        for (long id : keep)
-            if (!shown.contains(id) && m_model->RowOfParcel(id) >= 0)
-                hidden << QString::number(id);
-        m_choice->KeepHidden(hidden);
-        m_selectedIds = chosenIds();
-        m_hiddenCurrentId = m_restingId = 0;
+        if (keep.isEmpty()) {
+            selectFirstRow();
+            m_hiddenCurrentId = m_restingId = 0;
+        } else {
+            putChoiceBack(keep, current);
+        }
         m_countedKey = key;
         m_countedCaption = node->text(0);
         const QString counted = listed ? QString::number(m_model->rowCount()) : countedFirst;
         if (m_status) {
-            m_status->SetPanelPicture(1, CardTree::ImageOf(node));
+            m_status->SetPanelPicture(1, CardNode::ImageOf(node));
             m_status->SetPanelText(1, later ? m_countedCaption
                                             : m_countedCaption + QStringLiteral(", ") + counted);
         }
@@ -191,6 +192,34 @@ bool CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
     if (m_status)
         m_status->SetPanelText(3, QString());
     return loaded;
+}
+
+// A folder opened anew: its first row is the clerk's choice.
+void CardGrid::selectFirstRow()
+{
+    QList<long> first;
+    if (m_proxy->rowCount() > 0)
+        first << m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(0, 0)).row());
+    SelectParcels(first);
+}
+
+// Rows read anew in another order choose nothing: the clerk's choice, taken
+// before the read (KeptChoice::BeforeFilter), goes back on its parcels as
+// the filter shows them, its hidden ones wait, its Shift anchor and the
+// cursor stay on their parcels, and the order it was chosen in stays.
+void CardGrid::putChoiceBack(const QList<long> &chosen, long current)
+{
+    const bool was = m_selecting;
+    m_selecting = true;
+    m_filtering = true;
+    m_choice->AfterFilter(true);
+    const QModelIndex at = m_proxy->index(proxyRowOf(current), 0);
+    if (at.isValid())
+        m_view.selectionModel()->setCurrentIndex(at, QItemSelectionModel::NoUpdate);
+    m_filtering = false;
+    m_selecting = was;
+    m_selectionOrder.Reset(chosen);
+    m_selectedIdsWalked.reset();
 }
 
 // The grid takes the room of its new rows and shows or hides its scroll
@@ -317,8 +346,15 @@ void CardGrid::dgCards_HeadClick(int column)
         m_model->SetHeadingPicture(column, m_sortState == 0   ? QStringLiteral("sortUp")
                                            : m_sortState == 1 ? QStringLiteral("sortDown")
                                                               : QString());
-        if (m_tree)
-            load(m_tree->SelectedNode(), m_sortKey, m_sortState, m_selectedIds);
+        if (!m_selectedNode)
+            return;
+        // A sort chooses nothing: the clerk's parcels, shown and hidden,
+        // stay chosen; with none chosen the first row is selected.
+        const QList<long> chosen = chosenIds();
+        const long current = m_view.currentIndex().isValid() ? CurrentParcelId() : 0;
+        if (!chosen.isEmpty())
+            m_choice->BeforeFilter();
+        load(m_selectedNode(), m_sortKey, m_sortState, chosen, current);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.dgCards_HeadClick"));
     }
@@ -392,7 +428,6 @@ bool CardGrid::filterKeepingPlace()
     }
     m_selecting = was;
     m_filtering = false;
-    m_selectedIds = chosenIds();
     if (!applied)
         return false;
     const QList<long> shownAfter = SelectedParcelIds();
@@ -558,7 +593,6 @@ void CardGrid::SelectParcels(const QList<long> &ids, bool anew)
     QItemSelectionModel *model = m_view.selectionModel();
     model->select(SelectionParts::RowRuns(*m_proxy, rows),
                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    m_selectedIds = ids;
     if (anew)
         m_choice->Forget();
     m_selectionOrder.Reset(ids);
@@ -581,7 +615,6 @@ bool CardGrid::SelectCurrentRowOnly()
                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     model->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
     m_selecting = was;
-    m_selectedIds = SelectedParcelIds();
     return true;
 }
 
@@ -589,11 +622,10 @@ void CardGrid::onSelectionChanged()
 {
     if (m_selecting)
         return;
-    m_choice->ClerkChose();
-    m_selectedIds = chosenIds();
     m_hiddenCurrentId = m_restingId = 0;
-    if (!m_selectedIds.isEmpty())
-        m_services.UpdateGridSelection();
+    // Also where nothing stays selected: panel 2 shows 0 and the tools of
+    // the selection go off.
+    m_services.UpdateGridSelection();
 }
 
 int CardGrid::rowAt(const QPoint &pos) const
@@ -625,7 +657,6 @@ void CardGrid::selectUnderPointer(Qt::MouseButton button, const QPoint &pos)
             const long id = m_model->ParcelId(m_proxy->mapToSource(index).row());
             if (!SelectedParcelIds().contains(id)) {
                 SelectParcels({id});
-                m_selectedIds = {id};
                 m_services.UpdateGridSelection();
             }
         }
@@ -635,9 +666,9 @@ void CardGrid::selectUnderPointer(Qt::MouseButton button, const QPoint &pos)
 void CardGrid::dgCards_MouseUp(Qt::MouseButton button, const QPoint &pos)
 {
     try {
-        if (button != Qt::RightButton || !m_tree)
+        if (button != Qt::RightButton || !m_selectedNode)
             return;
-        const QString key = CardTree::KeyOf(m_tree->SelectedNode());
+        const QString key = CardNode::KeyOf(m_selectedNode());
         if (key.isEmpty() || CardFolderKey::IsSpecial(key) || m_model->rowCount() == 0 || rowAt(pos) < 0)
             return;
         showCardMenu(m_view.viewport()->mapToGlobal(pos));
@@ -704,8 +735,6 @@ void CardGrid::showCardMenu(const QPoint &globalPos)
 
 bool CardGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_view.viewport() || (watched == &m_view && event->type() == QEvent::KeyPress))
-        m_choice->NoteInput(*event);
     if (watched != m_view.viewport())
         return false;
     if (event->type() == QEvent::MouseButtonPress) {
@@ -764,7 +793,6 @@ void CardGrid::LoadRows(QSqlQuery &query, const QString &statement)
     m_selecting = true;
     m_model->Load(query, statement);
     m_selecting = was;
-    m_selectedIds.clear();
     m_choice->Forget();
     m_hiddenCurrentId = m_restingId = 0;
     // The grid holds the parcels a search found, not the folder's: the
@@ -790,10 +818,15 @@ void CardGrid::ReloadRows(const QString &statement)
     const bool was = m_selecting;
     m_selecting = true;
     m_model->ReadAgain(statement, filtered);
-    m_selecting = was;
-    m_selectedIds.clear();
-    if (filtered)
+    m_shownAgain.clear();
+    if (filtered) {
+        m_filtering = true;
         m_choice->AfterReRead();
+        m_filtering = false;
+        for (const QString &key : m_choice->ShownAgain())
+            m_shownAgain << key.toLong();
+    }
+    m_selecting = was;
 }
 
 void CardGrid::SelectRows(const QList<int> &rows, int current)
@@ -803,7 +836,6 @@ void CardGrid::SelectRows(const QList<int> &rows, int current)
         if (row >= 0 && row < m_proxy->rowCount())
             ids << m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
     SelectParcels(ids);
-    m_selectedIds = ids;
     if (current >= 0 && current < m_proxy->rowCount()) {
         const bool was = m_selecting;
         m_selecting = true;
@@ -819,6 +851,8 @@ void CardGrid::KeepRows(const QList<int> &rows, int current)
     for (int row : rows)
         if (row >= 0 && row < m_proxy->rowCount())
             ids << m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
+    // The clerk's hidden parcels the re-read brought back into the filter.
+    ids += m_shownAgain;
     const QList<long> kept = SelectedParcelIds();
     if (QSet<long>(kept.begin(), kept.end()) != QSet<long>(ids.begin(), ids.end())) {
         // The rows a filter hides stay chosen through a re-read.
@@ -829,7 +863,6 @@ void CardGrid::KeepRows(const QList<int> &rows, int current)
 
 void CardGrid::KeepCurrentRow(int current)
 {
-    m_selectedIds = chosenIds();
     const QModelIndex index = m_proxy->index(current, 0);
     if (index.isValid() && m_view.currentIndex().row() != current) {
         const bool was = m_selecting;

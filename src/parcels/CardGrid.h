@@ -6,6 +6,7 @@
 // click. Rows are told apart by parcel id: a new sort or filter keeps the
 // selection on the same parcels.
 
+#include "parcels/FolderGrid.h"
 #include "parcels/SelectionOrder.h"
 
 #include <QItemSelectionModel>
@@ -15,12 +16,12 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class BackgroundCount;
 class CardServices;
-class CardTree;
 class FilterHeader;
 class MainChrome;
 class GridFilterProxy;
@@ -33,7 +34,7 @@ struct ParcelGridColumn;
 struct MapSelection;
 struct ProgramState;
 
-class CardGrid : public QObject {
+class CardGrid : public QObject, public FolderGrid {
     Q_OBJECT
 public:
     // mapSelection: what the "Map Selection" folder lists; it outlives this.
@@ -41,7 +42,11 @@ public:
              const MapSelection &mapSelection, QObject *parent = nullptr);
     ~CardGrid() override;
 
-    void SetTree(CardTree *tree) { m_tree = tree; }
+    // The folder the tree has selected: a heading sort reads it again.
+    void SetTree(std::function<QTreeWidgetItem *()> selectedNode)
+    {
+        m_selectedNode = std::move(selectedNode);
+    }
     void SetStatusBar(MainChrome *chrome) { m_status = chrome; }
     void SetColumns(const QList<ParcelGridColumn> &columns);
 
@@ -55,13 +60,13 @@ public:
     // False when the folder could not be read (the clerk was told): the grid
     // and the status bar still show the folder they showed. Opened in the
     // folder's own order, no heading shows a sort picture.
-    bool OpenTreeViewFolder(QTreeWidgetItem *node, const QString &sortField, int sortMode);
+    bool OpenTreeViewFolder(QTreeWidgetItem *node, const QString &sortField, int sortMode) override;
 
     void dgCards_HeadClick(int column);
     void dgCards_FilterChange(int column);
     bool BuildGridsFilter();
     void ToggleGridFilterBar(bool show);
-    void ClearFilterTexts();
+    void ClearFilterTexts() override;
     void dgCards_MouseDown(Qt::MouseButton button, const QPoint &pos);
     void dgCards_MouseUp(Qt::MouseButton button, const QPoint &pos);
 
@@ -115,7 +120,13 @@ private:
     // The drop-down list of a parcel-type cell, under the cell, its value
     // marked. The column is locked: a pick closes the list and changes nothing.
     void showValueList(const QModelIndex &cell);
-    bool load(QTreeWidgetItem *node, const QString &sortField, int sortMode, const QList<long> &keep);
+    // keep: the clerk's parcels, taken before by the kept choice, that a
+    // sort's read puts back (none: a folder opened anew, its first row
+    // selected); current: the cursor's parcel.
+    bool load(QTreeWidgetItem *node, const QString &sortField, int sortMode, const QList<long> &keep = {},
+              long current = 0);
+    void selectFirstRow();
+    void putChoiceBack(const QList<long> &chosen, long current);
     QString sortKeyOf(int column) const;
     void layOutRows();
     // The first field of the count statement's row, as a plain number.
@@ -142,7 +153,7 @@ private:
     QTableView &m_view;
     CardServices &m_services;
     const MapSelection &m_mapSelection;
-    CardTree *m_tree = nullptr;
+    std::function<QTreeWidgetItem *()> m_selectedNode;
     MainChrome *m_status = nullptr;
     ParcelGridModel *m_model = nullptr;
     BackgroundCount *m_counter = nullptr;
@@ -154,10 +165,10 @@ private:
     FilterHeader *m_header = nullptr;
     QString m_sortKey;
     int m_sortState = 0;
-    // The parcels the user selected; kept across filters that hide them.
-    QList<long> m_selectedIds;
     // The clerk's parcels a filter hides, by parcel id.
     std::unique_ptr<KeptChoice> m_choice;
+    // The clerk's parcels the last re-read brought back into the filter.
+    QList<long> m_shownAgain;
     SelectionOrder m_selectionOrder;
     // The selected ids as last walked, until the selection, its order or the
     // rows change: a map reply's hub run, the pages and the tools ask for

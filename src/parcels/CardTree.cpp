@@ -4,7 +4,7 @@
 #include "base/errors/ErrorBoundary.h"
 #include "parcels/ChildFolderReader.h"
 #include "parcels/CardFolderKey.h"
-#include "parcels/CardGrid.h"
+#include "parcels/FolderGrid.h"
 #include "parcels/CardServices.h"
 #include "parcels/FolderStatements.h"
 #include "platform/ui/ImageList.h"
@@ -57,12 +57,12 @@ CardTree::~CardTree() = default;
 
 QString CardTree::KeyOf(const QTreeWidgetItem *node)
 {
-    return node ? node->data(0, KeyRole).toString() : QString();
+    return CardNode::KeyOf(node);
 }
 
 QString CardTree::ImageOf(const QTreeWidgetItem *node)
 {
-    return node ? node->data(0, ImageRole).toString() : QString();
+    return CardNode::ImageOf(node);
 }
 
 void CardTree::SetImage(QTreeWidgetItem *node, const QString &image)

@@ -9,12 +9,14 @@
 //
 // One folder at a time is open: its parcels are in the parcel grid.
 
+#include "parcels/CardNode.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QString>
 
-class CardGrid;
 class CardServices;
+class FolderGrid;
 class FolderStatements;
 class QTreeWidget;
 class QKeyEvent;
@@ -25,8 +27,8 @@ struct ProgramState;
 class CardTree : public QObject {
     Q_OBJECT
 public:
-    static constexpr int KeyRole = Qt::UserRole;
-    static constexpr int ImageRole = Qt::UserRole + 1;
+    static constexpr int KeyRole = CardNode::KeyRole;
+    static constexpr int ImageRole = CardNode::ImageRole;
 
     // mapSelection: what the "Map Selection" folder lists; it outlives this.
     CardTree(ProgramState &state, QTreeWidget &trvCard, CardServices &services,
@@ -34,7 +36,7 @@ public:
     ~CardTree() override;
 
     // The grid that shows the open folder's parcels.
-    void SetGrid(CardGrid *grid) { m_grid = grid; }
+    void SetGrid(FolderGrid *grid) { m_grid = grid; }
 
     void InitCardTree();
     // Reads the folder's folders and shows it expanded; false when they
@@ -87,7 +89,7 @@ private:
     QTreeWidget &m_tree;
     CardServices &m_services;
     const MapSelection &m_mapSelection;
-    CardGrid *m_grid = nullptr;
+    FolderGrid *m_grid = nullptr;
     QTreeWidgetItem *m_openFolderNode = nullptr;
     QTreeWidgetItem *m_pressedNode = nullptr;
     QPoint m_pressedAt;

@@ -49,7 +49,7 @@ ParcelBrowser::ParcelBrowser(ProgramState &state, const Controls &controls, Main
       m_grid(std::make_unique<CardGrid>(state, *controls.dgCards, *this, m_mapSelection))
 {
     m_tree->SetGrid(m_grid.get());
-    m_grid->SetTree(m_tree.get());
+    m_grid->SetTree([this] { return m_tree->SelectedNode(); });
     m_grid->SetStatusBar(&chrome);
     m_hub = std::make_unique<SelectionHub>(state, chrome, *controls.tabPlugIns, peers, hubHooks());
 }

@@ -26,6 +26,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 
 ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cmdToDoFilter,
                    MainChrome &chrome, QObject *parent)
@@ -51,8 +52,9 @@ ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cm
     m_view.setModel(m_proxy);
     // Selected rows pushed past the rows held are selected again as they come.
     QItemSelectionModel *plain = m_view.selectionModel();
-    m_view.setSelectionModel(new KeyedSelectionModel(
-        m_proxy, m_model, [this](int row) { return m_model->KeyOf(row); }, &m_view));
+    auto *selection = new KeyedSelectionModel(
+        m_proxy, m_model, [this](int row) { return m_model->KeyOf(row); }, &m_view);
+    m_view.setSelectionModel(selection);
     delete plain;
     // The status pictures stand in the middle of their column.
     m_view.setItemDelegate(new PictureCellDelegate(&m_view));
@@ -61,7 +63,6 @@ ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cm
     m_view.setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_view.verticalHeader()->setVisible(true);
     m_view.viewport()->installEventFilter(this);
-    m_view.installEventFilter(this);
     m_choice = std::make_unique<KeptChoice>(
         m_view,
         KeptChoice::Rows{.keyOf =
@@ -74,19 +75,29 @@ ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cm
                                  return row < 0 ? -1 : m_proxy->mapFromSource(m_model->index(row, 0)).row();
                              },
                          .held = [this](const QString &key) { return m_model->RowOfKey(key) >= 0; }});
-    connect(m_view.selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    // The clerk's selection commands, also those that change nothing shown.
+    selection->SetTold([this](QItemSelectionModel::SelectionFlags command) {
         if (!m_keeping)
-            m_choice->ClerkChose();
+            m_choice->Command(command);
     });
     connect(m_view.selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (!m_keeping)
             m_choice->CursorMoved();
     });
     connect(m_header, &FilterHeader::filterChanged, this, &ToDoGrid::grdToDo_FilterChange);
-    // Rows the view fetched as it was scrolled may all be passed over by the
-    // filter, and then the view asks for no more: read on once they are in.
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, &ToDoGrid::readOnUnderFilter,
-            Qt::QueuedConnection);
+    // Under a filter the rows are read on a window at a time, each from a
+    // timer of its own, so that the window's other timers and the clerk's
+    // keys and clicks come between them. Rows the view fetched as it was
+    // scrolled may all be passed over by the filter, and then the view asks
+    // for no more: read on once they are in.
+    m_readOnTimer = new QTimer(this);
+    m_readOnTimer->setSingleShot(true);
+    m_readOnTimer->setInterval(0);
+    connect(m_readOnTimer, &QTimer::timeout, this, [this] { readOnUnderFilter(); });
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!m_readingOn)
+            m_readOnTimer->start();
+    });
     if (m_filterButton) {
         m_filterButton->setIcon(ImageList::Picture("ToDoFilter"));
         m_filterButton->setCheckable(true);
@@ -199,7 +210,7 @@ bool ToDoGrid::buildGridsFilter()
             m_model->headerData(c, Qt::Horizontal, GridFilterProxy::DataFieldRole).toString(),
             m_header->FilterText(c)};
     const bool applied = GridsFilter::BuildGridsFilter(m_state, m_proxy, columns);
-    readOnUnderFilter();
+    readOnUnderFilter(true);
     return applied;
 }
 
@@ -211,19 +222,33 @@ void ToDoGrid::filterKeepingChoice()
     m_choice->AfterFilter();
 }
 
-void ToDoGrid::readOnUnderFilter()
+void ToDoGrid::readOnUnderFilter(bool fromStart)
 {
+    if (fromStart || m_readOnRows == 0)
+        m_readOnRows = ToDoGridModel::PageRows;
     if (m_readingOn)
         return;
     const QScopedValueRollback<bool> reading(m_readingOn, true);
-    // Each window twice the last, up to a bound, so that a filter that meets
-    // few rows of a long table takes few statements.
-    constexpr int mostRows = 16 * ToDoGridModel::PageRows;
-    int rows = ToDoGridModel::PageRows;
-    while (!m_proxy->RowFilter().IsEmpty() && m_model->canFetchMore(QModelIndex()) && viewWantsRows()) {
-        m_model->ReadOn(rows);
-        rows = qMin(2 * rows, mostRows);
+    const auto wanted = [this] {
+        return !m_proxy->RowFilter().IsEmpty() && m_model->canFetchMore(QModelIndex()) && viewWantsRows();
+    };
+    if (!wanted()) {
+        m_readOnTimer->stop();
+        return;
     }
+    constexpr int mostRows = 16 * ToDoGridModel::PageRows;
+    const int rows = m_readOnRows;
+    m_readOnRows = qMin(2 * rows, mostRows);
+    m_model->ReadOn(rows);
+    if (wanted())
+        m_readOnTimer->start();
+    else
+        m_readOnTimer->stop();
+}
+
+bool ToDoGrid::ReadingOn() const
+{
+    return m_readOnTimer->isActive();
 }
 
 bool ToDoGrid::viewWantsRows() const
@@ -275,9 +300,6 @@ void ToDoGrid::grdToDo_FilterChange(int column)
 
 bool ToDoGrid::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_choice &&
-        (watched == m_view.viewport() || (watched == &m_view && event->type() == QEvent::KeyPress)))
-        m_choice->NoteInput(*event);
     if (watched == m_view.viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             auto *mouse = static_cast<QMouseEvent *>(event);

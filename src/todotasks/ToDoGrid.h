@@ -18,6 +18,7 @@
 #include <memory>
 
 class KeptChoice;
+class QTimer;
 class GridFilterProxy;
 class FilterHeader;
 class MainChrome;
@@ -40,6 +41,8 @@ public:
     void BuildToDoTaskGrid();
     // True once the grid is bound to the rows of its statement.
     bool IsBound() const;
+    // The rows are read on under a filter, a window at a time.
+    bool ReadingOn() const;
     // Re-runs the statement, keeping the filter and the top row; the
     // selection, the current row and the Shift anchor stay on their rows.
     void RefreshToDoGrid();
@@ -81,7 +84,11 @@ private:
     // row is read: a task the filter meets past the rows read so far comes
     // into sight without the grid being scrolled to it (an empty grid cannot
     // be). Without a filter the view reads as it is scrolled, as before.
-    void readOnUnderFilter();
+    // One window a call: the rows it brings call it again from the event
+    // loop, so that the window answers the clerk between the reads, and a
+    // filter cleared meanwhile ends them. A new filter text starts again
+    // from the smallest window (`fromStart`).
+    void readOnUnderFilter(bool fromStart = false);
     bool viewWantsRows() const;
     QString taskIdOfRow(int viewRow) const;
     void layOutColumns();
@@ -97,6 +104,11 @@ private:
     QStringList m_captions;
     bool m_filterShown = false;
     bool m_readingOn = false;
+    // The rows the next window under a filter reads: each twice the last,
+    // up to a bound, so that a filter that meets few rows of a long table
+    // takes few statements.
+    int m_readOnRows = 0;
+    QTimer *m_readOnTimer = nullptr;
     std::unique_ptr<KeptChoice> m_choice;
     // The grid changes the selection itself, not the clerk.
     bool m_keeping = false;

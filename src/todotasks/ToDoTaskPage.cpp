@@ -186,6 +186,11 @@ void ToDoTaskPage::countLater(const QString &countSql)
                      });
 }
 
+bool ToDoTaskPage::ReadsPending() const
+{
+    return TaskCountPending() || m_grid->ReadingOn();
+}
+
 bool ToDoTaskPage::TaskCountPending() const
 {
     return m_counter->Pending();

@@ -49,7 +49,7 @@ public:
     QList<QPair<QString, QString>> OpenTaskValues() override;
     void UpdateTaskTabCaption(QString &sql) override;
     std::optional<QString> TaskViewerTasks(const QString &sql) override;
-    bool ReadsPending() const override { return TaskCountPending(); }
+    bool ReadsPending() const override;
 
     // frmStart.ImportTask: the to-do grid's "Open Task".
     void ImportTask(const QString &taskId);

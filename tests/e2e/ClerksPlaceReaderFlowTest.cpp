@@ -183,10 +183,11 @@ const ReaderCase kReaderCases[] = {
      9,
      {},
      "Change Parcel Type"},
+    // The sort keeps the cursor on the lot the clerk left it on.
     {"sorted on the changed field after selecting, B deletes a lot before",
      {clickLot(5), clickLot(9, Qt::ControlModifier), headingOf("PARCELTYPE")},
      {5, 9},
-     5,
+     9,
      {2},
      "Change Parcel Type"},
     {"B deletes every selected parcel",

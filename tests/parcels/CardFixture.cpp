@@ -93,7 +93,7 @@ CardFixture::CardFixture(SampleBackend backend)
     tree = std::make_unique<CardTree>(state, *trvCard, services, mapSelection);
     grid = std::make_unique<CardGrid>(state, *dgCards, services, mapSelection);
     tree->SetGrid(grid.get());
-    grid->SetTree(tree.get());
+    grid->SetTree([this] { return tree->SelectedNode(); });
     grid->SetStatusBar(&window->Chrome());
     testModels();
     window->resize(1200, 800);
@@ -118,7 +118,7 @@ void CardFixture::ReplaceGrid(CardServices &gridServices, const QList<ParcelGrid
     grid = std::make_unique<CardGrid>(state, *dgCards, gridServices, mapSelection);
     grid->SetColumns(columns);
     testModels();
-    grid->SetTree(tree.get());
+    grid->SetTree([this] { return tree->SelectedNode(); });
     tree->SetGrid(grid.get());
 }
 

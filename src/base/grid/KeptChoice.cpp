@@ -1,8 +1,7 @@
 #include "base/grid/KeptChoice.h"
 
 #include <QAbstractItemView>
-#include <QKeyEvent>
-#include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSet>
 
 KeptChoice::KeptChoice(QAbstractItemView &view, Rows rows) : m_view(view), m_rows(std::move(rows)) {}
@@ -30,10 +29,12 @@ QStringList KeptChoice::shownRows(const QStringList &keys, QList<int> &rows) con
 }
 
 // The row the next Shift-click runs from: the open part's row, or the end of
-// its range (view rows, in order) the cursor is not on.
+// its range (view rows, in order) the cursor is not on. Rows apart (a map's
+// selection, a folder's parcels selected at once) are no range and give no
+// anchor: Qt's own stays.
 QString KeptChoice::anchorOf(const QList<int> &open) const
 {
-    if (open.isEmpty())
+    if (open.isEmpty() || open.last() - open.first() + 1 != open.size())
         return QString();
     const QModelIndex current = m_view.selectionModel()->currentIndex();
     if (open.size() == 1 || (current.isValid() && current.row() == open.last()))
@@ -45,21 +46,25 @@ QString KeptChoice::anchorOf(const QList<int> &open) const
 
 void KeptChoice::BeforeFilter()
 {
+    const QScopedValueRollback<bool> putting(m_putting, true);
     const SelectionParts shown = SelectionParts::Read(*m_view.selectionModel());
     m_committed = keysOf(shown.Committed) + m_hiddenCommitted;
     m_open = keysOf(shown.Open);
     m_command = shown.Open.isEmpty() ? m_openCommand : shown.OpenCommand;
     m_anchorHidden = !m_hiddenAnchor.isEmpty();
-    m_anchor = m_anchorHidden ? m_hiddenAnchor : anchorOf(shown.Open);
+    // A range the last read anew put back may no longer stand in one run:
+    // its anchor is the one taken then, until the clerk chooses or moves.
+    m_anchor = m_anchorHidden ? m_hiddenAnchor : m_keptAnchor.isEmpty() ? anchorOf(shown.Open) : m_keptAnchor;
     m_open += m_hiddenOpen;
     m_taken = true;
 }
 
-void KeptChoice::AfterFilter()
+void KeptChoice::AfterFilter(bool rowsAnew)
 {
     if (!m_taken)
         return;
     m_taken = false;
+    const QScopedValueRollback<bool> putting(m_putting, true);
     SelectionParts parts;
     parts.OpenCommand = m_command;
     m_hiddenCommitted = shownRows(m_committed, parts.Committed);
@@ -68,14 +73,17 @@ void KeptChoice::AfterFilter()
     parts.Put(*m_view.selectionModel());
     const int anchorRow = m_anchor.isEmpty() ? -1 : m_rows.viewRowOf(m_anchor);
     m_hiddenAnchor = anchorRow < 0 ? m_anchor : QString();
-    if (anchorRow >= 0 && m_anchorHidden)
+    if (anchorRow >= 0 && (m_anchorHidden || rowsAnew))
         SelectionParts::SetAnchor(m_view, m_view.model()->index(anchorRow, 0));
+    if (rowsAnew)
+        m_keptAnchor = m_anchor;
     m_committed.clear();
     m_open.clear();
 }
 
 void KeptChoice::BeforeReRead()
 {
+    const QScopedValueRollback<bool> putting(m_putting, true);
     const SelectionParts shown = SelectionParts::Read(*m_view.selectionModel());
     m_committed = keysOf(shown.Committed);
     m_open = keysOf(shown.Open);
@@ -103,37 +111,55 @@ void KeptChoice::AfterReRead()
     }
     m_committed.clear();
     m_open.clear();
+    showAgain();
 }
 
-void KeptChoice::NoteInput(const QEvent &event)
+// Hidden rows the re-read brought back into the filter (another clerk's
+// write undone) show selected again, each in its part.
+void KeptChoice::showAgain()
 {
-    switch (event.type()) {
-    case QEvent::KeyPress:
-        m_inputModifiers = static_cast<const QKeyEvent &>(event).modifiers();
-        m_inputKey = static_cast<const QKeyEvent &>(event).key();
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-        m_inputModifiers = static_cast<const QMouseEvent &>(event).modifiers();
-        m_inputKey = 0;
-        break;
-    default:
-        break;
+    m_shownAgain.clear();
+    QList<int> committed, open;
+    const QStringList stillCommitted = shownRows(m_hiddenCommitted, committed);
+    const QStringList stillOpen = shownRows(m_hiddenOpen, open);
+    if (committed.isEmpty() && open.isEmpty())
+        return;
+    for (const QStringList *keys : {&m_hiddenCommitted, &m_hiddenOpen})
+        for (const QString &key : *keys)
+            if (m_rows.viewRowOf(key) >= 0)
+                m_shownAgain << key;
+    const QScopedValueRollback<bool> putting(m_putting, true);
+    SelectionParts parts = SelectionParts::Read(*m_view.selectionModel());
+    parts.Committed += committed;
+    if (!open.isEmpty()) {
+        if (parts.Open.isEmpty())
+            parts.OpenCommand = m_openCommand;
+        parts.Open += open;
     }
+    const QModelIndex current = m_view.selectionModel()->currentIndex();
+    parts.Put(*m_view.selectionModel());
+    if (m_view.selectionModel()->currentIndex() != current)
+        m_view.selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    m_hiddenCommitted = stillCommitted;
+    m_hiddenOpen = stillOpen;
 }
 
-void KeptChoice::ClerkChose()
+void KeptChoice::Command(QItemSelectionModel::SelectionFlags command)
 {
+    if (m_putting)
+        return;
+    m_keptAnchor.clear();
     if (!HidesAny())
         return;
-    const bool ctrl = m_inputModifiers & Qt::ControlModifier;
-    const bool shift = m_inputModifiers & Qt::ShiftModifier;
-    if (shift) {
+    if (command & QItemSelectionModel::Clear) {
+        // A plain click, a plain arrow key, Ctrl+A: chosen anew, also where
+        // the view shows nothing changed.
+        Forget();
+    } else if (command & QItemSelectionModel::Current) {
         // The Shift range replaces the open part.
         m_hiddenOpen.clear();
         m_hiddenAnchor.clear();
-    } else if (ctrl && m_inputKey != Qt::Key_A) {
+    } else {
         // One row added or taken: the open part is committed as its
         // command leaves its rows.
         QSet<QString> committed(m_hiddenCommitted.begin(), m_hiddenCommitted.end());
@@ -150,8 +176,6 @@ void KeptChoice::ClerkChose()
                 kept << key;
         m_hiddenCommitted = kept;
         m_hiddenOpen.clear();
-    } else {
-        Forget();
     }
 }
 
@@ -160,6 +184,7 @@ void KeptChoice::Forget()
     m_hiddenCommitted.clear();
     m_hiddenOpen.clear();
     m_hiddenAnchor.clear();
+    m_keptAnchor.clear();
 }
 
 QStringList KeptChoice::Hidden() const

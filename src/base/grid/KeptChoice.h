@@ -1,16 +1,21 @@
 #pragma once
 
 // The clerk's choice in a filtered grid, kept by the rows' keys: a filter
-// changes what the grid shows and nothing else. Before a filter change (or a
-// re-read that may take rows out of the filter) the selection is taken in its
-// two parts (SelectionParts) by key; after it the parts are put back on the
-// rows shown, and the rows hidden wait in their part until a filter shows
-// them again or the clerk chooses anew. A Ctrl-click or Ctrl+Space adds or
-// takes one row and keeps them; a Shift-click or Shift+arrow replaces the
-// open part and lets its hidden rows go; any other choice lets them all go.
+// changes what the grid shows and nothing else. The one rule every grid
+// with a filter bar keeps: the choice is a set of rows and an anchor, by
+// key. A filter shows the part of it that is shown; a plain click, Ctrl+A,
+// a folder or the map's selection choose anew, hidden rows included; a
+// Ctrl-click or Ctrl+Space adds or takes one row; a Shift range runs from
+// the anchor over the rows shown; a heading sort, a re-read and another
+// clerk's writes never choose. Before a filter change, a sort or a re-read
+// the selection is taken in its two parts (SelectionParts) by key; after it
+// the parts are put back on the rows shown, and the rows hidden wait in
+// their part until a filter shows them again or the clerk chooses anew.
+// The clerk's commands are told as the view gives them to its selection
+// model (CommandedSelectionModel), also those that change nothing shown.
 // The Shift anchor a filter hid goes back on its row as it shows again, if
-// the clerk has not moved on meanwhile. Costs nothing where no filter hides a
-// chosen row.
+// the clerk has not moved on meanwhile. Costs nothing where no filter hides
+// a chosen row.
 
 #include "base/grid/SelectionParts.h"
 
@@ -21,7 +26,6 @@
 #include <functional>
 
 class QAbstractItemView;
-class QEvent;
 
 class KeptChoice {
 public:
@@ -36,20 +40,28 @@ public:
     };
     KeptChoice(QAbstractItemView &view, Rows rows);
 
-    // Around a filter change. The caller keeps the selection model's signals
-    // from counting as the clerk's choice meanwhile.
+    // Around a filter change, or a read that makes the rows anew (a heading
+    // sort: `rowsAnew`, which puts the Shift anchor back on its row too). The
+    // caller keeps the selection model's signals from counting as the
+    // clerk's choice meanwhile.
     void BeforeFilter();
-    void AfterFilter();
+    void AfterFilter(bool rowsAnew = false);
     // Around a re-read: the rows shown that it takes out of the filter join
-    // the hidden ones of their part.
+    // the hidden ones of their part, and the hidden ones it brings back into
+    // the filter show selected in theirs (their keys: ShownAgain).
     void BeforeReRead();
     void AfterReRead();
-    // The clerk's click or key on the view (its viewport's mouse events and
-    // its own key presses): noted for the selection change that follows.
-    void NoteInput(const QEvent &event);
-    // The clerk changed the selection or moved the cursor.
-    void ClerkChose();
-    void CursorMoved() { m_hiddenAnchor.clear(); }
+    QStringList ShownAgain() const { return m_shownAgain; }
+    // The clerk's selection command, as the view gives it to its selection
+    // model: Clear chooses anew, Current is a Shift range, anything else
+    // adds or takes rows one by one. Commands given while the choice puts
+    // its own selection back go unheard.
+    void Command(QItemSelectionModel::SelectionFlags command);
+    void CursorMoved()
+    {
+        m_hiddenAnchor.clear();
+        m_keptAnchor.clear();
+    }
     // A choice made anew (a folder, a map selection, a reset).
     void Forget();
     // Rows chosen that the filter hides join the committed part (a folder
@@ -67,6 +79,7 @@ private:
     // Adds the rows shown of `keys` to `rows`; returns the keys hidden.
     QStringList shownRows(const QStringList &keys, QList<int> &rows) const;
     QString anchorOf(const QList<int> &open) const;
+    void showAgain();
 
     QAbstractItemView &m_view;
     Rows m_rows;
@@ -74,8 +87,11 @@ private:
     QStringList m_hiddenOpen;
     QItemSelectionModel::SelectionFlags m_openCommand = QItemSelectionModel::Select;
     QString m_hiddenAnchor;
-    Qt::KeyboardModifiers m_inputModifiers;
-    int m_inputKey = 0;
+    // The anchor a read anew put back, while the clerk has not chosen since.
+    QString m_keptAnchor;
+    // The choice is putting its own selection back.
+    bool m_putting = false;
+    QStringList m_shownAgain;
     // Taken before a filter change or re-read.
     QStringList m_committed, m_open;
     QItemSelectionModel::SelectionFlags m_command = QItemSelectionModel::Select;

@@ -8,7 +8,7 @@
 
 KeyedSelectionModel::KeyedSelectionModel(QAbstractItemModel *viewModel, KeyedTableModel *source, KeyOf keyOf,
                                          QObject *parent)
-    : QItemSelectionModel(viewModel, parent), m_source(source), m_keyOf(std::move(keyOf))
+    : CommandedSelectionModel(viewModel, parent), m_source(source), m_keyOf(std::move(keyOf))
 {
     // Heard after the base class has kept and restored the selection.
     connect(source, &KeyedTableModel::KeyedChangeAboutToBegin, this, &KeyedSelectionModel::changeBegins);
@@ -21,7 +21,7 @@ void KeyedSelectionModel::select(const QItemSelection &selection, QItemSelection
 {
     if (command & Clear)
         m_awaited.clear();
-    QItemSelectionModel::select(selection, command);
+    CommandedSelectionModel::select(selection, command);
 }
 
 void KeyedSelectionModel::clear()

@@ -10,7 +10,8 @@
 // does a model that holds every row (the row is gone). The view selects
 // whole rows.
 
-#include <QItemSelectionModel>
+#include "platform/grid/CommandedSelectionModel.h"
+
 #include <QSet>
 #include <QString>
 
@@ -18,7 +19,7 @@
 
 class KeyedTableModel;
 
-class KeyedSelectionModel : public QItemSelectionModel {
+class KeyedSelectionModel : public CommandedSelectionModel {
     Q_OBJECT
 public:
     // The key of a row of the keyed model.
@@ -26,7 +27,7 @@ public:
     KeyedSelectionModel(QAbstractItemModel *viewModel, KeyedTableModel *source, KeyOf keyOf,
                         QObject *parent = nullptr);
 
-    using QItemSelectionModel::select;
+    using CommandedSelectionModel::select;
     void select(const QItemSelection &selection, QItemSelectionModel::SelectionFlags command) override;
     void clear() override;
     void reset() override;

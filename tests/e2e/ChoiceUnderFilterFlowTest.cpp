@@ -1,0 +1,373 @@
+// The clerk's choice in the parcel grid follows one rule, through the main
+// window on SQLite and PostgreSQL: a plain click, Ctrl+A and the map's
+// selection choose anew (rows a filter hides included); a Ctrl-click or
+// Ctrl+Space adds or takes one row; a Shift range runs from the anchor over
+// the rows shown; a heading sort, Refresh and another clerk's writes never
+// choose. After each sequence, before, under and after a filter: the rows
+// selected, the current row, panel 2, the tools offered and what Retire
+// writes. Then a sequence drawn from a fixed seed, checked at every step
+// against a plain account of the rule.
+
+#include "ClerksPlaceFixture.h"
+
+#include "platform/grid/FilterHeader.h"
+
+#include <QHeaderView>
+#include <QLineEdit>
+
+#include <random>
+
+namespace choice_under_filter {
+
+using Backend = SampleProject::Backend;
+
+const QString kClerkB = QStringLiteral("choice-under-filter-clerk-B");
+
+QString lot(int n)
+{
+    return "0104001" + QString("%1").arg(n, 3, 10, QChar('0')) + "000";
+}
+
+const auto kShift = Qt::ShiftModifier;
+const auto kCtrl = Qt::ControlModifier;
+
+// A step of the clerk's, the map's or clerk B's.
+struct Step {
+    enum Kind { Click, Key, Heading, Filter, Map, BStatus, Refresh } kind;
+    int lot = 0;
+    Qt::KeyboardModifiers modifiers = {};
+    Qt::Key key = Qt::Key_unknown;
+    QString text = {};    // a filter's STATUS text; a heading's field; B's STATUS value
+    QList<int> lots = {}; // the map's selection
+};
+
+Step clickLot(int n, Qt::KeyboardModifiers m = {})
+{
+    return {Step::Click, n, m};
+}
+Step key(Qt::Key k, Qt::KeyboardModifiers m = {})
+{
+    return {Step::Key, 0, m, k};
+}
+Step heading(const QString &field)
+{
+    return {Step::Heading, 0, {}, Qt::Key_unknown, field};
+}
+// STATUS "l" hides lots 3, 5, 6, 7, 9, 14 and 16 of the block.
+Step filter(const QString &text)
+{
+    return {Step::Filter, 0, {}, Qt::Key_unknown, text};
+}
+Step map(const QList<int> &lots)
+{
+    return {Step::Map, 0, {}, Qt::Key_unknown, {}, lots};
+}
+// Clerk B writes a lot's STATUS; the clerk presses Refresh.
+Step bStatus(int n, const QString &status)
+{
+    return {Step::BStatus, n, {}, Qt::Key_unknown, status};
+}
+
+struct ChoiceCase {
+    const char *name;
+    QList<Step> steps;
+    QList<int> selected; // after the steps, the filter cleared by the last of them
+    int current;         // the lot of the current row (0: any)
+};
+
+const ChoiceCase kCases[] = {
+    {"a heading sort under a filter hiding the clerk's lot selects no other",
+     {clickLot(5), filter("l"), heading("LEGAL"), filter("")},
+     {5},
+     5},
+    {"a heading sort under a filter keeps the hidden lots of a range",
+     {clickLot(5), clickLot(9, kShift), filter("l"), heading("LEGAL"), filter("")},
+     {5, 6, 7, 8, 9},
+     9},
+    {"a heading sort under a filter, then a Shift-click, runs from the anchor",
+     {clickLot(8), clickLot(10, kShift), filter("l"), heading("LEGAL"), heading("LEGAL"), heading("LEGAL"),
+      filter(""), clickLot(12, kShift)},
+     {8, 9, 10, 11, 12},
+     12},
+    {"a plain click on the one lot shown selected makes it the only one",
+     {clickLot(5), clickLot(8, kCtrl), filter("l"), clickLot(8), filter("")},
+     {8},
+     8},
+    {"a plain arrow key onto the one lot shown selected makes it the only one",
+     {clickLot(5), clickLot(8, kCtrl), filter("l"), clickLot(10, kCtrl), clickLot(10, kCtrl), key(Qt::Key_Up),
+      filter("")},
+     {8},
+     8},
+    {"the map's two lots, a filter typed and cleared, a Shift-click",
+     {map({5, 9}), filter("l"), filter(""), clickLot(11, kShift)},
+     {9, 10, 11},
+     11},
+    {"the map's selection under a filter lets the hidden lots go",
+     {clickLot(5), clickLot(8, kCtrl), filter("l"), map({10, 12}), filter("")},
+     {10, 12},
+     0},
+    {"B takes the chosen lot out of the filter and back in",
+     {clickLot(8), clickLot(10, kCtrl), filter("l"), bStatus(8, "H"), bStatus(8, "L")},
+     {8, 10},
+     0},
+    {"B takes the chosen lot out of the filter and back in, cleared",
+     {clickLot(8), clickLot(10, kCtrl), filter("l"), bStatus(8, "H"), bStatus(8, "L"), filter("")},
+     {8, 10},
+     0},
+    {"Ctrl-click off the only selected lot", {clickLot(5), clickLot(5, kCtrl)}, {}, 5},
+    {"Ctrl-click off the only lot shown selected under a filter",
+     {clickLot(5), clickLot(8, kCtrl), filter("l"), clickLot(8, kCtrl)},
+     {},
+     8},
+    {"Ctrl-click off the only lot shown selected under a filter, cleared",
+     {clickLot(5), clickLot(8, kCtrl), filter("l"), clickLot(8, kCtrl), filter("")},
+     {5},
+     0},
+    // The cursor rests on lot 8, in lot 5's place; Ctrl+Down moves it on.
+    {"Ctrl+Space under a filter adds to the hidden lots",
+     {clickLot(5), filter("l"), key(Qt::Key_Down, kCtrl), key(Qt::Key_Space, kCtrl), filter("")},
+     {5, 10},
+     0},
+    {"Shift+Down under a filter runs over the rows shown",
+     {clickLot(4), filter("l"), key(Qt::Key_Down, kShift), key(Qt::Key_Down, kShift), filter("")},
+     {4, 8, 10},
+     10},
+    {"Ctrl+A under a filter lets the hidden lots go",
+     {clickLot(5), filter("l"), key(Qt::Key_A, kCtrl), filter("h"), filter("")},
+     {1, 2, 4, 8, 10, 11, 12, 13, 15, 17, 18, 19},
+     0},
+    {"Refresh under a filter chooses nothing",
+     {clickLot(5), clickLot(8, kCtrl), filter("l"), {Step::Refresh}, filter("")},
+     {5, 8},
+     0},
+};
+
+class ChoiceUnderFilterFlow : public ClerksPlaceFixture {
+protected:
+    ChoiceUnderFilterFlow() : ClerksPlaceFixture(kClerkB) {}
+
+    void start()
+    {
+        startWith("ACTIVE|STATUS|PARCELTYPE|LEGAL");
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        selectInBlock({});
+        ASSERT_TRUE(WindowSettled(*window));
+        prompter.clear();
+    }
+
+    QLineEdit *statusFilter() const
+    {
+        auto *header = window->findChild<FilterHeader *>("dgCardsHeader");
+        return header ? header->Editor(columnOf("STATUS")) : nullptr;
+    }
+
+    // A filter text typed over the last, key by key, as the clerk does.
+    void typeFilter(const QString &text)
+    {
+        if (!window->abrMain().Tool("btnFilterBar")->isChecked())
+            window->abrMain().Tool("btnFilterBar")->trigger();
+        QLineEdit *field = statusFilter();
+        ASSERT_NE(field, nullptr);
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_End);
+        while (!field->text().isEmpty())
+            QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, text);
+    }
+
+    void take(const Step &s)
+    {
+        switch (s.kind) {
+        case Step::Click: {
+            const int row = int(pinsShown().indexOf(lot(s.lot)));
+            ASSERT_GE(row, 0) << lot(s.lot).toStdString();
+            clickRow(row, s.modifiers);
+            break;
+        }
+        case Step::Key:
+            dgCards->setFocus();
+            QTest::keyClick(dgCards, s.key, s.modifiers);
+            break;
+        case Step::Heading: {
+            const int column = columnOf(s.text);
+            ASSERT_GE(column, 0);
+            QHeaderView *header = dgCards->horizontalHeader();
+            // The heading's caption stands above the filter bar.
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + 4, 4));
+            break;
+        }
+        case Step::Filter:
+            typeFilter(s.text);
+            break;
+        case Step::Map: {
+            QStringList ids;
+            for (int n : s.lots)
+                ids << QString::number(sample->ParcelId(lot(n)));
+            const long runs = m_state->selectionHubRuns;
+            harness->SendRaw(("idselected," + ids.join(',') + "\r\n").toLatin1());
+            ASSERT_TRUE(ListenerHarness::WaitFor([&] { return m_state->selectionHubRuns > runs; }));
+            break;
+        }
+        case Step::BStatus:
+            clerkB("UPDATE " + quotedTable("PARCELS") + " SET \"STATUS\"='" + s.text + "' WHERE \"PIN\"='" +
+                   lot(s.lot) + "'");
+            [[fallthrough]];
+        case Step::Refresh:
+            window->abrMain().Tool("btnRefresh")->trigger();
+            break;
+        }
+        ASSERT_TRUE(WindowSettled(*window));
+    }
+
+    QStringList pinsOf(QList<int> lots) const
+    {
+        QStringList pins;
+        for (int n : lots)
+            pins << lot(n);
+        pins.sort();
+        return pins;
+    }
+
+    // Panel 2 and the tools follow the rows the grid shows selected.
+    void expectFollowers(const QStringList &selected)
+    {
+        EXPECT_EQ(panel(2), QString::number(selected.size()));
+        EXPECT_EQ(window->abrMain().Tool("btnDelete")->isEnabled(), !selected.isEmpty());
+        bool active = false;
+        for (const QString &pin : selected)
+            active = active || value(pin, "ACTIVE") == "Y";
+        EXPECT_EQ(window->abrMain().Tool("btnRetire")->isEnabled(), active);
+        EXPECT_EQ(window->Services().parcels->SelectedParcelIds().size(), selected.size());
+    }
+};
+
+TEST_P(ChoiceUnderFilterFlow, EveryPathKeepsTheClerksChoiceByOneRule)
+{
+    for (const ChoiceCase &c : kCases) {
+        SCOPED_TRACE(c.name);
+        start();
+        if (IsSkipped())
+            return;
+        ASSERT_FALSE(HasFatalFailure());
+        for (const Step &s : c.steps) {
+            take(s);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        const QStringList expected = pinsOf(c.selected);
+        EXPECT_EQ(selectedPins(), expected) << pinsShown().join(" ").toStdString();
+        if (c.current != 0) {
+            EXPECT_EQ(currentPin(), lot(c.current));
+        }
+        expectFollowers(expected);
+        expectRetireWritesExactly(pinsShown(), expected);
+        EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+            << everything().toStdString();
+    }
+}
+
+// A plain account of the rule: the chosen lots, the lots a Shift range adds
+// to (those chosen before the range began), and the anchor.
+struct Choice {
+    QSet<int> chosen, base;
+    int anchor = 0;
+};
+
+TEST_P(ChoiceUnderFilterFlow, ASequenceFromAFixedSeedFollowsThePlainRule)
+{
+    start();
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    std::mt19937 random(107);
+    const QStringList filters = {"", "l", "h", "", "b"};
+    const QStringList headings = {"LEGAL", "ACTIVE", "PARCELTYPE"};
+    Choice rule;
+    const auto lotOf = [](const QString &pin) { return pin.mid(7, 3).toInt(); };
+    const auto shownLots = [&] {
+        QList<int> lots;
+        for (const QString &pin : pinsShown())
+            if (pin.startsWith("0104001"))
+                lots << lotOf(pin);
+        return lots;
+    };
+    QString filterText;
+    for (int step = 0; step < 120; ++step) {
+        const QList<int> shown = shownLots();
+        int what = int(random() % 7);
+        if (shown.isEmpty() && what < 4)
+            what = 5;
+        const int pick = shown.isEmpty() ? 0 : shown.at(int(random() % shown.size()));
+        QString told;
+        switch (what) {
+        case 0:
+            told = QString("click %1").arg(pick);
+            take(clickLot(pick));
+            rule.chosen = rule.base = {pick};
+            rule.base.clear();
+            rule.anchor = pick;
+            break;
+        case 1:
+            told = QString("Ctrl-click %1").arg(pick);
+            take(clickLot(pick, kCtrl));
+            rule.base = rule.chosen;
+            if (!rule.chosen.remove(pick))
+                rule.chosen.insert(pick);
+            rule.anchor = pick;
+            break;
+        case 2: {
+            // A Shift range from an anchor the filter shows.
+            const int from = int(shown.indexOf(rule.anchor));
+            if (from < 0)
+                continue;
+            told = QString("Shift-click %1 from %2").arg(pick).arg(rule.anchor);
+            take(clickLot(pick, kShift));
+            const int to = int(shown.indexOf(pick));
+            rule.chosen = rule.base;
+            for (int i = qMin(from, to); i <= qMax(from, to); ++i)
+                rule.chosen.insert(shown.at(i));
+            break;
+        }
+        case 3:
+            told = "Ctrl+A";
+            take(key(Qt::Key_A, kCtrl));
+            rule.chosen = QSet<int>(shown.begin(), shown.end());
+            rule.base.clear();
+            rule.anchor = 0;
+            break;
+        case 4:
+            told = "heading";
+            take(heading(headings.at(int(random() % headings.size()))));
+            break;
+        default:
+            filterText = filters.at(int(random() % filters.size()));
+            told = "filter \"" + filterText + "\"";
+            take(filter(filterText));
+            break;
+        }
+        ASSERT_FALSE(HasFatalFailure()) << told.toStdString();
+        QStringList expected;
+        for (int n : shownLots())
+            if (rule.chosen.contains(n))
+                expected << lot(n);
+        expected.sort();
+        ASSERT_EQ(selectedPins(), expected) << "step " << step << ": " << told.toStdString();
+        EXPECT_EQ(panel(2), QString::number(expected.size()))
+            << "step " << step << ": " << told.toStdString();
+    }
+    take(filter(""));
+    QStringList expected;
+    for (int n : std::as_const(rule.chosen))
+        expected << lot(n);
+    expected.sort();
+    EXPECT_EQ(selectedPins(), expected);
+    expectRetireWritesExactly(pinsShown(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ChoiceUnderFilterFlow,
+                         ::testing::Values(Backend::SQLite, Backend::PostgreSQL), [](const auto &info) {
+                             return info.param == Backend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
+
+} // namespace choice_under_filter

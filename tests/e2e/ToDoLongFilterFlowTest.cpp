@@ -1,0 +1,156 @@
+// The to-do grid's filter on 100,000 waiting tasks, through the main window
+// on SQLite and PostgreSQL: a filter that meets few of them reads on a
+// window at a time, and between any two windows the window answers a timer
+// and the clerk's next key; the rows shown at the end are exactly those that
+// meet the filter, and a filter cleared meanwhile reads no further.
+
+#include "MainWindowFlow.h"
+#include "WindowSettled.h"
+
+#include "platform/grid/FilterHeader.h"
+#include "todotasks/ToDoGridModel.h"
+
+#include <QAbstractButton>
+#include <QAbstractProxyModel>
+#include <QTimer>
+
+namespace {
+
+constexpr int kTasks = 100000;
+
+class ToDoLongFilterFlow : public MainWindowFixture<::testing::TestWithParam<SampleBackend>> {
+protected:
+    void SetUp() override
+    {
+        createSample(GetParam());
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        QSqlDatabase db = sample->Database();
+        db.transaction();
+        for (int first = 0; first < kTasks; first += 1000) {
+            QStringList rows;
+            for (int n = first; n < first + 1000; ++n)
+                rows << QString("('LONG-%1', 'SPLIT', '0216003001000', 0, '2027-01-01 08:00:00')")
+                            .arg(n, 6, 10, QChar('0'));
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.exec("INSERT INTO " + quotedTable("ToDoTasks") +
+                               " (\"MR_TASKID\", \"MR_TASKTYPE\", \"MR_PARENT\", \"MR_STATUS\", "
+                               "\"MR_RECORDEDDATE\") VALUES " +
+                               rows.join(',')))
+                << q.lastError().text().toStdString();
+        }
+        db.commit();
+        openWindow();
+        if (HasFatalFailure())
+            return;
+        showPage("ToDoTab");
+        grid = control<QTableView>("grdToDo");
+        ASSERT_TRUE(grid);
+        header = qobject_cast<FilterHeader *>(grid->horizontalHeader());
+        ASSERT_TRUE(header);
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            if (grid->model()->headerData(c, Qt::Horizontal).toString() == "Task")
+                taskColumn = c;
+        ASSERT_GE(taskColumn, 0);
+        ASSERT_TRUE(WindowSettled(*window));
+        QTest::mouseClick(control<QAbstractButton>("cmdToDoFilter"), Qt::LeftButton);
+        ASSERT_TRUE(header->FilterBar());
+    }
+
+    const ToDoGridModel &model() const
+    {
+        return *static_cast<const ToDoGridModel *>(
+            static_cast<const QAbstractProxyModel *>(grid->model())->sourceModel());
+    }
+    QStringList shownTasks() const
+    {
+        QStringList tasks;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            tasks << grid->model()->index(row, taskColumn).data().toString();
+        tasks.removeDuplicates();
+        return tasks;
+    }
+
+    QTableView *grid = nullptr;
+    FilterHeader *header = nullptr;
+    int taskColumn = -1;
+};
+
+// Between two windows read the event loop turns: a timer waiting all along
+// fires, and a key posted at the first window is typed before the last.
+TEST_P(ToDoLongFilterFlow, TheWindowAnswersBetweenTheFiltersReads)
+{
+    QLineEdit *editor = header->Editor(taskColumn);
+    ASSERT_TRUE(editor);
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    QList<int> ticksAtRead;
+    bool keyPosted = false, typed = false;
+    QString textAtLastRead;
+    // The windows read once the text is typed: each keystroke reads its
+    // first window at once.
+    const QMetaObject::Connection reads = QObject::connect(&model(), &QAbstractItemModel::rowsInserted, [&] {
+        if (!typed)
+            return;
+        ticksAtRead << ticks;
+        textAtLastRead = editor->text();
+        if (!keyPosted) {
+            // The clerk's next key, typed while the reading goes on.
+            keyPosted = true;
+            QCoreApplication::postEvent(editor,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_9, Qt::NoModifier, "9"));
+            QCoreApplication::postEvent(editor,
+                                        new QKeyEvent(QEvent::KeyRelease, Qt::Key_9, Qt::NoModifier, "9"));
+        }
+    });
+    timer.start();
+    // Meets tasks 099990 to 099999 alone, the last rows read.
+    QTest::keyClicks(editor, "LONG-09999");
+    typed = true;
+    ASSERT_TRUE(WindowSettled(*window, 10 * HangGuardMs));
+    timer.stop();
+    QObject::disconnect(reads);
+    ASSERT_GE(ticksAtRead.size(), 3) << "windows read";
+    for (int i = 1; i < ticksAtRead.size(); ++i)
+        EXPECT_GT(ticksAtRead[i], ticksAtRead[i - 1]) << "no turn of the event loop before window " << i;
+    EXPECT_EQ(editor->text(), "LONG-099999");
+    EXPECT_EQ(textAtLastRead, "LONG-099999") << "the key waited for the reading's end";
+    EXPECT_EQ(shownTasks(), QStringList{"LONG-099999"});
+    EXPECT_FALSE(model().canFetchMore({}));
+}
+
+// A filter cleared while the reading goes on ends it: the rows read stay,
+// every one shown, and no further window is read.
+TEST_P(ToDoLongFilterFlow, AFilterClearedEndsTheReading)
+{
+    QLineEdit *editor = header->Editor(taskColumn);
+    ASSERT_TRUE(editor);
+    int windows = 0;
+    bool typed = false;
+    const QMetaObject::Connection reads = QObject::connect(&model(), &QAbstractItemModel::rowsInserted, [&] {
+        if (typed && ++windows == 2) {
+            QCoreApplication::postEvent(editor,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier));
+            QCoreApplication::postEvent(editor,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier));
+        }
+    });
+    QTest::keyClicks(editor, "LONG-0999");
+    typed = true;
+    ASSERT_TRUE(WindowSettled(*window, 10 * HangGuardMs));
+    QObject::disconnect(reads);
+    EXPECT_TRUE(editor->text().isEmpty());
+    EXPECT_TRUE(model().canFetchMore({})) << "read on after the filter was cleared";
+    EXPECT_LT(windows, 5);
+    EXPECT_EQ(grid->model()->rowCount(), model().rowCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ToDoLongFilterFlow,
+                         ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
+                         [](const auto &info) {
+                             return info.param == SampleBackend::SQLite ? "SQLite" : "PostgreSQL";
+                         });
+
+} // namespace
