@@ -12,6 +12,7 @@
 #include "base/state/ProgramState.h"
 #include "base/errors/modMessaging.h"
 #include "base/text/TaskVocabulary.h"
+#include "base/services/MaintenanceServices.h"
 #include "base/services/MapLinkServices.h"
 #include "base/services/ParcelServices.h"
 #include "base/services/ReportServices.h"
@@ -263,6 +264,14 @@ void ToolCommands::abrMain_ToolClick(const QString &name)
             info(MapLinkServices::QuestionWaitingText(waiting));
         return;
     }
+    // A command that may take the pages to other parcels or away waits for
+    // the clerk's answer about values typed on the maintenance page; the
+    // ones that leave the pages on their parcel (Refresh reads it again with
+    // the typed values kept) do not.
+    static const QStringList staying{"btnHelp",       "btnAbout",   "btnConnect",
+                                     "btnDisconnect", "btnRefresh", "btnFilterBar"};
+    if (!staying.contains(name) && m_peers.maintenance && !m_peers.maintenance->MayLeavePage())
+        return;
     const QAction *tool = m_bar.Tool(name);
     m_running = tool ? tool->text() : name;
     const auto done = qScopeGuard([this, name] {

@@ -14,6 +14,7 @@
 #include <QPoint>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -115,6 +116,10 @@ private:
     // The drop-down list of a parcel-type cell, under the cell, its value
     // marked. The column is locked: a pick closes the list and changes nothing.
     void showValueList(const QModelIndex &cell);
+    // Whether the input would change the selection: a click on a row but the
+    // one selected and current, a right click on a row not selected, a key
+    // that moves the cursor without Ctrl, a typed letter, Space, Ctrl+A.
+    bool changesChoice(const QObject *watched, const QEvent &event) const;
     bool load(QTreeWidgetItem *node, const QString &sortField, int sortMode, const QList<long> &keep);
     QString sortKeyOf(int column) const;
     void layOutRows();
@@ -176,4 +181,6 @@ private:
     // The folder whose count the status bar shows: its key and caption.
     QString m_countedKey;
     QString m_countedCaption;
+    // The filter bar's texts as last applied, by column.
+    QStringList m_appliedFilters;
 };
