@@ -264,13 +264,13 @@ void ToolCommands::abrMain_ToolClick(const QString &name)
             info(MapLinkServices::QuestionWaitingText(waiting));
         return;
     }
-    // A command that may take the pages to other parcels or away waits for
-    // the clerk's answer about values typed on the maintenance page; the
-    // ones that leave the pages on their parcel (Refresh reads it again with
-    // the typed values kept) do not.
-    static const QStringList staying{"btnHelp",       "btnAbout",   "btnConnect",
-                                     "btnDisconnect", "btnRefresh", "btnFilterBar"};
-    if (!staying.contains(name) && m_peers.maintenance && !m_peers.maintenance->MayLeavePage())
+    // A command that takes the pages to other parcels (the rows of a search,
+    // a new parcel) waits for the clerk's answer about values typed on the
+    // maintenance page; closing the window asks on its own. The others leave
+    // the page on its parcel: a write of it reads it again with the typed
+    // values kept, a deletion tells what was typed, the map's selection asks.
+    static const QStringList leaving{"btnFind", "btnIncrement"};
+    if (leaving.contains(name) && m_peers.maintenance && !m_peers.maintenance->MayLeavePage())
         return;
     const QAction *tool = m_bar.Tool(name);
     m_running = tool ? tool->text() : name;

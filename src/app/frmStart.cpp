@@ -156,8 +156,8 @@ void frmStart::wirePages()
         if (index < 0)
             return;
         // Values typed on the maintenance page the clerk keeps there keep
-        // the page in front.
-        if (m_pageShown >= 0 && m_pageShown != index && isMaintenancePage(m_pageShown) &&
+        // the page in front. Its other view keeps them as they are.
+        if (m_pageShown >= 0 && isMaintenancePage(m_pageShown) && !isMaintenancePage(index) &&
             m_services.maintenance && !m_services.maintenance->MayLeavePage()) {
             const QSignalBlocker quiet(tabs);
             tabs->setCurrentIndex(m_pageShown);

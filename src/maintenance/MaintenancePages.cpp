@@ -287,6 +287,10 @@ bool MaintenancePages::mayLeave(int index)
     const qint64 id = parcelId(m_read[index].values);
     if (id <= 0 || !holdsUnsaved(index))
         return true;
+    // A parcel deleted meanwhile cannot be saved: its bind tells the clerk
+    // what was typed.
+    if (m_copy[index]->Changed() && readRow(id, bindProcedure(index)).IsEmpty())
+        return true;
     const QString pin = m_state.sqlDialect->PinToText(m_read[index].values.Value(0, m_state.colPin));
     switch (m_state.prompter->askSaveDiscardCancel(m_state.productTitle, LeaveQuestion(pin))) {
     case DialogResult::Yes: {
@@ -322,11 +326,12 @@ void MaintenancePages::mnuToggleView_Click(const QString &caption)
         shown = 1;
     else if (caption == "Show Maintenance Grid View")
         shown = 0;
-    if (shown < 0 || !tabs || !MayLeavePage())
+    if (shown < 0 || !tabs)
         return;
+    // The view shown first, so that hiding the other passes by no page.
     tabs->SetTabVisible(shown, true);
-    tabs->SetTabVisible(1 - shown, false);
     tabs->SetCurrTab(shown);
+    tabs->SetTabVisible(1 - shown, false);
 }
 
 MaintenanceSave::Outcome MaintenancePages::cmdMaintSave_Click(int index)

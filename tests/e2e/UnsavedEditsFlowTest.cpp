@@ -320,7 +320,8 @@ TEST_P(UnsavedEditsFlow, ARefusedSaveKeepsTheClerkOnThePage)
 }
 
 // Closing the window with typed values asks first; cancelled, the window
-// stays with them.
+// stays with them. The page's other view keeps what was typed in the first
+// (it is the same page), and the close asks about each.
 TEST_P(UnsavedEditsFlow, ClosingTheWindowAsksAboutTypedValues)
 {
     show(View::Grid);
@@ -333,25 +334,26 @@ TEST_P(UnsavedEditsFlow, ClosingTheWindowAsksAboutTypedValues)
     EXPECT_EQ(leaveQuestions(), QStringList{"Save the changes to parcel " + kLot5 + "?"});
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(shown(View::Grid, "OLD"), "kept open");
-    // The other view is another page: given up there, typed in the controls
-    // view and saved on the way out (read by another clerk: the window's
-    // close ends the project's connection).
+    prompter.clear();
+    show(View::Controls);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(leaveQuestions().isEmpty());
+    type(View::Controls, "LEGAL", "saved on close");
+    // Read by another clerk: the window's close ends the project's connection.
     const QString otherClerk = QStringLiteral("unsaved-edits-close-B");
     openOtherClerk(otherClerk);
     ASSERT_FALSE(HasFatalFailure());
     const auto closeOtherClerk = qScopeGuard([&] { QSqlDatabase::removeDatabase(otherClerk); });
-    prompter.planSaveDiscardCancel(DialogResult::No);
-    show(View::Controls);
-    ASSERT_FALSE(HasFatalFailure());
-    type(View::Controls, "OLD", "saved on close");
-    prompter.clear();
+    prompter.planSaveDiscardCancel(DialogResult::Yes);
     prompter.planSaveDiscardCancel(DialogResult::Yes);
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(leaveQuestions().size(), 1);
+    EXPECT_EQ(leaveQuestions().size(), 2);
     QSqlQuery q(QSqlDatabase::database(otherClerk));
-    ASSERT_TRUE(q.exec("SELECT \"OLD\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + kLot5 + "'"));
+    ASSERT_TRUE(q.exec("SELECT \"OLD\", \"LEGAL\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" +
+                       kLot5 + "'"));
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toString(), "saved on close");
+    EXPECT_EQ(q.value(0).toString(), "kept open");
+    EXPECT_EQ(q.value(1).toString(), "saved on close");
 }
 
 // Esc while a field is edited gives back what it showed as the edit began;
@@ -473,6 +475,35 @@ TEST_P(UnsavedEditsFlow, EveryFieldShowsItsValueWhileADialogStandsOverTheWindow)
         EXPECT_EQ(whileShown, before);
         EXPECT_EQ(texts(), before);
     }
+
+    // The grid view's cell, its editor open.
+    show(View::Grid);
+    ASSERT_FALSE(HasFatalFailure());
+    QTableView *grid = control<QTableView>("grdMaintenance");
+    const QModelIndex acres = grid->model()->index(maintenanceRow("TOTACRES"), 0);
+    const auto cellShown = [&] {
+        if (auto *editor = qobject_cast<QLineEdit *>(grid->indexWidget(acres)))
+            return editor->displayText();
+        for (QLineEdit *editor : grid->viewport()->findChildren<QLineEdit *>())
+            if (editor->isVisible())
+                return editor->displayText();
+        return acres.data().toString();
+    };
+    grid->setFocus();
+    grid->setCurrentIndex(acres);
+    grid->edit(acres);
+    const QString before = cellShown();
+    ASSERT_FALSE(before.isEmpty());
+    QString whileShown;
+    QDialog dialog(window.get());
+    QTimer::singleShot(0, &dialog, [&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, HangGuardMs));
+        whileShown = cellShown();
+        dialog.reject();
+    });
+    dialog.exec();
+    EXPECT_EQ(whileShown, before);
+    EXPECT_EQ(cellShown(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, UnsavedEditsFlow,
