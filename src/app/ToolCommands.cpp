@@ -12,7 +12,6 @@
 #include "base/state/ProgramState.h"
 #include "base/errors/modMessaging.h"
 #include "base/text/TaskVocabulary.h"
-#include "base/services/MaintenanceServices.h"
 #include "base/services/MapLinkServices.h"
 #include "base/services/ParcelServices.h"
 #include "base/services/ReportServices.h"
@@ -264,14 +263,6 @@ void ToolCommands::abrMain_ToolClick(const QString &name)
             info(MapLinkServices::QuestionWaitingText(waiting));
         return;
     }
-    // A command that takes the pages to other parcels (the rows of a search,
-    // a new parcel) waits for the clerk's answer about values typed on the
-    // maintenance page; closing the window asks on its own. The others leave
-    // the page on its parcel: a write of it reads it again with the typed
-    // values kept, a deletion tells what was typed, the map's selection asks.
-    static const QStringList leaving{"btnFind", "btnIncrement"};
-    if (leaving.contains(name) && m_peers.maintenance && !m_peers.maintenance->MayLeavePage())
-        return;
     const QAction *tool = m_bar.Tool(name);
     m_running = tool ? tool->text() : name;
     const auto done = qScopeGuard([this, name] {

@@ -287,9 +287,10 @@ bool MaintenancePages::mayLeave(int index)
     const qint64 id = parcelId(m_read[index].values);
     if (id <= 0 || !holdsUnsaved(index))
         return true;
-    // A parcel deleted meanwhile cannot be saved: its bind tells the clerk
-    // what was typed.
-    if (m_copy[index]->Changed() && readRow(id, bindProcedure(index)).IsEmpty())
+    // A parcel deleted meanwhile cannot be saved: nothing to ask (a deletion
+    // heard is told by the view's next bind, a save's by the save).
+    bool refused = false;
+    if (readRow(id, bindProcedure(index), &refused).IsEmpty() && !refused)
         return true;
     const QString pin = m_state.sqlDialect->PinToText(m_read[index].values.Value(0, m_state.colPin));
     switch (m_state.prompter->askSaveDiscardCancel(m_state.productTitle, LeaveQuestion(pin))) {

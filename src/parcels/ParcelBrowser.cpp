@@ -271,11 +271,16 @@ void ParcelBrowser::ToggleGridFilterBar(bool show)
 
 void ParcelBrowser::DoParcelIncrement()
 {
-    increment().DoParcelIncrement();
+    // The new parcel becomes the grid's choice.
+    if (MayLeaveParcel())
+        increment().DoParcelIncrement();
 }
 
 void ParcelBrowser::ShowSearch()
 {
+    // The rows found take the grid's place.
+    if (!MayLeaveParcel())
+        return;
     frmSQLSelect dialog(
         m_state, [this](QSqlQuery &rows, const QString &sql) { showSearchRows(rows, sql); },
         [this] { return GetSelectedTreePin(); }, m_chrome.DialogParent());
@@ -453,6 +458,8 @@ void ParcelBrowser::mnuIncrementSingle_Click()
 
 void ParcelBrowser::mnuIncrementMultiple_Click()
 {
+    if (!MayLeaveParcel())
+        return;
     frmCustomIncrement dialog(m_state, m_chrome.DialogParent());
     const QString count = dialog.ShowDialog();
     WaitCursor wait;
