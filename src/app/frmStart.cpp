@@ -156,9 +156,10 @@ void frmStart::wirePages()
         if (index < 0)
             return;
         // Values typed on the maintenance page the clerk keeps there keep
-        // the page in front. Its other view keeps them as they are.
-        if (m_pageShown >= 0 && isMaintenancePage(m_pageShown) && !isMaintenancePage(index) &&
-            m_services.maintenance && !m_services.maintenance->MayLeavePage()) {
+        // the page in front. Its other view keeps them as they are, also
+        // while the toggle hides the view in front before showing the other.
+        if (m_pageShown >= 0 && isMaintenancePage(m_pageShown) && tabs->TabVisible(m_pageShown) &&
+            !isMaintenancePage(index) && m_services.maintenance && !m_services.maintenance->MayLeavePage()) {
             const QSignalBlocker quiet(tabs);
             tabs->setCurrentIndex(m_pageShown);
             return;

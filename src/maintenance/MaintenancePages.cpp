@@ -289,8 +289,7 @@ bool MaintenancePages::mayLeave(int index)
         return true;
     // A parcel deleted meanwhile cannot be saved: nothing to ask (a deletion
     // heard is told by the view's next bind, a save's by the save).
-    bool refused = false;
-    if (readRow(id, bindProcedure(index), &refused).IsEmpty() && !refused)
+    if (parcelGone(id))
         return true;
     const QString pin = m_state.sqlDialect->PinToText(m_read[index].values.Value(0, m_state.colPin));
     switch (m_state.prompter->askSaveDiscardCancel(m_state.productTitle, LeaveQuestion(pin))) {
@@ -304,6 +303,17 @@ bool MaintenancePages::mayLeave(int index)
         discard(index);
         return true;
     default:
+        return false;
+    }
+}
+
+bool MaintenancePages::parcelGone(qint64 id) const
+{
+    // A read that fails says nothing here: the save the clerk may choose
+    // reads the parcel again and tells.
+    try {
+        return ParcelRowReader::Read(m_state, id).IsEmpty();
+    } catch (const std::exception &) {
         return false;
     }
 }
@@ -329,10 +339,9 @@ void MaintenancePages::mnuToggleView_Click(const QString &caption)
         shown = 0;
     if (shown < 0 || !tabs)
         return;
-    // The view shown first, so that hiding the other passes by no page.
     tabs->SetTabVisible(shown, true);
-    tabs->SetCurrTab(shown);
     tabs->SetTabVisible(1 - shown, false);
+    tabs->SetCurrTab(shown);
 }
 
 MaintenanceSave::Outcome MaintenancePages::cmdMaintSave_Click(int index)

@@ -78,6 +78,8 @@ private:
     bool holdsUnsaved(int index);
     // Asks about the view's typed values; true when the page may go on.
     bool mayLeave(int index);
+    // Whether the parcel can no longer be found in the register.
+    bool parcelGone(qint64 id) const;
     // The view shows its parcel as stored, its typed values given up.
     void discard(int index);
     static const char *bindProcedure(int index);
