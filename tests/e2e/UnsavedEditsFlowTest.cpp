@@ -52,19 +52,6 @@ protected:
         prompter.clear();
     }
 
-    void answerNextMenu(const QString &item) override
-    {
-        window->SetPopupMenu([item](QMenu &menu, const QPoint &) -> QAction * {
-            QAction *chosen = nullptr;
-            for (QAction *a : menu.findChildren<QAction *>())
-                if (a->objectName() == item)
-                    chosen = a;
-            if (chosen)
-                chosen->trigger();
-            return chosen;
-        });
-    }
-
     int rowOf(const QString &pin) const
     {
         for (int r = 0; r < dgCards->model()->rowCount(); ++r)
@@ -76,18 +63,7 @@ protected:
     // The view brought to the front, as a clerk switches (the tab's pop-up).
     void show(View view)
     {
-        const QString key = view == View::Grid ? "MaintenanceGridTab" : "MaintenanceControlsTab";
-        if (tabs()->IndexOfKey(key) < 0 || !tabs()->TabVisible(tabs()->IndexOfKey(key))) {
-            const QString other = view == View::Grid ? "MaintenanceControlsTab" : "MaintenanceGridTab";
-            showPage(other);
-            window->SetLastMouseButton(2);
-            answerNextMenu("mnuToggleView");
-            window->tabPlugIns_MouseUp(
-                tabs()->tabBar()->mapTo(tabs(), tabs()->tabBar()->tabRect(tabs()->CurrTab()).center()));
-        } else {
-            showPage(key);
-        }
-        ASSERT_EQ(tabs()->TabKey(tabs()->CurrTab()), key);
+        showMaintenanceView(view == View::Grid ? "MaintenanceGridTab" : "MaintenanceControlsTab");
     }
 
     const MaintenanceGridModel &maintenanceModel() const
