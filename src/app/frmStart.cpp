@@ -156,9 +156,20 @@ ToolCommands::Targets frmStart::toolTargets()
 void frmStart::wirePages()
 {
     TabControl *tabs = m_pages->tabPlugIns();
-    connect(tabs, &QTabWidget::currentChanged, this, [this](int index) {
-        if (index >= 0)
-            ActivateMainTab(index);
+    connect(tabs, &QTabWidget::currentChanged, this, [this, tabs](int index) {
+        if (index < 0)
+            return;
+        // Values typed on the maintenance page the clerk keeps there keep
+        // the page in front. Its other view keeps them as they are, also
+        // while the toggle hides the view in front before showing the other.
+        if (m_pageShown >= 0 && isMaintenancePage(m_pageShown) && tabs->TabVisible(m_pageShown) &&
+            !isMaintenancePage(index) && m_services.maintenance && !m_services.maintenance->MayLeavePage()) {
+            const QSignalBlocker quiet(tabs);
+            tabs->setCurrentIndex(m_pageShown);
+            return;
+        }
+        m_pageShown = index;
+        ActivateMainTab(index);
     });
     connect(tabs, &TabControl::TabMouseDown, this, [this, tabs](int button, const QPoint &pos) {
         m_lastMouseButton = button;
@@ -351,6 +362,10 @@ void frmStart::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    if (m_services.maintenance && !m_services.maintenance->MayLeavePage()) {
+        event->ignore();
+        return;
+    }
     bool cancel = false;
     Form_Unload(cancel);
     if (cancel) {
@@ -389,6 +404,12 @@ void frmStart::SetParcelGridColumns(const QList<ParcelGridColumn> &columns)
     m_cardColumns = columns;
     if (!m_services.parcels->SetGridColumns(columns))
         ParcelGridHeadings::ShowEmpty(*m_pages->dgCards(), columns);
+}
+
+bool frmStart::isMaintenancePage(int index) const
+{
+    const QString key = m_pages->tabPlugIns()->TabKey(index);
+    return key == "MaintenanceGridTab" || key == "MaintenanceControlsTab";
 }
 
 void frmStart::ActivateMainTab(int index)

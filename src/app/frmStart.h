@@ -96,6 +96,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    bool isMaintenancePage(int index) const;
     void buildFrame();
     void wireTools();
     ToolCommands::Targets toolTargets();
@@ -117,6 +118,8 @@ private:
     QList<ParcelGridColumn> m_cardColumns;
     PopupMenu m_popupMenu;
     int m_lastMouseButton = 0;
+    // The page of tabPlugIns last activated (-1: none yet).
+    int m_pageShown = -1;
     bool m_unloaded = false;
     QList<QPointer<QWidget>> m_heldParts;
     bool m_inputHeld = false;

@@ -14,7 +14,9 @@
 #include "platform/ui/TextFit.h"
 #include "platform/ui/Twips.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -198,6 +200,7 @@ void MaintenanceControlsView::registerEditor(const FieldDefinitionPtr &field, Ar
             if (c.widget == editor)
                 changed(c);
     };
+    editor->installEventFilter(this);
     if (auto *combo = qobject_cast<QComboBox *>(editor))
         connect(combo, &QComboBox::activated, this, edited);
     else
@@ -210,6 +213,45 @@ void MaintenanceControlsView::changed(Control &control)
         return;
     control.edited = true;
     m_save.setEnabled(true);
+}
+
+MaintenanceControlsView::Control *MaintenanceControlsView::controlOf(const QObject *editor)
+{
+    for (QList<Control> &controls : m_arrays)
+        for (Control &c : controls)
+            if (c.widget == editor)
+                return &c;
+    return nullptr;
+}
+
+void MaintenanceControlsView::noteEditStart()
+{
+    m_editStart.Forget();
+    if (Control *c = controlOf(QApplication::focusWidget()))
+        m_editStart.Take(c->widget, c->edited);
+}
+
+bool MaintenanceControlsView::eventFilter(QObject *watched, QEvent *event)
+{
+    Control *c = controlOf(watched);
+    if (!c)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::FocusIn && !m_focusing) {
+        // The editor first shows its value for editing (a number without its
+        // format): that is what Esc gives back.
+        m_focusing = true;
+        static_cast<QObject *>(c->widget)->event(event);
+        m_focusing = false;
+        m_editStart.Take(c->widget, c->edited);
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
+        m_editStart.Holds(c->widget) && m_editStart.GiveBack()) {
+        c->edited = m_editStart.Edited();
+        m_save.setEnabled(HasEdits());
+        return true;
+    }
+    return false;
 }
 
 void MaintenanceControlsView::SetControlTabOrder()
@@ -358,6 +400,7 @@ void MaintenanceControlsView::bind(const ParcelRows &row, bool linked, bool keep
                               {.notShown = QStringLiteral("the parcel's record")});
     }
     m_bindingMaintControls = false;
+    noteEditStart();
 }
 
 void MaintenanceControlsView::bindValue(Array kind, Control &control, const QVariant &value)

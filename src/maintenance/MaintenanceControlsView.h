@@ -8,6 +8,7 @@
 // change enables the save button.
 
 #include "base/grid/ParcelRows.h"
+#include "maintenance/EditStart.h"
 #include "maintenance/MaintenanceField.h"
 
 #include <QList>
@@ -48,6 +49,10 @@ public:
     QList<QWidget *> Editors() const;
     QWidget *EditorOf(const QString &columnName) const;
 
+protected:
+    // Esc in an editor gives back what it showed as the edit began.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     struct Control {
         QWidget *widget = nullptr;
@@ -66,6 +71,9 @@ private:
     // its field edited on the user's changes.
     void registerEditor(const FieldDefinitionPtr &field, Array kind, QWidget *editor);
     void changed(Control &control);
+    Control *controlOf(const QObject *editor);
+    // Notes what the editor with the focus shows, if one of these has it.
+    void noteEditStart();
     void bind(const ParcelRows &row, bool linked, bool keepEdits);
     // Empties and disables the editor; forgets its edit.
     void clear(Control &control);
@@ -82,4 +90,6 @@ private:
     QList<Control> m_arrays[5];
     bool m_bindingMaintControls = false;
     QList<MaintenanceField> m_dropped;
+    EditStart m_editStart;
+    bool m_focusing = false;
 };

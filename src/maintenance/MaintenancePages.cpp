@@ -14,9 +14,13 @@
 #include "platform/ui/TabControl.h"
 #include "platform/ui/WaitCursor.h"
 
+#include "platform/ui/Prompter.h"
+
 #include <QApplication>
 #include <QPushButton>
 #include <QTableView>
+
+#include <algorithm>
 
 MaintenancePages::MaintenancePages(ProgramState &state, const Controls &controls, const MainChrome &chrome,
                                    const ServicePeers &peers, QObject *parent)
@@ -234,18 +238,95 @@ void MaintenancePages::written(int index)
     // A hidden view reads the parcel again when it is shown.
     const qint64 id = parcelId(m_read[index].values);
     if (id > 0 && shown(index))
-        bind(index, id, index == 0 ? "frmStart.BindMaintenanceGrid" : "frmStart.BindMaintenanceControls");
+        bind(index, id, bindProcedure(index));
+}
+
+const char *MaintenancePages::bindProcedure(int index)
+{
+    return index == 0 ? "frmStart.BindMaintenanceGrid" : "frmStart.BindMaintenanceControls";
 }
 
 void MaintenancePages::BindMaintenanceGrid()
 {
-    bind(0, m_peers.parcels ? qint64(m_peers.parcels->CurrentParcelId()) : 0, "frmStart.BindMaintenanceGrid");
+    bind(0, m_peers.parcels ? qint64(m_peers.parcels->CurrentParcelId()) : 0, bindProcedure(0));
 }
 
 void MaintenancePages::BindMaintenanceControls()
 {
-    bind(1, m_peers.parcels ? qint64(m_peers.parcels->CurrentParcelId()) : 0,
-         "frmStart.BindMaintenanceControls");
+    bind(1, m_peers.parcels ? qint64(m_peers.parcels->CurrentParcelId()) : 0, bindProcedure(1));
+}
+
+bool MaintenancePages::MayLeavePage()
+{
+    return mayLeave(0) && mayLeave(1);
+}
+
+QString MaintenancePages::LeaveQuestion(const QString &pin)
+{
+    return QStringLiteral("Save the changes to parcel %1?").arg(pin);
+}
+
+bool MaintenancePages::holdsUnsaved(int index)
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (index == 0 && focus && m_c.grdMaintenance->viewport()->isAncestorOf(focus))
+        focus->clearFocus();
+    if (!hasEdits(index))
+        return false;
+    const ParcelRead &read = m_read[index];
+    const QList<MaintenanceField> fields =
+        index == 0
+            ? m_grid->CollectFields([&read](const QString &name) { return read.values.Value(0, name); })
+            : m_controls->CollectFields(read.values);
+    return std::any_of(fields.begin(), fields.end(),
+                       [](const MaintenanceField &f) { return f.field && f.edited && f.stored != f.shown; });
+}
+
+bool MaintenancePages::mayLeave(int index)
+{
+    const qint64 id = parcelId(m_read[index].values);
+    if (id <= 0 || !holdsUnsaved(index))
+        return true;
+    // A parcel deleted meanwhile cannot be saved: nothing to ask (a deletion
+    // heard is told by the view's next bind, a save's by the save).
+    if (parcelGone(id))
+        return true;
+    const QString pin = m_state.sqlDialect->PinToText(m_read[index].values.Value(0, m_state.colPin));
+    switch (m_state.prompter->askSaveDiscardCancel(m_state.productTitle, LeaveQuestion(pin))) {
+    case DialogResult::Yes: {
+        // A refused or failed save keeps the clerk on the page, the typed
+        // values with it.
+        const MaintenanceSave::Outcome outcome = cmdMaintSave_Click(index);
+        return outcome != MaintenanceSave::Outcome::Failed && outcome != MaintenanceSave::Outcome::Changed;
+    }
+    case DialogResult::No:
+        discard(index);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool MaintenancePages::parcelGone(qint64 id) const
+{
+    // A read that fails says nothing here: the save the clerk may choose
+    // reads the parcel again and tells.
+    try {
+        return ParcelRowReader::Read(m_state, id).IsEmpty();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void MaintenancePages::discard(int index)
+{
+    const qint64 id = parcelId(m_read[index].values);
+    QWidget *focus = QApplication::focusWidget();
+    const QWidget *page = index == 0 ? static_cast<QWidget *>(m_c.grdMaintenance) : m_c.elaMaintControls;
+    if (focus && page->isAncestorOf(focus))
+        focus->clearFocus();
+    m_read[index] = {};
+    bind(index, id, bindProcedure(index));
 }
 
 void MaintenancePages::mnuToggleView_Click(const QString &caption)

@@ -46,6 +46,7 @@ public:
     void BindMaintenanceGrid() override;
     void BindMaintenanceControls() override;
     void mnuToggleView_Click(const QString &caption) override;
+    bool MayLeavePage() override;
 
     // A click of save button 0 (grid view) or 1 (controls view).
     MaintenanceSave::Outcome cmdMaintSave_Click(int index);
@@ -59,6 +60,8 @@ public:
     // The warning when the shown parcel, with edits on the page, was deleted
     // by another command or clerk: a line per edited field with what was
     // typed ("Old Number: \"12\"").
+    // The question before the page leaves a parcel with typed values.
+    static QString LeaveQuestion(const QString &pin);
     static QString GoneEditsMessage(const QString &pin, const QStringList &fieldLines,
                                     const QStringList &changedBy);
 
@@ -70,6 +73,16 @@ private:
     // already, with the user's edits on it, is read again keeping them.
     void bind(int index, qint64 parcelId, const char *procedure);
     bool hasEdits(int index) const;
+    // Whether a typed value of the view differs from the value stored; an
+    // edit still open in a grid cell is handed to the grid first.
+    bool holdsUnsaved(int index);
+    // Asks about the view's typed values; true when the page may go on.
+    bool mayLeave(int index);
+    // Whether the parcel can no longer be found in the register.
+    bool parcelGone(qint64 id) const;
+    // The view shows its parcel as stored, its typed values given up.
+    void discard(int index);
+    static const char *bindProcedure(int index);
     QStringList editedFields(int index) const;
     // The row read again, but for each edited field whose value another
     // write changed meanwhile: that one keeps the value the user saw, so

@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSqlQuery>
 #include <QTableView>
@@ -334,6 +335,7 @@ void CardGrid::dgCards_HeadClick(int column)
         if (column < 0 || column >= m_model->Columns().size())
             return;
         const QString key = sortKeyOf(column);
+        // The sort keeps the cursor on its parcel: the pages stay on it.
         if (key.isEmpty())
             return;
         if (key != m_sortKey) {
@@ -377,6 +379,11 @@ bool CardGrid::BuildGridsFilter()
 void CardGrid::dgCards_FilterChange(int column)
 {
     // The filter bar's edit field keeps the focus, so the user goes on typing.
+    // Kept on the pages, typed values leave the filter as it stood.
+    if (!m_services.MayLeaveParcel()) {
+        m_header->SetFilterText(column, m_appliedFilters.value(column));
+        return;
+    }
     try {
         filterKeepingPlace();
     } catch (const std::exception &e) {
@@ -430,6 +437,9 @@ bool CardGrid::filterKeepingPlace()
     m_filtering = false;
     if (!applied)
         return false;
+    m_appliedFilters.clear();
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        m_appliedFilters << m_header->FilterText(column);
     const QList<long> shownAfter = SelectedParcelIds();
     if (QSet<long>(shownAfter.begin(), shownAfter.end()) !=
         QSet<long>(shownBefore.begin(), shownBefore.end()))
@@ -505,6 +515,7 @@ void CardGrid::ToggleGridFilterBar(bool show)
 void CardGrid::ClearFilterTexts()
 {
     m_header->ClearFilterTexts();
+    m_appliedFilters.clear();
     const bool was = m_selecting;
     m_selecting = true;
     m_proxy->SetRowFilter(GridRowFilter());
@@ -735,6 +746,11 @@ void CardGrid::showCardMenu(const QPoint &globalPos)
 
 bool CardGrid::eventFilter(QObject *watched, QEvent *event)
 {
+    // Input that would change the clerk's choice, and so may take the pages
+    // to another parcel, waits for the clerk's answer about values typed
+    // there; cancelled, it goes nowhere.
+    if (changesChoice(watched, *event) && !m_services.MayLeaveParcel())
+        return true;
     if (watched != m_view.viewport())
         return false;
     if (event->type() == QEvent::MouseButtonPress) {
@@ -766,6 +782,44 @@ bool CardGrid::eventFilter(QObject *watched, QEvent *event)
             showValueList(cell);
     }
     return false;
+}
+
+bool CardGrid::changesChoice(const QObject *watched, const QEvent &event) const
+{
+    const QItemSelectionModel *selection = m_view.selectionModel();
+    if (watched == m_view.viewport() &&
+        (event.type() == QEvent::MouseButtonPress || event.type() == QEvent::MouseButtonDblClick)) {
+        const auto &mouse = static_cast<const QMouseEvent &>(event);
+        const QModelIndex at = m_view.indexAt(mouse.position().toPoint());
+        if (!at.isValid())
+            return false;
+        // A right click on a selected row moves the cursor alone; a click on
+        // the one row selected, the current one, changes nothing.
+        if (mouse.button() == Qt::RightButton)
+            return !selection->isRowSelected(at.row());
+        return at.row() != m_view.currentIndex().row() || selection->selectedRows().size() != 1 ||
+               !selection->isRowSelected(at.row());
+    }
+    if (watched != &m_view || event.type() != QEvent::KeyPress)
+        return false;
+    const auto &key = static_cast<const QKeyEvent &>(event);
+    if (key.key() == Qt::Key_Space || key.matches(QKeySequence::SelectAll))
+        return true;
+    // With Ctrl the keys move the cursor alone.
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        // A typed letter selects the next row that starts with it.
+        return !key.text().isEmpty() && key.text().at(0).isPrint();
+    }
 }
 
 void CardGrid::showValueList(const QModelIndex &cell)

@@ -15,6 +15,7 @@
 #include <QPoint>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -120,6 +121,10 @@ private:
     // The drop-down list of a parcel-type cell, under the cell, its value
     // marked. The column is locked: a pick closes the list and changes nothing.
     void showValueList(const QModelIndex &cell);
+    // Whether the input would change the selection: a click on a row but the
+    // one selected and current, a right click on a row not selected, a key
+    // that moves the cursor without Ctrl, a typed letter, Space, Ctrl+A.
+    bool changesChoice(const QObject *watched, const QEvent &event) const;
     // keep: the clerk's parcels, taken before by the kept choice, that a
     // sort's read puts back (none: a folder opened anew, its first row
     // selected); current: the cursor's parcel.
@@ -187,4 +192,6 @@ private:
     // The folder whose count the status bar shows: its key and caption.
     QString m_countedKey;
     QString m_countedCaption;
+    // The filter bar's texts as last applied, by column.
+    QStringList m_appliedFilters;
 };

@@ -18,6 +18,10 @@ class CardServices {
 public:
     virtual ~CardServices() = default;
 
+    // Asked before the clerk's choice of parcels or folder changes: the
+    // pages may hold typed values of the parcel they show. False leaves the
+    // grid and the tree as they are.
+    virtual bool MayLeaveParcel() = 0;
     // The selection hub: sets the tools and pages for the selected parcels.
     virtual void UpdateGridSelection() = 0;
     // The same where the grid's selected rows changed while the clerk chose

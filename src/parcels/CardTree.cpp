@@ -267,6 +267,12 @@ void CardTree::trvCard_NodeClick(QTreeWidgetItem *node)
         if (!node)
             return;
         if (!(node->isExpanded() && isOpenedImage(ImageOf(node)))) {
+            // Typed values kept on the pages keep the folder the grid shows.
+            if (!m_services.MayLeaveParcel()) {
+                showOpenFolderAgain();
+                m_lastMouseButton = 1;
+                return;
+            }
             // A folder whose folders or parcels could not be read (the clerk
             // was told once) is not opened: the tree goes back to the folder
             // the grid shows, and the same click tries it again.

@@ -31,6 +31,7 @@
 #include "base/services/GenealogyServices.h"
 #include "base/services/LegacyTaskServices.h"
 #include "base/services/MainChrome.h"
+#include "base/services/MaintenanceServices.h"
 #include "base/services/MapLinkServices.h"
 #include "base/services/OutsideDataServices.h"
 #include "base/services/ReportServices.h"
@@ -123,6 +124,11 @@ void ParcelBrowser::UpdateGridSelection(long shownParcel)
 {
     m_shownParcel = shownParcel;
     m_hub->UpdateGridSelection();
+}
+
+bool ParcelBrowser::MayLeaveParcel()
+{
+    return !m_peers.maintenance || m_peers.maintenance->MayLeavePage();
 }
 
 void ParcelBrowser::FollowGridSelection()
@@ -241,12 +247,16 @@ void ParcelBrowser::CreateBlockFolder(const QString &pin)
 
 void ParcelBrowser::ParcelsSelectedFromMap(const QString &list, bool isPinList)
 {
-    locator().ParcelsSelectedFromMap(list, isPinList);
+    // The map's choice waits on the clerk's typed values: kept, the grid
+    // stays on the clerk's own choice.
+    if (MayLeaveParcel())
+        locator().ParcelsSelectedFromMap(list, isPinList);
 }
 
 void ParcelBrowser::ParcelSelectSingleRow(const QString &value, bool byPin)
 {
-    locator().ParcelSelectSingleRow(value, byPin);
+    if (MayLeaveParcel())
+        locator().ParcelSelectSingleRow(value, byPin);
 }
 
 QString ParcelBrowser::GetSelectedTreePin()
@@ -261,11 +271,16 @@ void ParcelBrowser::ToggleGridFilterBar(bool show)
 
 void ParcelBrowser::DoParcelIncrement()
 {
-    increment().DoParcelIncrement();
+    // The new parcel becomes the grid's choice.
+    if (MayLeaveParcel())
+        increment().DoParcelIncrement();
 }
 
 void ParcelBrowser::ShowSearch()
 {
+    // The rows found take the grid's place.
+    if (!MayLeaveParcel())
+        return;
     frmSQLSelect dialog(
         m_state, [this](QSqlQuery &rows, const QString &sql) { showSearchRows(rows, sql); },
         [this] { return GetSelectedTreePin(); }, m_chrome.DialogParent());
@@ -443,6 +458,8 @@ void ParcelBrowser::mnuIncrementSingle_Click()
 
 void ParcelBrowser::mnuIncrementMultiple_Click()
 {
+    if (!MayLeaveParcel())
+        return;
     frmCustomIncrement dialog(m_state, m_chrome.DialogParent());
     const QString count = dialog.ShowDialog();
     WaitCursor wait;

@@ -79,6 +79,7 @@ public:
     bool ReadsPending() const override;
 
     // CardServices
+    bool MayLeaveParcel() override;
     void FollowGridSelection() override;
     void UpdateTaskTabGrid(int tabIndex, bool askFilter) override;
     bool ParcelHasGenealogy(long parcelId) override;

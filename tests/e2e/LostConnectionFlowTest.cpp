@@ -423,6 +423,10 @@ TEST_P(LostConnectionFlow, AClickAfterTheServerRestartedOrWhileItIsDownIsToldOnc
             auto *tabToC = control<TabControl>("tabToC");
             QTest::mouseClick(tabToC->tabBar(), Qt::LeftButton, {}, tabToC->tabBar()->tabRect(0).center());
         }
+        // Asked about the typed value first, the clerk saves it again: the
+        // save is told, and the folder waits.
+        if (k.click == Click::MaintenanceSave)
+            prompter.planSaveDiscardCancel(DialogResult::Yes);
         clickFolder(k.click == Click::RootCount ? "B0104" : "~root");
         QCoreApplication::processEvents();
         const QStringList toldAgain = connectionBoxes();

@@ -599,8 +599,8 @@ TEST_P(MaintenancePageParcelFlow, AnEditOfAFieldThatCanNoLongerBeEditedGoesAndTh
 // went and what was typed, which could not be saved.
 TEST_P(MaintenancePageParcelFlow, EditsOfAParcelDeletedMeanwhileAreToldNotDroppedInSilence)
 {
-    // Shown when deleted, or behind another page and shown again on the
-    // parcel the grid holds then.
+    // Shown when deleted, or behind the page's other view and shown again
+    // on the parcel the grid holds then.
     const QStringList lots{kLot5, kLot6, kLot4, "0104001007000"};
     int next = 0;
     for (bool hidden : {false, true})
@@ -613,7 +613,7 @@ TEST_P(MaintenancePageParcelFlow, EditsOfAParcelDeletedMeanwhileAreToldNotDroppe
             type(view, "DOCUMENT", typed);
             prompter.clear();
             if (hidden)
-                showPage("GenealogyTab");
+                show(view == View::Grid ? View::Controls : View::Grid);
             const qint64 id = sample->ParcelId(lot);
             QSqlQuery q(sample->Database());
             ASSERT_TRUE(q.exec("DELETE FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + lot + "'"));

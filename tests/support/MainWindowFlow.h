@@ -308,21 +308,24 @@ public:
         });
     }
 
-    // The maintenance grid view, through the tab's pop-up when the controls
-    // view shows.
-    void showMaintenanceGrid()
+    // A view of the maintenance page ("MaintenanceGridTab" or
+    // "MaintenanceControlsTab") brought to the front, through the tab's
+    // pop-up when the other view shows.
+    void showMaintenanceView(const QString &key)
     {
-        if (tabs()->IndexOfKey("MaintenanceGridTab") >= 0) {
-            showPage("MaintenanceGridTab");
+        const int index = tabs()->IndexOfKey(key);
+        if (index >= 0 && tabs()->TabVisible(index)) {
+            showPage(key);
         } else {
-            showPage("MaintenanceControlsTab");
+            showPage(key == "MaintenanceGridTab" ? "MaintenanceControlsTab" : "MaintenanceGridTab");
             window->SetLastMouseButton(2);
             answerNextMenu("mnuToggleView");
             window->tabPlugIns_MouseUp(
                 tabs()->tabBar()->mapTo(tabs(), tabs()->tabBar()->tabRect(tabs()->CurrTab()).center()));
         }
-        ASSERT_EQ(tabs()->TabKey(tabs()->CurrTab()), "MaintenanceGridTab");
+        ASSERT_EQ(tabs()->TabKey(tabs()->CurrTab()), key);
     }
+    void showMaintenanceGrid() { showMaintenanceView("MaintenanceGridTab"); }
     // The maintenance controls view's box of that field; null when none.
     QLineEdit *maintenanceBox(const QString &dataField) const
     {

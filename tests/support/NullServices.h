@@ -228,6 +228,7 @@ public:
     void BindMaintenanceGrid() override {}
     void BindMaintenanceControls() override {}
     void mnuToggleView_Click(const QString &caption) override {}
+    bool MayLeavePage() override { return true; }
 };
 
 class NullReportServices : public ReportServices {

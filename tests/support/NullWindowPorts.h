@@ -63,6 +63,7 @@ public:
 // menu itself.
 class NullCardServices : public CardServices {
 public:
+    bool MayLeaveParcel() override { return true; }
     void UpdateGridSelection() override {}
     void FollowGridSelection() override {}
     void UpdateTaskTabGrid(int, bool) override {}

@@ -85,6 +85,12 @@ DialogResult ScriptedPrompter::doAskYesNoCancel(const QString &caption, const QS
     return m_yesNoCancel.isEmpty() ? DialogResult::Cancel : m_yesNoCancel.dequeue();
 }
 
+DialogResult ScriptedPrompter::doAskSaveDiscardCancel(const QString &caption, const QString &text)
+{
+    record({Kind::SaveDiscardCancel, MessageIcon::Question, caption, text});
+    return m_saveDiscardCancel.isEmpty() ? DialogResult::No : m_saveDiscardCancel.dequeue();
+}
+
 void ScriptedPrompter::doShowErrorReport(const QString &caption, const QString &text)
 {
     record({Kind::ErrorReport, MessageIcon::Critical, caption, text});

@@ -20,7 +20,17 @@ public:
     // Fails the running test for each box that waited for the clerk under
     // the program's pointer and was not taken (below) before.
     ~ScriptedPrompter() override;
-    enum class Kind { Message, YesNo, YesNoCancel, ErrorReport, Text, OpenFile, SaveFile, Dialog };
+    enum class Kind {
+        Message,
+        YesNo,
+        YesNoCancel,
+        SaveDiscardCancel,
+        ErrorReport,
+        Text,
+        OpenFile,
+        SaveFile,
+        Dialog
+    };
     struct Shown {
         Kind kind;
         MessageIcon icon = MessageIcon::Information;
@@ -37,6 +47,9 @@ public:
     // (No for questions, Cancel for dialogs and file choices).
     void planYesNo(bool yes) { m_yesNo.enqueue(yes); }
     void planYesNoCancel(DialogResult r) { m_yesNoCancel.enqueue(r); }
+    // Yes saves, No discards; unplanned, the work is discarded (the program
+    // goes on as it would without the question).
+    void planSaveDiscardCancel(DialogResult r) { m_saveDiscardCancel.enqueue(r); }
     void planText(const QString &text, bool ok = true) { m_texts.enqueue({text, ok}); }
     void planFile(const QString &path) { m_files.enqueue(path); }
     // The handler gets the dialog before it would be shown and returns the exec() result.
@@ -64,6 +77,7 @@ protected:
     void doShowMessage(MessageIcon icon, const QString &caption, const QString &text) override;
     bool doAskYesNo(const QString &caption, const QString &text, bool defaultYes) override;
     DialogResult doAskYesNoCancel(const QString &caption, const QString &text) override;
+    DialogResult doAskSaveDiscardCancel(const QString &caption, const QString &text) override;
     void doShowErrorReport(const QString &caption, const QString &text) override;
     QString doAskText(const QString &caption, const QString &label, const QString &initial,
                       bool *ok) override;
@@ -82,6 +96,7 @@ private:
     QList<Shown> m_underPointer;
     QQueue<bool> m_yesNo;
     QQueue<DialogResult> m_yesNoCancel;
+    QQueue<DialogResult> m_saveDiscardCancel;
     QQueue<QPair<QString, bool>> m_texts;
     QQueue<QString> m_files;
     QStringList m_fileDirs;

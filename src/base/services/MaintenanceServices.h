@@ -21,6 +21,13 @@ public:
     virtual void BuildMaintenanceGrid(const FieldDefinitions *fields) = 0;
     virtual void BindMaintenanceGrid() = 0;
     virtual void BindMaintenanceControls() = 0;
+    // Asked before anything takes the page away from the parcel it shows
+    // (another parcel, folder or page, a command, the window's close): where
+    // a view holds typed values not saved, the clerk is asked whether to save
+    // them. True when the page may be left: nothing was typed, the clerk
+    // saved them (the save went through) or gave them up; false when the
+    // clerk cancelled or the save was refused, and the page stays as it is.
+    virtual bool MayLeavePage() = 0;
     // The item of the maintenance pop-up menu was chosen; its caption says
     // which view to show.
     virtual void mnuToggleView_Click(const QString &caption) = 0;

@@ -46,6 +46,11 @@ DialogResult HeldMessages::doAskYesNoCancel(const QString &caption, const QStrin
     return m_prompter->askYesNoCancel(caption, text);
 }
 
+DialogResult HeldMessages::doAskSaveDiscardCancel(const QString &caption, const QString &text)
+{
+    return m_prompter->askSaveDiscardCancel(caption, text);
+}
+
 void HeldMessages::doShowErrorReport(const QString &caption, const QString &text)
 {
     m_held.append({true, MessageIcon::Critical, caption, text});

@@ -20,6 +20,12 @@ DialogResult Prompter::askYesNoCancel(const QString &caption, const QString &tex
     return doAskYesNoCancel(caption, text);
 }
 
+DialogResult Prompter::askSaveDiscardCancel(const QString &caption, const QString &text)
+{
+    const OrdinaryPointer pointer;
+    return doAskSaveDiscardCancel(caption, text);
+}
+
 void Prompter::showErrorReport(const QString &caption, const QString &text)
 {
     const OrdinaryPointer pointer;

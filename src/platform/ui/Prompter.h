@@ -30,6 +30,10 @@ public:
     bool askYesNo(const QString &caption, const QString &text, bool defaultYes = true);
     // Yes/No/Cancel; returns Yes, No or Cancel.
     DialogResult askYesNoCancel(const QString &caption, const QString &text);
+    // A question about unsaved work, with the buttons Save, Discard and
+    // Cancel; returns Yes for Save, No for Discard, else Cancel. By default
+    // it is asked as a Yes/No/Cancel question.
+    DialogResult askSaveDiscardCancel(const QString &caption, const QString &text);
     // The error dialog of the error-report component.
     void showErrorReport(const QString &caption, const QString &text);
     // A line of text from the user; empty and ok=false when cancelled.
@@ -65,6 +69,10 @@ protected:
     virtual QString doSaveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                    const QString &filter) = 0;
     virtual int doExecDialog(QDialog *dialog) = 0;
+    virtual DialogResult doAskSaveDiscardCancel(const QString &caption, const QString &text)
+    {
+        return doAskYesNoCancel(caption, text);
+    }
     virtual void doShowMessageModeless(MessageIcon icon, const QString &caption, const QString &text)
     {
         showMessage(icon, caption, text);

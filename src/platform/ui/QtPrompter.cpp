@@ -60,6 +60,22 @@ DialogResult QtPrompter::doAskYesNoCancel(const QString &caption, const QString 
     }
 }
 
+DialogResult QtPrompter::doAskSaveDiscardCancel(const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::Question, caption, text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, activeParent());
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return DialogResult::Yes;
+    case QMessageBox::Discard:
+        return DialogResult::No;
+    default:
+        return DialogResult::Cancel;
+    }
+}
+
 void QtPrompter::doShowErrorReport(const QString &caption, const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, activeParent());

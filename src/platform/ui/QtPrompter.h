@@ -20,6 +20,7 @@ protected:
     void doShowMessage(MessageIcon icon, const QString &caption, const QString &text) override;
     bool doAskYesNo(const QString &caption, const QString &text, bool defaultYes) override;
     DialogResult doAskYesNoCancel(const QString &caption, const QString &text) override;
+    DialogResult doAskSaveDiscardCancel(const QString &caption, const QString &text) override;
     void doShowErrorReport(const QString &caption, const QString &text) override;
     QString doAskText(const QString &caption, const QString &label, const QString &initial,
                       bool *ok) override;
