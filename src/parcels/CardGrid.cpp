@@ -114,6 +114,8 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
                      .viewRowOf = [this](const QString &key) { return proxyRowOf(key.toLong()); },
                      .held = [this](const QString &key) { return m_model->RowOfParcel(key.toLong()) >= 0; }});
     dgCards.viewport()->installEventFilter(this);
+    // Keys that would move the clerk's choice wait for the pages' answer.
+    dgCards.installEventFilter(this);
 }
 
 CardGrid::~CardGrid() = default;

@@ -680,11 +680,12 @@ TEST_P(TaskCommitFlow, AFailingStatementLeavesTheDatabaseAndThePageAsTheyWere)
     // The reads that follow it (the to-do grid first, then the parcel grid,
     // its genealogy marks and the task viewer) are no part of it.
     bool afterCommit = false;
-    // Nor is the read before the map that tells whether the register may be
-    // written (made only while the parent is still to be taken off the map).
+    // Nor are the statements before the map that tell whether the register
+    // may be written: the server's read and the write that changes no row
+    // (made only while the parent is still to be taken off the map).
     const auto ofCommit = [&afterCommit](const QString &sql) {
         afterCommit = afterCommit || sql.contains("ToDoTasks");
-        return !afterCommit && !sql.contains("pg_is_in_recovery");
+        return !afterCommit && !sql.contains("pg_is_in_recovery") && !sql.contains("WHERE 1 = 0");
     };
     int statements = 0;
     {

@@ -118,6 +118,14 @@ protected:
     long currentParcel() const { return window->Services().parcels->CurrentParcelId(); }
     QStringList leaveQuestions() const { return prompter.textsOf(ScriptedPrompter::Kind::SaveDiscardCancel); }
 
+    void clickHeading(int column)
+    {
+        auto *header = dgCards->horizontalHeader();
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                          QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                                 header->height() / 4));
+    }
+
     void typeFilter(int column, const QString &text)
     {
         if (!window->abrMain().Tool("btnFilterBar")->isChecked())
@@ -165,16 +173,6 @@ TEST_P(UnsavedEditsFlow, EveryWayAwayAsksAboutTypedValuesAndDoesWhatTheClerkAnsw
              QTreeWidgetItem *block = node("B0104");
              QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {},
                                trvCard->visualItemRect(block).center());
-         }},
-        {"a heading sort that makes another parcel current",
-         {kLot6, kLot5},
-         [this] {
-             auto *header = dgCards->horizontalHeader();
-             const int column = 3;
-             QTest::mouseClick(
-                 header->viewport(), Qt::LeftButton, {},
-                 QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
-                        header->height() / 4));
          }},
         {"a filter that hides the parcel", {kLot5}, [this] { typeFilter(3, "6"); }},
         {"another page", {kLot5}, [this] { showPage("GenealogyTab"); }},
@@ -236,6 +234,39 @@ TEST_P(UnsavedEditsFlow, EveryWayAwayAsksAboutTypedValuesAndDoesWhatTheClerkAnsw
                 state.registerWrites->AnnounceParcels({sample->ParcelId(pin)}, "Retire");
                 prompter.clear();
             }
+}
+
+// A heading sort keeps the grid's cursor on its parcel, so the page stays on
+// it with what was typed and nothing is asked, whichever of the clerk's
+// parcels was chosen first.
+TEST_P(UnsavedEditsFlow, AHeadingSortKeepsThePagesParcelAndWhatWasTyped)
+{
+    for (View view : {View::Grid, View::Controls}) {
+        SCOPED_TRACE(nameOf(view));
+        show(view);
+        ASSERT_FALSE(HasFatalFailure());
+        selectInBlock({kLot6, kLot5});
+        ASSERT_FALSE(HasFatalFailure());
+        const long currentBefore = currentParcel();
+        const QString pin = window->Services().parcels->CurrentPin();
+        const QString stored = value(pin, "OLD");
+        prompter.clear();
+        type(view, "OLD", "typed before a sort");
+        ASSERT_FALSE(HasFatalFailure());
+        clickHeading(3);
+        EXPECT_TRUE(leaveQuestions().isEmpty()) << leaveQuestions().join("\n").toStdString();
+        EXPECT_EQ(currentParcel(), currentBefore);
+        EXPECT_EQ(shown(view, "PIN"), pin);
+        EXPECT_EQ(shown(view, "OLD"), "typed before a sort");
+        EXPECT_EQ(value(pin, "OLD"), stored);
+        // Given up on the way to the next case.
+        prompter.planSaveDiscardCancel(DialogResult::No);
+        selectInBlock({kLot6});
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(leaveQuestions(), QStringList{"Save the changes to parcel " + pin + "?"});
+        EXPECT_EQ(value(pin, "OLD"), stored);
+        prompter.clear();
+    }
 }
 
 // A save refused (a value the field cannot take, another clerk's change of
