@@ -19,6 +19,7 @@
 #include "WindowSettled.h"
 
 #include "app/MainPages.h"
+#include "parcels/CardTree.h"
 #include "parcels/frmSQLSelect.h"
 #include "platform/db/ProjectConnection.h"
 #include "platform/system/ErrorNumbers.h"
@@ -73,6 +74,16 @@ protected:
             GTEST_SKIP() << "run by RegisterFileWatched in a process of its own";
         talk = qEnvironmentVariable(kTalkFolder);
     }
+    // The folders the tree shows under its root, by their keys.
+    QStringList shownFolders() const
+    {
+        QStringList folders;
+        const QTreeWidgetItem *root = trvCard->topLevelItem(0);
+        for (int i = 0; root && i < root->childCount(); ++i)
+            if (!root->child(i)->isHidden())
+                folders << CardTree::KeyOf(root->child(i));
+        return folders;
+    }
     QStringList shownPins() const
     {
         QStringList pins;
@@ -91,8 +102,17 @@ void RegisterFileWatchedChild::act(const QString &action, QString &total)
     if (action == "refresh") {
         window->abrMain().Tool("btnRefresh")->trigger();
     } else if (action == "click") {
+        // Where the tree shows no folder of the register, the clerk clicks
+        // the root, which reads them.
+        QTreeWidgetItem *section = node("B0104");
+        if (!section || trvCard->visualItemRect(section).isEmpty()) {
+            QTreeWidgetItem *root = trvCard->topLevelItem(0);
+            QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {},
+                              trvCard->visualItemRect(root).center());
+            return;
+        }
         // Another folder first: the click on block 1 reads it anew.
-        if (QTreeWidgetItem *section = node("B0104")) {
+        if (section) {
             QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {},
                               trvCard->visualItemRect(section).center());
             WindowSettled(*window);
@@ -180,6 +200,7 @@ TEST_F(RegisterFileWatchedChild, ReadsWhatTheOtherClerkDoes)
         QJsonObject result;
         result["settled"] = WindowSettled(*window);
         result["pins"] = shownPins().join(' ');
+        result["folders"] = shownFolders().join(' ');
         // What the other pages show of the register.
         const MainPages &pages = window->Pages();
         result["pages"] = QString("tasks %1, to-do %2, genealogy %3")
@@ -204,6 +225,7 @@ namespace {
 
 struct Shown {
     QStringList pins;
+    QStringList folders;
     QString pages;
     QString boxes;
     bool settled = false;
@@ -273,6 +295,7 @@ Shown RegisterFileWatched::reader(const QString &action)
     }
     const QJsonObject o = QJsonDocument::fromJson(readText(resultFile).toUtf8()).object();
     shown.pins = o["pins"].toString().split(' ', Qt::SkipEmptyParts);
+    shown.folders = o["folders"].toString().split(' ', Qt::SkipEmptyParts);
     shown.settled = o["settled"].toBool();
     shown.pages = o["pages"].toString();
     QStringList boxes;
@@ -548,12 +571,17 @@ TEST_F(RegisterFileWatched, AFileThatIsNoRegisterPutInItsPlaceIsToldOnceAClick)
         return;
     ASSERT_FALSE(HasFatalFailure());
     const QString away = path + ".away";
+    const QStringList before = reader("refresh").folders;
+    ASSERT_TRUE(before.contains("A01")) << before.join(' ').toStdString();
+    // Each kind is first met by another read: whichever it is, the window
+    // then shows nothing of the register that is gone.
+    QStringList reads{"refresh", "click", "pages", "report", "find"};
     for (const PlaceCase &c : kPlaceCases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(QFile::rename(path, away));
         putInPlace(c.put, path, away);
         ASSERT_FALSE(HasFatalFailure());
-        for (const QString &read : QStringList{"refresh", "click", "pages", "report", "find"}) {
+        for (const QString &read : reads) {
             SCOPED_TRACE(read.toStdString());
             const Shown shown = reader(read);
             EXPECT_TRUE(shown.settled);
@@ -567,9 +595,10 @@ TEST_F(RegisterFileWatched, AFileThatIsNoRegisterPutInItsPlaceIsToldOnceAClick)
             for (const char *driverWords : {"no such table", "Unable to", "malformed", "not a database"})
                 EXPECT_FALSE(shown.boxes.contains(driverWords)) << shown.boxes.toStdString();
             EXPECT_EQ(shown.pins, QStringList()) << "rows of the register that is gone";
+            EXPECT_FALSE(shown.folders.contains("A01")) << "folders of the register that is gone";
             // The to-do page read here shows none of its tasks.
             if (read == "pages") {
-                EXPECT_TRUE(shown.pages.contains("to-do 0,")) << shown.pages.toStdString();
+                EXPECT_EQ(shown.pages, "tasks 0, to-do 0, genealogy 0");
             }
         }
         if (c.put == PutInPlace::Folder)
@@ -579,7 +608,9 @@ TEST_F(RegisterFileWatched, AFileThatIsNoRegisterPutInItsPlaceIsToldOnceAClick)
         ASSERT_TRUE(QFile::rename(away, path));
         const Shown shown = reader("refresh");
         EXPECT_TRUE(shown.pins.contains("0104001009000")) << shown.pins.join(' ').toStdString();
+        EXPECT_EQ(shown.folders, before);
         EXPECT_EQ(shown.boxes, "");
+        reads.append(reads.takeFirst());
         const Shown pages = reader("pages");
         EXPECT_FALSE(pages.pages.contains("to-do 0,")) << pages.pages.toStdString();
         EXPECT_EQ(pages.boxes, "");

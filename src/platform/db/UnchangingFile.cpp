@@ -4,6 +4,7 @@
 #include "platform/db/JournalMode.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/RegisterFileCheck.h"
+#include "platform/db/RegisterGone.h"
 #include "platform/db/SerialPlans.h"
 
 #include <QFile>
@@ -232,6 +233,7 @@ bool UnchangingFile::ReopenIfChanged(QSqlDatabase &db, const QString &statement)
     const QString before = RegisterFileCheck::RefusalBeforeOpeningAgain(path);
     if (!before.isEmpty()) {
         keepWatching();
+        RegisterGone::Tell(db.connectionName());
         throw DatabaseError(ErrorNumber::RegisterFileRefused, before, statement);
     }
     db.setDatabaseName(JournalMode::ImmutableUri(path));
@@ -249,6 +251,7 @@ bool UnchangingFile::ReopenIfChanged(QSqlDatabase &db, const QString &statement)
         db.close();
         forget(db);
         keepWatching();
+        RegisterGone::Tell(db.connectionName());
         throw DatabaseError(ErrorNumber::RegisterFileRefused, opened, statement);
     }
     SerialPlans::Apply(db);
