@@ -796,6 +796,15 @@ void CardGrid::ReloadRows(const QString &statement)
         m_choice->AfterReRead();
 }
 
+void CardGrid::DropRows()
+{
+    dropCount();
+    m_model->DropRows();
+    m_selectedIds.clear();
+    if (m_status && !m_countedKey.isEmpty())
+        m_status->SetPanelText(1, m_countedCaption);
+}
+
 void CardGrid::SelectRows(const QList<int> &rows, int current)
 {
     QList<long> ids;

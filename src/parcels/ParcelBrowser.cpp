@@ -61,7 +61,7 @@ void ParcelBrowser::registerGone(const QString &connection)
     if (connection != m_state.adoConnection)
         return;
     // Whichever read found it, nothing of the register that is gone is shown.
-    m_grid->Model().DropRows();
+    m_grid->DropRows();
     m_tree->HideFolders();
 }
 

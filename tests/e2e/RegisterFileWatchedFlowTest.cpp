@@ -33,6 +33,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -201,6 +202,7 @@ TEST_F(RegisterFileWatchedChild, ReadsWhatTheOtherClerkDoes)
         result["settled"] = WindowSettled(*window);
         result["pins"] = shownPins().join(' ');
         result["folders"] = shownFolders().join(' ');
+        result["status"] = panel(1);
         // What the other pages show of the register.
         const MainPages &pages = window->Pages();
         result["pages"] = QString("tasks %1, to-do %2, genealogy %3")
@@ -226,6 +228,7 @@ namespace {
 struct Shown {
     QStringList pins;
     QStringList folders;
+    QString status;
     QString pages;
     QString boxes;
     bool settled = false;
@@ -297,6 +300,7 @@ Shown RegisterFileWatched::reader(const QString &action)
     shown.pins = o["pins"].toString().split(' ', Qt::SkipEmptyParts);
     shown.folders = o["folders"].toString().split(' ', Qt::SkipEmptyParts);
     shown.settled = o["settled"].toBool();
+    shown.status = o["status"].toString();
     shown.pages = o["pages"].toString();
     QStringList boxes;
     for (const auto &box : o["boxes"].toArray())
@@ -571,7 +575,8 @@ TEST_F(RegisterFileWatched, AFileThatIsNoRegisterPutInItsPlaceIsToldOnceAClick)
         return;
     ASSERT_FALSE(HasFatalFailure());
     const QString away = path + ".away";
-    const QStringList before = reader("refresh").folders;
+    const Shown first = reader("refresh");
+    const QStringList before = first.folders;
     ASSERT_TRUE(before.contains("A01")) << before.join(' ').toStdString();
     // Each kind is first met by another read: whichever it is, the window
     // then shows nothing of the register that is gone.
@@ -596,6 +601,7 @@ TEST_F(RegisterFileWatched, AFileThatIsNoRegisterPutInItsPlaceIsToldOnceAClick)
                 EXPECT_FALSE(shown.boxes.contains(driverWords)) << shown.boxes.toStdString();
             EXPECT_EQ(shown.pins, QStringList()) << "rows of the register that is gone";
             EXPECT_FALSE(shown.folders.contains("A01")) << "folders of the register that is gone";
+            EXPECT_FALSE(shown.status.contains(QRegularExpression(", \\d"))) << shown.status.toStdString();
             // The to-do page read here shows none of its tasks.
             if (read == "pages") {
                 EXPECT_EQ(shown.pages, "tasks 0, to-do 0, genealogy 0");
@@ -609,6 +615,7 @@ TEST_F(RegisterFileWatched, AFileThatIsNoRegisterPutInItsPlaceIsToldOnceAClick)
         const Shown shown = reader("refresh");
         EXPECT_TRUE(shown.pins.contains("0104001009000")) << shown.pins.join(' ').toStdString();
         EXPECT_EQ(shown.folders, before);
+        EXPECT_EQ(shown.status, first.status);
         EXPECT_EQ(shown.boxes, "");
         reads.append(reads.takeFirst());
         const Shown pages = reader("pages");
