@@ -461,6 +461,39 @@ TEST_F(RegisterFileWatched, TheFileBackInWriteAheadModeIsReadAsItStands)
     quitReader();
 }
 
+// Another program's work left in the -wal beside the register (that program
+// still holds it open): every read tells it once a click, the rows shown are
+// never the register without that work, and the reader writes nothing; once
+// that program closes, the same Refresh shows its work with no box.
+TEST_F(RegisterFileWatched, AnotherProgramsUnfinishedWorkIsToldOnceAClick)
+{
+    startReader();
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        FileConnection other(path);
+        ASSERT_TRUE(other.exec("PRAGMA wal_autocheckpoint = 0"));
+        ASSERT_TRUE(other.exec(insertOf(kAdded)));
+        ASSERT_GT(QFileInfo(path + "-wal").size(), 0);
+        const QByteArray before = bytes();
+        for (const QString &read : QStringList{"refresh", "click", "pages", "report", "find"}) {
+            SCOPED_TRACE(read.toStdString());
+            const Shown shown = reader(read);
+            EXPECT_TRUE(shown.settled);
+            EXPECT_LT(shown.boxes.count("\n---\n"), clicksOf(read)) << shown.boxes.toStdString();
+            EXPECT_TRUE(shown.boxes.contains(QString("Error: %1").arg(ErrorNumber::UnfinishedWriteAhead)))
+                << shown.boxes.toStdString();
+            EXPECT_FALSE(shown.boxes.contains("Unable to")) << shown.boxes.toStdString();
+        }
+        EXPECT_EQ(bytes(), before) << "the reader wrote the register or what lies beside it";
+    }
+    const Shown shown = reader("refresh");
+    EXPECT_TRUE(shown.pins.contains(kAdded)) << shown.pins.join(' ').toStdString();
+    EXPECT_EQ(shown.boxes, "");
+    quitReader();
+}
+
 // A backup put in the register's place (another file under the same name),
 // whether the reader reads as a file nothing changes or by its path: the
 // next read shows the backup's parcels.
