@@ -19,6 +19,7 @@
 #include "WindowSettled.h"
 
 #include "app/MainPages.h"
+#include "base/sql/ProjectSql.h"
 #include "parcels/CardTree.h"
 #include "parcels/frmSQLSelect.h"
 #include "platform/db/ProjectConnection.h"
@@ -656,4 +657,92 @@ TEST_F(RegisterFileWatched, AFileThatIsNoRegisterPutInItsPlaceIsToldOnceAClick)
         EXPECT_EQ(pages.boxes, "");
     }
     quitReader();
+}
+
+namespace {
+
+// The clerk who may write the register, in this process, while another file
+// is moved over the register's path with the window open.
+class RegisterReplacedUnderTheWriter : public MainWindowFixture<> {
+protected:
+    QStringList shownPins() const
+    {
+        QStringList pins;
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+            pins << pinAt(r);
+        return pins;
+    }
+    QString refresh()
+    {
+        prompter.clear();
+        window->abrMain().Tool("btnRefresh")->trigger();
+        EXPECT_TRUE(WindowSettled(*window));
+        QStringList boxes;
+        for (const auto &shown : prompter.shown())
+            if (shown.kind != ScriptedPrompter::Kind::Dialog)
+                boxes << shown.text;
+        return boxes.join("\n---\n");
+    }
+};
+
+} // namespace
+
+// What is moved over the register's path is what the window reads and saves
+// into: a file that is no register is told once a click and shows nothing of
+// the register that went; a backup moved there is read, and a save goes into
+// it, not into the file no longer in the register's place.
+TEST_F(RegisterReplacedUnderTheWriter, WhatLiesInThePlaceIsReadAndSavedInto)
+{
+    createSample();
+    ASSERT_FALSE(HasFatalFailure());
+    QTemporaryDir kept;
+    const QString path = kept.filePath("register.sqlite");
+    sample->Project()->CloseConnection();
+    ASSERT_TRUE(QFile::copy(sample->FilePath(), path));
+    sample->Project()->setDataSource("sqlite:" + path);
+    ASSERT_FALSE(sample->Project()->Connection().isEmpty()) << sample->Project()->LastError().toStdString();
+    openWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    selectInBlock({"0104001009000"});
+    ASSERT_FALSE(HasFatalFailure());
+    const QString away = path + ".away";
+    for (const PlaceCase &c : kPlaceCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::rename(path, away));
+        putInPlace(c.put, path, away);
+        ASSERT_FALSE(HasFatalFailure());
+        for (int click = 0; click < 2; ++click) {
+            const QString boxes = refresh();
+            EXPECT_EQ(boxes.count("Error: "), 1) << boxes.toStdString();
+            EXPECT_TRUE(boxes.contains(QString("Error: %1").arg(ErrorNumber::RegisterFileRefused)))
+                << boxes.toStdString();
+            EXPECT_TRUE(boxes.contains(c.words)) << boxes.toStdString();
+            EXPECT_EQ(shownPins(), QStringList()) << "rows of the register that went";
+        }
+        if (c.put == PutInPlace::Folder)
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+        ASSERT_TRUE(QFile::rename(away, path));
+        EXPECT_EQ(refresh(), "");
+        EXPECT_TRUE(shownPins().contains("0104001009000")) << shownPins().join(' ').toStdString();
+    }
+
+    // A backup moved over the register: read, and saved into.
+    const QString backup = path + ".bak";
+    ASSERT_TRUE(QFile::copy(path, backup));
+    {
+        FileConnection b(backup);
+        ASSERT_TRUE(b.exec(insertOf(kAdded)));
+    }
+    ASSERT_TRUE(QFile::rename(path, away));
+    ASSERT_TRUE(QFile::rename(backup, path));
+    EXPECT_EQ(refresh(), "");
+    EXPECT_TRUE(shownPins().contains(kAdded)) << shownPins().join(' ').toStdString();
+    EXPECT_EQ(ProjectSql(state).Change("UPDATE \"PARCELS\" SET \"SUBNAME\" = 'KEPT' WHERE \"PIN\" = '" +
+                                       kAdded + "'"),
+              1);
+    EXPECT_EQ(
+        FileConnection(path).text("SELECT \"SUBNAME\" FROM \"PARCELS\" WHERE \"PIN\" = '" + kAdded + "'"),
+        "KEPT");
 }

@@ -29,6 +29,10 @@ const char *const PathMark = "marrowbyWatchedPath";
 const char *const StampMark = "marrowbyUnchangingStamp";
 // Set on a watched connection that reads by the path: which file it opened.
 const char *const FileMark = "marrowbyWatchedFile";
+// Set on a connection that may write its file: which file it opened, or
+// NoRegisterOpened while what lies in its place is no register.
+const char *const WriterFileMark = "marrowbyWriterFile";
+const QByteArray NoRegisterOpened("none");
 
 const QLatin1String ReadOnlyOption("QSQLITE_OPEN_READONLY");
 
@@ -92,7 +96,7 @@ QString readOnlyOptions(const QString &options)
 
 void forget(QSqlDatabase &db)
 {
-    for (const char *mark : {PathMark, StampMark, FileMark})
+    for (const char *mark : {PathMark, StampMark, FileMark, WriterFileMark})
         db.driver()->setProperty(mark, QVariant());
 }
 
@@ -120,6 +124,8 @@ bool openByPath(QSqlDatabase &db, const QString &path, bool watched)
     if (watched || mayNotWrite) {
         db.driver()->setProperty(PathMark, path);
         db.driver()->setProperty(FileMark, file);
+    } else {
+        db.driver()->setProperty(WriterFileMark, file);
     }
     return true;
 }
@@ -197,15 +203,60 @@ bool UnchangingFile::Open(QSqlDatabase &db)
 bool UnchangingFile::Changed(const QSqlDatabase &db)
 {
     if (!IsWatched(db))
-        return false;
+        return Replaced(db);
     const QString path = watchedPath(db.driver());
     if (!Is(db))
         return byPathOutOfDate(db.driver(), path);
     return stampOf(path) != db.driver()->property(StampMark).toByteArray();
 }
 
+bool UnchangingFile::Replaced(const QSqlDatabase &db)
+{
+    if (!db.isValid() || !db.driver())
+        return false;
+    const QVariant opened = db.driver()->property(WriterFileMark);
+    return opened.isValid() && fileIdOf(db.databaseName()) != opened.toByteArray();
+}
+
+bool UnchangingFile::reopenReplaced(QSqlDatabase &db, const QString &statement)
+{
+    if (!Replaced(db))
+        return false;
+    const QString path = db.databaseName();
+    // Refused before (closed): a register stood there.
+    const bool wasRegister = !db.isOpen() || RegisterFileCheck::IsRegister(db);
+    db.close();
+    // Looked at again at the next statement, until a register lies there.
+    const auto refuse = [&](const QString &words) {
+        db.driver()->setProperty(WriterFileMark, NoRegisterOpened);
+        RegisterGone::Tell(db.connectionName());
+        throw DatabaseError(ErrorNumber::RegisterFileRefused, words, statement);
+    };
+    const QString before = RegisterFileCheck::RefusalBeforeOpeningAgain(path);
+    if (!before.isEmpty())
+        refuse(before);
+    if (!Open(db)) {
+        const QSqlError error = db.lastError();
+        db.driver()->setProperty(WriterFileMark, NoRegisterOpened);
+        throw DatabaseError::FromSqlError(error, statement, db.driver());
+    }
+    const QString opened = RegisterFileCheck::RefusalOfOpenedAgain(db, path, wasRegister);
+    if (!opened.isEmpty()) {
+        db.close();
+        forget(db);
+        refuse(opened);
+    }
+    SerialPlans::Apply(db);
+    LockWait::Apply(db);
+    return true;
+}
+
 bool UnchangingFile::ReopenIfChanged(QSqlDatabase &db, const QString &statement)
 {
+    // Another file put in the place of a register this clerk may write: its
+    // saves would go to the file no longer there.
+    if (reopenReplaced(db, statement))
+        return true;
     if (!IsWatched(db))
         return false;
     const QString path = watchedPath(db.driver());
