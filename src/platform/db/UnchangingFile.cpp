@@ -32,6 +32,8 @@ const char *const FileMark = "marrowbyWatchedFile";
 // Set on a connection that may write its file: which file it opened, or
 // NoRegisterOpened while what lies in its place is no register.
 const char *const WriterFileMark = "marrowbyWriterFile";
+// Set with it: the path it opened.
+const char *const WriterPathMark = "marrowbyWriterPath";
 const QByteArray NoRegisterOpened("none");
 
 const QLatin1String ReadOnlyOption("QSQLITE_OPEN_READONLY");
@@ -96,7 +98,7 @@ QString readOnlyOptions(const QString &options)
 
 void forget(QSqlDatabase &db)
 {
-    for (const char *mark : {PathMark, StampMark, FileMark, WriterFileMark})
+    for (const char *mark : {PathMark, StampMark, FileMark, WriterFileMark, WriterPathMark})
         db.driver()->setProperty(mark, QVariant());
 }
 
@@ -126,6 +128,7 @@ bool openByPath(QSqlDatabase &db, const QString &path, bool watched)
         db.driver()->setProperty(FileMark, file);
     } else {
         db.driver()->setProperty(WriterFileMark, file);
+        db.driver()->setProperty(WriterPathMark, path);
     }
     return true;
 }
@@ -215,29 +218,35 @@ bool UnchangingFile::Replaced(const QSqlDatabase &db)
     if (!db.isValid() || !db.driver())
         return false;
     const QVariant opened = db.driver()->property(WriterFileMark);
-    return opened.isValid() && fileIdOf(db.databaseName()) != opened.toByteArray();
+    return opened.isValid() &&
+           fileIdOf(db.driver()->property(WriterPathMark).toString()) != opened.toByteArray();
 }
 
 bool UnchangingFile::reopenReplaced(QSqlDatabase &db, const QString &statement)
 {
     if (!Replaced(db))
         return false;
-    const QString path = db.databaseName();
+    const QString path = db.driver()->property(WriterPathMark).toString();
     // Refused before (closed): a register stood there.
     const bool wasRegister = !db.isOpen() || RegisterFileCheck::IsRegister(db);
     db.close();
     // Looked at again at the next statement, until a register lies there.
-    const auto refuse = [&](const QString &words) {
+    const auto keepLooking = [&] {
         db.driver()->setProperty(WriterFileMark, NoRegisterOpened);
+        db.driver()->setProperty(WriterPathMark, path);
+    };
+    const auto refuse = [&](const QString &words) {
+        keepLooking();
         RegisterGone::Tell(db.connectionName());
         throw DatabaseError(ErrorNumber::RegisterFileRefused, words, statement);
     };
     const QString before = RegisterFileCheck::RefusalBeforeOpeningAgain(path);
     if (!before.isEmpty())
         refuse(before);
+    db.setDatabaseName(path);
     if (!Open(db)) {
         const QSqlError error = db.lastError();
-        db.driver()->setProperty(WriterFileMark, NoRegisterOpened);
+        keepLooking();
         throw DatabaseError::FromSqlError(error, statement, db.driver());
     }
     const QString opened = RegisterFileCheck::RefusalOfOpenedAgain(db, path, wasRegister);
