@@ -885,6 +885,15 @@ void CardGrid::ReloadRows(const QString &statement)
     m_selecting = was;
 }
 
+void CardGrid::DropRows()
+{
+    dropCount();
+    m_model->DropRows();
+    m_selectedIds.clear();
+    if (m_status && !m_countedKey.isEmpty())
+        m_status->SetPanelText(1, m_countedCaption);
+}
+
 void CardGrid::SelectRows(const QList<int> &rows, int current)
 {
     QList<long> ids;

@@ -93,6 +93,9 @@ public:
     void LoadRows(QSqlQuery &query, const QString &statement);
     // Runs the statement again into the grid. Throws DatabaseError.
     void ReloadRows(const QString &statement);
+    // Shows no rows and no count of the folder (a register no longer in its
+    // place); a read again of the same statement fills it.
+    void DropRows();
     // Selects rows of the view (in its filtered order); `current` becomes
     // the current row. The selection hub is not run.
     void SelectRows(const QList<int> &rows, int current);

@@ -376,6 +376,39 @@ void CardTree::RefreshTreeNode(const QString &key)
     trvCard_NodeClick(m_tree.currentItem());
 }
 
+void CardTree::HideFolders()
+{
+    QTreeWidgetItem *root = m_tree.topLevelItem(0);
+    if (!root)
+        return;
+    m_foldersHidden = true;
+    for (int i = 0; i < root->childCount(); ++i)
+        root->child(i)->setHidden(true);
+    const QSignalBlocker quiet(&m_tree);
+    root->setExpanded(false);
+    m_tree.setCurrentItem(root);
+}
+
+void CardTree::ShowHiddenFolders()
+{
+    QTreeWidgetItem *root = m_tree.topLevelItem(0);
+    if (!m_foldersHidden || !root)
+        return;
+    m_foldersHidden = false;
+    for (int i = 0; i < root->childCount(); ++i)
+        root->child(i)->setHidden(false);
+    // Let go of meanwhile (a click on the root that failed): read afresh.
+    if (root->childCount() == 1 && KeyOf(root->child(0)).isEmpty()) {
+        CreateChildNodes(root);
+        return;
+    }
+    {
+        const QSignalBlocker quiet(&m_tree);
+        root->setExpanded(true);
+    }
+    showOpenFolderAgain();
+}
+
 void CardTree::CreateBlockFolder(const QString &pin)
 {
     try {

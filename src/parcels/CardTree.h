@@ -45,6 +45,11 @@ public:
     void trvCard_NodeClick(QTreeWidgetItem *node);
     void trvCard_Collapse(QTreeWidgetItem *node);
     void RefreshTreeNode(const QString &key);
+    // The register is no longer in its place: its folders are hidden and
+    // the root closed (a click on it reads them afresh); shown again (or read
+    // again) once a read of the register works.
+    void HideFolders();
+    void ShowHiddenFolders();
     void CreateBlockFolder(const QString &pin);
     QString GetSelectedTreePin();
 
@@ -95,5 +100,7 @@ private:
     QPoint m_pressedAt;
     int m_lastMouseButton = 1;
     bool m_loading = false;
+    // The root's folders are hidden (HideFolders).
+    bool m_foldersHidden = false;
     bool m_inKeyPress = false;
 };

@@ -22,6 +22,7 @@
 
 #include "parcels/ParcelTypeChange.h"
 #include "platform/ui/Prompter.h"
+#include "platform/db/RegisterGone.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/TabControl.h"
 #include "base/grid/GridFilterProxy.h"
@@ -53,6 +54,16 @@ ParcelBrowser::ParcelBrowser(ProgramState &state, const Controls &controls, Main
     m_grid->SetTree([this] { return m_tree->SelectedNode(); });
     m_grid->SetStatusBar(&chrome);
     m_hub = std::make_unique<SelectionHub>(state, chrome, *controls.tabPlugIns, peers, hubHooks());
+    connect(&RegisterGone::Notifier(), &RegisterGone::gone, this, &ParcelBrowser::registerGone);
+}
+
+void ParcelBrowser::registerGone(const QString &connection)
+{
+    if (connection != m_state.adoConnection)
+        return;
+    // Whichever read found it, nothing of the register that is gone is shown.
+    m_grid->DropRows();
+    m_tree->HideFolders();
 }
 
 SelectionHub::Hooks ParcelBrowser::hubHooks()
@@ -504,7 +515,10 @@ GridRefresh ParcelBrowser::refresh()
         const QString sql = m_grid->Model().SourceText();
         return sql == FolderStatements(m_state).NoRows() ? QString() : sql;
     };
-    v.reload = [this](const QString &sql) { m_grid->ReloadRows(sql); };
+    v.reload = [this](const QString &sql) {
+        m_grid->ReloadRows(sql);
+        m_tree->ShowHiddenFolders();
+    };
     v.parcelIdAt = [this](int row) { return parcelIdAtViewRow(row); };
     v.rowOfParcel = [this](long id) { return viewRowOfParcel(id); };
     v.setFirstVisibleRow = [this, view](int row) {

@@ -101,6 +101,9 @@ public:
     void ChangeParcelType(long newType);
 
 private:
+    // What lies in the register's place is no register: its folders and
+    // rows are no longer shown.
+    void registerGone(const QString &connection);
     void recountOpenedFolder();
     SelectionHub::Hooks hubHooks();
     GridRefresh refresh();

@@ -179,7 +179,13 @@ void ParcelGridModel::readFailed(const ProgramError &error)
     m_historyBeside->Take();
     // What lies in the register's place is no register: the rows shown are
     // of a register that is no longer there.
-    if (error.Number() != ErrorNumber::RegisterFileRefused || rows() == 0)
+    if (error.Number() == ErrorNumber::RegisterFileRefused)
+        DropRows();
+}
+
+void ParcelGridModel::DropRows()
+{
+    if (rows() == 0)
         return;
     beginResetModel();
     m_store = ParcelRowStore();

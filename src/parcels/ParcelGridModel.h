@@ -84,6 +84,9 @@ public:
     // keeps its Shift range open, as where rows move) rather than changed
     // (which the filter passes on as rows removed or inserted).
     void ReadAgain(const QString &statement, bool rowsFiltered = false);
+    // Shows no rows, keeping the statement a read again runs (the rows of a
+    // register that is no longer in its place).
+    void DropRows();
     // True when the last read told the views its rows moved or changed in
     // place (ReadAgain), false when it loaded them anew (a reset).
     bool KeptPlace() const { return m_keptPlace; }

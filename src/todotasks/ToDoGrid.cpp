@@ -11,6 +11,7 @@
 #include "base/grid/KeptChoice.h"
 #include "platform/grid/FilterHeader.h"
 #include "platform/grid/PictureCellDelegate.h"
+#include "platform/db/RegisterGone.h"
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/Twips.h"
 #include "todotasks/ToDoGridModel.h"
@@ -34,6 +35,12 @@ ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cm
       m_model(new ToDoGridModel(this)), m_proxy(new GridFilterProxy(this)), m_rows(state)
 {
     m_proxy->setSourceModel(m_model);
+    // Tasks of a register that is no longer in its place are not shown,
+    // whichever read found it; the next read fills the grid again.
+    connect(&RegisterGone::Notifier(), &RegisterGone::gone, this, [this](const QString &connection) {
+        if (connection == m_state.adoConnection)
+            m_model->DropRows();
+    });
     // The next rows as the grid is scrolled to its end.
     m_model->SetFetch([this](int first, int count) {
         try {
@@ -187,9 +194,6 @@ void ToDoGrid::RefreshToDoGrid()
         if (top >= 0 && top < m_proxy->rowCount())
             m_view.verticalScrollBar()->setValue(top);
     } catch (const std::exception &e) {
-        // Tasks of a register that is no longer in its place are not shown.
-        if (ErrorBoundary::NumberOf(e) == ErrorNumber::RegisterFileRefused)
-            m_model->DropRows();
         ErrorBoundary::Report(
             m_state, e, QStringLiteral("frmStart.RefreshToDoGrid"),
             {.lastQuery = m_rows.LastStatement(), .notShown = QStringLiteral("the to-do tasks")});

@@ -19,6 +19,8 @@
 #include "WindowSettled.h"
 
 #include "app/MainPages.h"
+#include "base/sql/ProjectSql.h"
+#include "parcels/CardTree.h"
 #include "parcels/frmSQLSelect.h"
 #include "platform/db/ProjectConnection.h"
 #include "platform/system/ErrorNumbers.h"
@@ -32,6 +34,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -73,6 +76,16 @@ protected:
             GTEST_SKIP() << "run by RegisterFileWatched in a process of its own";
         talk = qEnvironmentVariable(kTalkFolder);
     }
+    // The folders the tree shows under its root, by their keys.
+    QStringList shownFolders() const
+    {
+        QStringList folders;
+        const QTreeWidgetItem *root = trvCard->topLevelItem(0);
+        for (int i = 0; root && i < root->childCount(); ++i)
+            if (!root->child(i)->isHidden())
+                folders << CardTree::KeyOf(root->child(i));
+        return folders;
+    }
     QStringList shownPins() const
     {
         QStringList pins;
@@ -91,8 +104,17 @@ void RegisterFileWatchedChild::act(const QString &action, QString &total)
     if (action == "refresh") {
         window->abrMain().Tool("btnRefresh")->trigger();
     } else if (action == "click") {
+        // Where the tree shows no folder of the register, the clerk clicks
+        // the root, which reads them.
+        QTreeWidgetItem *section = node("B0104");
+        if (!section || trvCard->visualItemRect(section).isEmpty()) {
+            QTreeWidgetItem *root = trvCard->topLevelItem(0);
+            QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {},
+                              trvCard->visualItemRect(root).center());
+            return;
+        }
         // Another folder first: the click on block 1 reads it anew.
-        if (QTreeWidgetItem *section = node("B0104")) {
+        if (section) {
             QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {},
                               trvCard->visualItemRect(section).center());
             WindowSettled(*window);
@@ -180,6 +202,8 @@ TEST_F(RegisterFileWatchedChild, ReadsWhatTheOtherClerkDoes)
         QJsonObject result;
         result["settled"] = WindowSettled(*window);
         result["pins"] = shownPins().join(' ');
+        result["folders"] = shownFolders().join(' ');
+        result["status"] = panel(1);
         // What the other pages show of the register.
         const MainPages &pages = window->Pages();
         result["pages"] = QString("tasks %1, to-do %2, genealogy %3")
@@ -204,6 +228,8 @@ namespace {
 
 struct Shown {
     QStringList pins;
+    QStringList folders;
+    QString status;
     QString pages;
     QString boxes;
     bool settled = false;
@@ -273,7 +299,9 @@ Shown RegisterFileWatched::reader(const QString &action)
     }
     const QJsonObject o = QJsonDocument::fromJson(readText(resultFile).toUtf8()).object();
     shown.pins = o["pins"].toString().split(' ', Qt::SkipEmptyParts);
+    shown.folders = o["folders"].toString().split(' ', Qt::SkipEmptyParts);
     shown.settled = o["settled"].toBool();
+    shown.status = o["status"].toString();
     shown.pages = o["pages"].toString();
     QStringList boxes;
     for (const auto &box : o["boxes"].toArray())
@@ -434,6 +462,39 @@ TEST_F(RegisterFileWatched, TheFileBackInWriteAheadModeIsReadAsItStands)
     quitReader();
 }
 
+// Another program's work left in the -wal beside the register (that program
+// still holds it open): every read tells it once a click, the rows shown are
+// never the register without that work, and the reader writes nothing; once
+// that program closes, the same Refresh shows its work with no box.
+TEST_F(RegisterFileWatched, AnotherProgramsUnfinishedWorkIsToldOnceAClick)
+{
+    startReader();
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    {
+        FileConnection other(path);
+        ASSERT_TRUE(other.exec("PRAGMA wal_autocheckpoint = 0"));
+        ASSERT_TRUE(other.exec(insertOf(kAdded)));
+        ASSERT_GT(QFileInfo(path + "-wal").size(), 0);
+        const QByteArray before = bytes();
+        for (const QString &read : QStringList{"refresh", "click", "pages", "report", "find"}) {
+            SCOPED_TRACE(read.toStdString());
+            const Shown shown = reader(read);
+            EXPECT_TRUE(shown.settled);
+            EXPECT_LT(shown.boxes.count("\n---\n"), clicksOf(read)) << shown.boxes.toStdString();
+            EXPECT_TRUE(shown.boxes.contains(QString("Error: %1").arg(ErrorNumber::UnfinishedWriteAhead)))
+                << shown.boxes.toStdString();
+            EXPECT_FALSE(shown.boxes.contains("Unable to")) << shown.boxes.toStdString();
+        }
+        EXPECT_EQ(bytes(), before) << "the reader wrote the register or what lies beside it";
+    }
+    const Shown shown = reader("refresh");
+    EXPECT_TRUE(shown.pins.contains(kAdded)) << shown.pins.join(' ').toStdString();
+    EXPECT_EQ(shown.boxes, "");
+    quitReader();
+}
+
 // A backup put in the register's place (another file under the same name),
 // whether the reader reads as a file nothing changes or by its path: the
 // next read shows the backup's parcels.
@@ -548,12 +609,18 @@ TEST_F(RegisterFileWatched, AFileThatIsNoRegisterPutInItsPlaceIsToldOnceAClick)
         return;
     ASSERT_FALSE(HasFatalFailure());
     const QString away = path + ".away";
+    const Shown first = reader("refresh");
+    const QStringList before = first.folders;
+    ASSERT_TRUE(before.contains("A01")) << before.join(' ').toStdString();
+    // Each kind is first met by another read: whichever it is, the window
+    // then shows nothing of the register that is gone.
+    QStringList reads{"refresh", "click", "pages", "report", "find"};
     for (const PlaceCase &c : kPlaceCases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(QFile::rename(path, away));
         putInPlace(c.put, path, away);
         ASSERT_FALSE(HasFatalFailure());
-        for (const QString &read : QStringList{"refresh", "click", "pages", "report", "find"}) {
+        for (const QString &read : reads) {
             SCOPED_TRACE(read.toStdString());
             const Shown shown = reader(read);
             EXPECT_TRUE(shown.settled);
@@ -567,9 +634,11 @@ TEST_F(RegisterFileWatched, AFileThatIsNoRegisterPutInItsPlaceIsToldOnceAClick)
             for (const char *driverWords : {"no such table", "Unable to", "malformed", "not a database"})
                 EXPECT_FALSE(shown.boxes.contains(driverWords)) << shown.boxes.toStdString();
             EXPECT_EQ(shown.pins, QStringList()) << "rows of the register that is gone";
+            EXPECT_FALSE(shown.folders.contains("A01")) << "folders of the register that is gone";
+            EXPECT_FALSE(shown.status.contains(QRegularExpression(", \\d"))) << shown.status.toStdString();
             // The to-do page read here shows none of its tasks.
             if (read == "pages") {
-                EXPECT_TRUE(shown.pages.contains("to-do 0,")) << shown.pages.toStdString();
+                EXPECT_EQ(shown.pages, "tasks 0, to-do 0, genealogy 0");
             }
         }
         if (c.put == PutInPlace::Folder)
@@ -579,10 +648,101 @@ TEST_F(RegisterFileWatched, AFileThatIsNoRegisterPutInItsPlaceIsToldOnceAClick)
         ASSERT_TRUE(QFile::rename(away, path));
         const Shown shown = reader("refresh");
         EXPECT_TRUE(shown.pins.contains("0104001009000")) << shown.pins.join(' ').toStdString();
+        EXPECT_EQ(shown.folders, before);
+        EXPECT_EQ(shown.status, first.status);
         EXPECT_EQ(shown.boxes, "");
+        reads.append(reads.takeFirst());
         const Shown pages = reader("pages");
         EXPECT_FALSE(pages.pages.contains("to-do 0,")) << pages.pages.toStdString();
         EXPECT_EQ(pages.boxes, "");
     }
     quitReader();
+}
+
+namespace {
+
+// The clerk who may write the register, in this process, while another file
+// is moved over the register's path with the window open.
+class RegisterReplacedUnderTheWriter : public MainWindowFixture<> {
+protected:
+    QStringList shownPins() const
+    {
+        QStringList pins;
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+            pins << pinAt(r);
+        return pins;
+    }
+    QString refresh()
+    {
+        prompter.clear();
+        window->abrMain().Tool("btnRefresh")->trigger();
+        EXPECT_TRUE(WindowSettled(*window));
+        QStringList boxes;
+        for (const auto &shown : prompter.shown())
+            if (shown.kind != ScriptedPrompter::Kind::Dialog)
+                boxes << shown.text;
+        return boxes.join("\n---\n");
+    }
+};
+
+} // namespace
+
+// What is moved over the register's path is what the window reads and saves
+// into: a file that is no register is told once a click and shows nothing of
+// the register that went; a backup moved there is read, and a save goes into
+// it, not into the file no longer in the register's place.
+TEST_F(RegisterReplacedUnderTheWriter, WhatLiesInThePlaceIsReadAndSavedInto)
+{
+    createSample();
+    ASSERT_FALSE(HasFatalFailure());
+    QTemporaryDir kept;
+    const QString path = kept.filePath("register.sqlite");
+    sample->Project()->CloseConnection();
+    ASSERT_TRUE(QFile::copy(sample->FilePath(), path));
+    sample->Project()->setDataSource("sqlite:" + path);
+    ASSERT_FALSE(sample->Project()->Connection().isEmpty()) << sample->Project()->LastError().toStdString();
+    openWindow();
+    ASSERT_FALSE(HasFatalFailure());
+    selectInBlock({"0104001009000"});
+    ASSERT_FALSE(HasFatalFailure());
+    const QString away = path + ".away";
+    for (const PlaceCase &c : kPlaceCases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QFile::rename(path, away));
+        putInPlace(c.put, path, away);
+        ASSERT_FALSE(HasFatalFailure());
+        for (int click = 0; click < 2; ++click) {
+            const QString boxes = refresh();
+            EXPECT_EQ(boxes.count("Error: "), 1) << boxes.toStdString();
+            EXPECT_TRUE(boxes.contains(QString("Error: %1").arg(ErrorNumber::RegisterFileRefused)))
+                << boxes.toStdString();
+            EXPECT_TRUE(boxes.contains(c.words)) << boxes.toStdString();
+            EXPECT_EQ(shownPins(), QStringList()) << "rows of the register that went";
+        }
+        if (c.put == PutInPlace::Folder)
+            QDir(path).removeRecursively();
+        else
+            QFile::remove(path);
+        ASSERT_TRUE(QFile::rename(away, path));
+        EXPECT_EQ(refresh(), "");
+        EXPECT_TRUE(shownPins().contains("0104001009000")) << shownPins().join(' ').toStdString();
+    }
+
+    // A backup moved over the register: read, and saved into.
+    const QString backup = path + ".bak";
+    ASSERT_TRUE(QFile::copy(path, backup));
+    {
+        FileConnection b(backup);
+        ASSERT_TRUE(b.exec(insertOf(kAdded)));
+    }
+    ASSERT_TRUE(QFile::rename(path, away));
+    ASSERT_TRUE(QFile::rename(backup, path));
+    EXPECT_EQ(refresh(), "");
+    EXPECT_TRUE(shownPins().contains(kAdded)) << shownPins().join(' ').toStdString();
+    EXPECT_EQ(ProjectSql(state).Change("UPDATE \"PARCELS\" SET \"SUBNAME\" = 'KEPT' WHERE \"PIN\" = '" +
+                                       kAdded + "'"),
+              1);
+    EXPECT_EQ(
+        FileConnection(path).text("SELECT \"SUBNAME\" FROM \"PARCELS\" WHERE \"PIN\" = '" + kAdded + "'"),
+        "KEPT");
 }

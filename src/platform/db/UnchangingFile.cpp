@@ -5,6 +5,7 @@
 #include "platform/db/SqliteFile.h"
 #include "platform/db/LockWait.h"
 #include "platform/db/RegisterFileCheck.h"
+#include "platform/db/RegisterGone.h"
 #include "platform/db/SerialPlans.h"
 
 #include <QFile>
@@ -29,6 +30,12 @@ namespace {
 const char *const StampMark = "marrowbyUnchangingStamp";
 // Set on a watched connection that reads by the path: which file it opened.
 const char *const FileMark = "marrowbyWatchedFile";
+// Set on a connection that may write its file: which file it opened, or
+// NoRegisterOpened while what lies in its place is no register.
+const char *const WriterFileMark = "marrowbyWriterFile";
+// Set with it: the path it opened.
+const char *const WriterPathMark = "marrowbyWriterPath";
+const QByteArray NoRegisterOpened("none");
 
 const QLatin1String ReadOnlyOption("QSQLITE_OPEN_READONLY");
 
@@ -93,7 +100,7 @@ QString readOnlyOptions(const QString &options)
 void forget(QSqlDatabase &db)
 {
     DriverMarks::SetWatchedPath(db.driver(), QString());
-    for (const char *mark : {StampMark, FileMark})
+    for (const char *mark : {StampMark, FileMark, WriterFileMark, WriterPathMark})
         db.driver()->setProperty(mark, QVariant());
 }
 
@@ -121,6 +128,9 @@ bool openByPath(QSqlDatabase &db, const QString &path, bool watched)
     if (watched || mayNotWrite) {
         DriverMarks::SetWatchedPath(db.driver(), path);
         db.driver()->setProperty(FileMark, file);
+    } else {
+        db.driver()->setProperty(WriterFileMark, file);
+        db.driver()->setProperty(WriterPathMark, path);
     }
     return true;
 }
@@ -196,15 +206,66 @@ bool UnchangingFile::Open(QSqlDatabase &db)
 bool UnchangingFile::Changed(const QSqlDatabase &db)
 {
     if (!IsWatched(db))
-        return false;
+        return Replaced(db);
     const QString path = watchedPath(db.driver());
     if (!Is(db))
         return byPathOutOfDate(db.driver(), path);
     return stampOf(path) != db.driver()->property(StampMark).toByteArray();
 }
 
+bool UnchangingFile::Replaced(const QSqlDatabase &db)
+{
+    if (!db.isValid() || !db.driver())
+        return false;
+    const QVariant opened = db.driver()->property(WriterFileMark);
+    return opened.isValid() &&
+           fileIdOf(db.driver()->property(WriterPathMark).toString()) != opened.toByteArray();
+}
+
+bool UnchangingFile::reopenReplaced(QSqlDatabase &db, const QString &statement)
+{
+    if (!Replaced(db))
+        return false;
+    const QString path = db.driver()->property(WriterPathMark).toString();
+    // Refused before (closed): a register stood there.
+    const bool wasRegister = !db.isOpen() || RegisterFileCheck::IsRegister(db);
+    db.close();
+    // Looked at again at the next statement, until a register lies there.
+    const auto keepLooking = [&] {
+        db.driver()->setProperty(WriterFileMark, NoRegisterOpened);
+        db.driver()->setProperty(WriterPathMark, path);
+    };
+    const auto refuse = [&](const QString &words) {
+        keepLooking();
+        RegisterGone::Tell(db.connectionName());
+        throw DatabaseError(ErrorNumber::RegisterFileRefused, words, statement);
+    };
+    const QString before = RegisterFileCheck::RefusalBeforeOpeningAgain(path);
+    if (!before.isEmpty())
+        refuse(before);
+    db.setDatabaseName(path);
+    if (!Open(db)) {
+        const QSqlError error = db.lastError();
+        keepLooking();
+        throw DatabaseError::FromSqlError(error, statement, db.driver());
+    }
+    const QString opened = RegisterFileCheck::RefusalOfOpenedAgain(db, path, wasRegister);
+    if (!opened.isEmpty()) {
+        db.close();
+        forget(db);
+        refuse(opened);
+    }
+    SerialPlans::Apply(db);
+    LockWait::Apply(db);
+    return true;
+}
+
 bool UnchangingFile::ReopenIfChanged(QSqlDatabase &db, const QString &statement)
 {
+    // Another file put in the place of a register this clerk may write: its
+    // saves would go to the file no longer there.
+    if (reopenReplaced(db, statement))
+        return true;
     if (!IsWatched(db))
         return false;
     const QString path = watchedPath(db.driver());
@@ -232,6 +293,7 @@ bool UnchangingFile::ReopenIfChanged(QSqlDatabase &db, const QString &statement)
     const QString before = RegisterFileCheck::RefusalBeforeOpeningAgain(path);
     if (!before.isEmpty()) {
         keepWatching();
+        RegisterGone::Tell(db.connectionName());
         throw DatabaseError(ErrorNumber::RegisterFileRefused, before, statement);
     }
     db.setDatabaseName(SqliteFile::ImmutableUri(path));
@@ -249,6 +311,7 @@ bool UnchangingFile::ReopenIfChanged(QSqlDatabase &db, const QString &statement)
         db.close();
         forget(db);
         keepWatching();
+        RegisterGone::Tell(db.connectionName());
         throw DatabaseError(ErrorNumber::RegisterFileRefused, opened, statement);
     }
     SerialPlans::Apply(db);

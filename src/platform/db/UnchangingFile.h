@@ -21,8 +21,14 @@
 // was put in its place. Saved work another program keeps in the -wal file
 // beside it cannot be shown here: each read is refused in plain words until
 // that work is taken in. A statement whose file changed while its rows were
-// read is told as a read that met another clerk's work. Any other
-// connection pays one property lookup per statement.
+// read is told as a read that met another clerk's work.
+//
+// A SQLite register the clerk may write keeps which file it opened: before
+// each statement (one stat of the path) a file moved over the path is opened
+// instead, once it is a register, so reads and saves go to the file in the
+// register's place and never to the one moved away; a command's transaction
+// begun on the file moved away is not carried on. Any other connection pays
+// one property lookup per statement.
 
 #include <QString>
 
@@ -49,8 +55,12 @@ public:
     // ErrorNumber::UnfinishedWriteAhead when the file cannot be read here as
     // it now stands, RegisterUnreachable when it cannot be opened again.
     static bool ReopenIfChanged(QSqlDatabase &db, const QString &statement);
-    // True when a watched connection is due to be opened again.
+    // True when a connection is due to be opened again: a watched one, or
+    // one that may write its file and was Replaced.
     static bool Changed(const QSqlDatabase &db);
+    // True when the path of a connection that may write its file names
+    // another file (or none) than the one it opened: a file moved over it.
+    static bool Replaced(const QSqlDatabase &db);
     // After the last row of a query: throws ErrorNumber::RegisterBusyReading
     // when its file changed while the rows were read.
     static void CheckRowsRead(const QSqlQuery &query);
@@ -60,4 +70,9 @@ public:
     // True when the driver's connection is watched and a journal lies beside
     // its file.
     static bool JournalBeside(const QSqlDriver *driver);
+
+private:
+    // Opens a connection whose file was replaced again by its path, once
+    // what lies there is a register; throws DatabaseError otherwise.
+    static bool reopenReplaced(QSqlDatabase &db, const QString &statement);
 };
