@@ -110,7 +110,7 @@ bool LostConnection::ReopenIfLost(QSqlDatabase &db, const QString &statement)
 {
     // The command's work so far went to the file no longer in the register's
     // place: it is not carried on in the file put there.
-    if (TransactionGuard::IsOpenOn(db.driver()) && UnchangingFile::Replaced(db))
+    if (DriverMarks::TransactionOpen(db.driver()) && UnchangingFile::Replaced(db))
         throw DatabaseError::Of(ErrorNumber::ConnectionLostNothingSaved, statement);
     if (UnchangingFile::ReopenIfChanged(db, statement)) {
         db.driver()->setProperty(GenerationMark, Generation(db) + 1);
