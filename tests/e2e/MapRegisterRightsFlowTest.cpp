@@ -199,6 +199,13 @@ protected:
         }
         ASSERT_FALSE(project->Connection().isEmpty()) << project->LastError().toStdString();
     }
+    // The role keeps its right to write the parcels, not their tasks and
+    // transactions.
+    void revokeTaskWrites()
+    {
+        run("REVOKE INSERT, UPDATE ON " + quotedTable("Tasks") + ", " + quotedTable("Transactions") +
+            " FROM " + m_role);
+    }
     void grantWrites(bool grant)
     {
         const QString tables = "ALL TABLES IN SCHEMA \"" + sample->Schema() + "\"";
@@ -461,6 +468,40 @@ TEST_P(MapRightsFlow, TheMapIsAskedNothingTheRegisterWillNotKeep)
             ASSERT_NO_FATAL_FAILURE(keepsAgain());
             EXPECT_EQ(ChangedRows(before, dump()), QStringList{}) << "nothing was written";
         }
+    }
+}
+
+// A role that may write the parcels but not their tasks and transactions
+// cannot keep what Retire and Link record: refused before the map hears of
+// it. Remove, which records the parcels' status alone, goes ahead.
+TEST_P(MapRightsFlow, ALoginThatMayWriteOnlyPartOfTheCommandIsRefusedFirst)
+{
+    if (!server())
+        GTEST_SKIP() << "a SQLite file has no rights per table";
+    for (const auto &k : kCommands) {
+        if (!*k.mapWord || k.command == Command::Condo)
+            continue;
+        SCOPED_TRACE(k.name);
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        const QStringList before = dump();
+        select(k.command);
+        ASSERT_NO_FATAL_FAILURE(revokeTaskWrites());
+        act(k.command);
+        settle();
+        if (k.command == Command::Remove) {
+            EXPECT_TRUE(ListenerHarness::WaitFor([&] { return parcel(Lot1) == "Y/NULL"; }))
+                << everything().toStdString();
+            EXPECT_EQ(told(), QStringList{}) << everything().toStdString();
+            continue;
+        }
+        EXPECT_EQ(mapChangesHeard(), QStringList{}) << "the map was asked";
+        const QStringList boxes = told();
+        ASSERT_EQ(boxes.size(), 1) << everything().toStdString();
+        expectPlainWords(boxes[0]);
+        EXPECT_TRUE(boxes[0].contains("Nothing was sent to the map.")) << boxes[0].toStdString();
+        ASSERT_NO_FATAL_FAILURE(grantWrites(true));
+        EXPECT_EQ(ChangedRows(before, dump()), QStringList{}) << "nothing was written";
     }
 }
 
