@@ -71,9 +71,6 @@ const struct {
     const char *mapWord;
     // The command asks the clerk a question before it acts.
     bool asks;
-    // The map's answer comes for every lot it sends (a condominium's units
-    // and its common area are sent one after the other).
-    bool answeredAtOnce = true;
 } kCommands[] = {
     {Command::Retire, "Retire", "RETIRE", false},
     {Command::RetireTwo, "Retire of two lots", "RETIRE", false},
@@ -83,7 +80,7 @@ const struct {
     {Command::Link, "Link", "LINK", false},
     {Command::LinkAgain, "Link an already linked lot", "LINK", true},
     {Command::LinkRun, "Link run", "LINK", false},
-    {Command::Condo, "Link condominium units", "LINKCONDOUNITS", false, false},
+    {Command::Condo, "Link condominium units", "LINKCONDOUNITS", false},
     {Command::Snake, "Link By Snake", "SNAKELINK", false},
     {Command::Remove, "Remove", "UNLINK", true},
 };
@@ -512,13 +509,14 @@ TEST_P(MapRightsFlow, ALoginThatMayWriteOnlyPartOfTheCommandIsRefusedFirst)
 TEST_P(MapRightsFlow, WhereTheMapActedOneBoxTellsTrulyWhatSetsItRight)
 {
     for (const auto &k : kCommands) {
-        if (!*k.mapWord || !k.answeredAtOnce)
+        if (!*k.mapWord)
             continue;
         SCOPED_TRACE(k.name);
-        open();
+        open(k.command == Command::Condo);
         ASSERT_FALSE(HasFatalFailure());
         const QStringList before = dump();
-        const QString word = QString(k.mapWord) + "|";
+        // A condominium's common area goes first, its units after its answer.
+        const QString word = k.command == Command::Condo ? QString("LINK|") : QString(k.mapWord) + "|";
         bool struck = false;
         const auto received = QObject::connect(&harness.listener(), &MapListener::commandReceived,
                                                window.get(), [&](const QString &logged) {
@@ -571,6 +569,14 @@ TEST_P(MapRightsFlow, WhereTheMapActedOneBoxTellsTrulyWhatSetsItRight)
                 << box.toStdString();
             EXPECT_EQ(harness.Heard().filter("LINK|").size(), 1) << harness.Heard().join("\n").toStdString();
             EXPECT_FALSE(harness->Map().IsLinked(id(Lot6)));
+            break;
+        case Command::Condo:
+            EXPECT_TRUE(box.contains(linkedOnMap({Area}))) << box.toStdString();
+            EXPECT_TRUE(box.contains(
+                "Linking stopped, so these parcels were not sent to the map: " + Units.join(", ") + "."))
+                << box.toStdString();
+            EXPECT_EQ(harness.Heard().filter("LINKCONDOUNITS|").size(), 0)
+                << harness.Heard().join("\n").toStdString();
             break;
         case Command::Snake:
             EXPECT_TRUE(box.contains(linkedOnMap({Lot5, Lot6}))) << box.toStdString();
