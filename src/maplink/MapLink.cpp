@@ -5,7 +5,6 @@
 #include "maplink/ParcelIdList.h"
 #include "maplink/MapLinkWindow.h"
 #include "maplink/MapLinkWords.h"
-#include "platform/db/BusyEvent.h"
 #include "platform/db/QueryRows.h"
 #include "platform/linking/MapReplyStatus.h"
 #include "maplink/ReplyDispatcher.h"
@@ -13,7 +12,6 @@
 
 #include "platform/system/ProgramError.h"
 #include "platform/db/ProjectConnection.h"
-#include "base/state/RegisterHold.h"
 #include "base/errors/ErrorBoundary.h"
 #include "base/errors/ErrorText.h"
 #include "base/state/ProgramState.h"
@@ -22,15 +20,11 @@
 #include "base/services/MapLinkServices.h"
 
 #include <algorithm>
-#include <QCoreApplication>
-#include <QDateTime>
-#include <QEventLoop>
 #include <QHostAddress>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QTcpSocket>
-#include <QThread>
 
 #include <climits>
 #include <exception>
@@ -38,7 +32,7 @@
 
 MapLink::MapLink(ProgramState &state, MapLinkWindow &window, QObject *parent)
     : QObject(parent), m_state(state), m_window(window), m_words(state, window),
-      m_tcpClient(new QTcpSocket(this)),
+      m_tcpClient(new QTcpSocket(this)), m_clock(state), m_gone(m_clock),
       m_dispatcher(std::make_unique<ReplyDispatcher>(state, *this, window)),
       // The marks of this run start far from those of an earlier run, whose
       // late answers a map that keeps its queue may still send.
@@ -53,14 +47,6 @@ MapLink::MapLink(ProgramState &state, MapLinkWindow &window, QObject *parent)
     m_linePause.setSingleShot(true);
     m_linePause.setInterval(100);
     connect(&m_linePause, &QTimer::timeout, this, &MapLink::dispatchKeptLine);
-    // The command the map went away during has ended once the event loop is
-    // back where it asked, no wait running.
-    m_goneEnd.setInterval(50);
-    connect(&m_goneEnd, &QTimer::timeout, this, [this] {
-        if (m_waits == 0 && QThread::currentThread()->loopLevel() <= m_goneLevel)
-            endGone();
-    });
-    SetSecondLength(1000);
 }
 
 MapLink::~MapLink()
@@ -80,41 +66,9 @@ LinkingModel &MapLink::Linking()
     return m_state.linkingModel ? *m_state.linkingModel : m_noModel;
 }
 
-void MapLink::SetSecondLength(int ms)
-{
-    m_secondLength = qMax(1, ms);
-    // Wakes the waits often enough to see their clock pass.
-    m_heartbeat.setInterval(qBound(1, m_secondLength / 10, 50));
-}
-
-qint64 MapLink::clockSeconds() const
-{
-    const qint64 now = m_frozenAtMs >= 0 ? m_frozenAtMs : QDateTime::currentMSecsSinceEpoch();
-    return (now + m_clockAheadMs) / m_secondLength;
-}
-
-void MapLink::FreezeClock()
-{
-    if (m_frozenAtMs < 0)
-        m_frozenAtMs = QDateTime::currentMSecsSinceEpoch();
-}
-
 bool MapLink::IsConnected() const
 {
     return m_tcpClient->state() == QAbstractSocket::ConnectedState;
-}
-
-void MapLink::pumpEvents()
-{
-    if (m_waits++ == 0)
-        m_heartbeat.start();
-    // A command holding the register waits here: what runs meanwhile is not its own.
-    RegisterHold::Away away(*m_state.registerHold);
-    // A busy register met meanwhile (a reply's records) holds for the rest of the command.
-    const BusyEvent::SameEvent sameEvent;
-    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    if (--m_waits == 0)
-        m_heartbeat.stop();
 }
 
 // One attempt with one limit: an attempt under way is never started again
@@ -135,14 +89,14 @@ void MapLink::ConnectToArcmap()
         });
         if (m_tcpClient->state() != QAbstractSocket::UnconnectedState)
             m_tcpClient->abort();
-        const qint64 start = clockSeconds();
+        const qint64 start = m_clock.Seconds();
         m_refusalTold = false;
         m_tcpClient->connectToHost(QHostAddress(QHostAddress::LocalHost), ListenerPort());
         while (m_tcpClient->state() == QAbstractSocket::HostLookupState ||
                m_tcpClient->state() == QAbstractSocket::ConnectingState) {
-            if (clockSeconds() - start > MapLinkMessage::ConnectLimit)
+            if (m_clock.Seconds() - start > MapLinkMessage::ConnectLimit)
                 break;
-            pumpEvents();
+            m_clock.PumpEvents();
         }
         if (!IsConnected()) {
             if (m_tcpClient->state() != QAbstractSocket::UnconnectedState)
@@ -187,7 +141,7 @@ bool MapLink::writeMessage(const QString &message)
     if (!written)
         m_sendBusy = false;
     while (m_sendBusy)
-        pumpEvents();
+        m_clock.PumpEvents();
     return written;
 }
 
@@ -211,12 +165,12 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
             if (!m_afterQuestion.empty())
                 QMetaObject::invokeMethod(this, &MapLink::runAfterQuestion, Qt::QueuedConnection);
         });
-        if (question.Command() == m_goneCommand) {
+        if (m_gone.Is(question.Command())) {
             // The map went away during this command: the clerk was told once.
             Linking().setReplyStatus(0);
             return true;
         }
-        endGone();
+        m_gone.End();
         Linking().setReplyStatus(MapReplyStatus::Waiting);
         // Any question ends a snake link whose wait ran out, the snake link
         // started again too: no word the snake may still get answers it.
@@ -236,12 +190,12 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
             // Handed to the connection, the map may have it, even if the link drops now.
             sent = writeMessage(message);
         }
-        const qint64 start = clockSeconds();
+        const qint64 start = m_clock.Seconds();
         // Without a linking model nothing is sent and the wait keeps its limit.
         const bool waits = sent || Linking().Model() == 0;
         while (waits && !question.Answered() && (!sent || IsConnected()) &&
-               clockSeconds() - start <= limitSeconds)
-            pumpEvents();
+               m_clock.Seconds() - start <= limitSeconds)
+            m_clock.PumpEvents();
         // What was read by the end of the wait still answers: in the round
         // the limit passed, or just before the link dropped.
         if (sent && !question.Answered()) {
@@ -265,7 +219,7 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
 
 bool MapLink::getInStep(const MapLinkQuestion &question)
 {
-    const qint64 start = clockSeconds();
+    const qint64 start = m_clock.Seconds();
     bool inStep = false;
     // A reply handled meanwhile may send again (a "SELECT" after a map
     // selection): its answer comes after the mark's, so the link gets in step
@@ -276,8 +230,8 @@ bool MapLink::getInStep(const MapLinkQuestion &question)
             break;
         const qint64 asked = m_writes;
         while (m_conversation.GettingInStep() && IsConnected() &&
-               clockSeconds() - start <= question.LimitSeconds())
-            pumpEvents();
+               m_clock.Seconds() - start <= question.LimitSeconds())
+            m_clock.PumpEvents();
         if (m_conversation.GettingInStep() && IsConnected())
             readBeforeJudging();
         inStep = m_conversation.InStep() && IsConnected();
@@ -342,19 +296,19 @@ void MapLink::unanswered(const MapLinkQuestion &question, bool sent, bool greete
         if (!m_refusalTold || sent)
             tellNotRunning(sent ? WentAwayText(question.Command(), m_words.PinsOf(question)) : QString());
         m_refusalTold = false;
-        markGone(question.Command());
+        m_gone.Mark(question.Command());
         return;
     }
     if (!greeted) {
         tellNotRunning();
-        markGone(question.Command());
+        m_gone.Mark(question.Command());
         return;
     }
     if (m_conversation.OutOfStep()) {
         // The map answered at once, as found, the mark it cannot hold: no
         // wait ran out. The command asks no more; the clerk is told once.
         modMessaging::ShowInfo(m_state, OutOfStepText(question.Command()));
-        markGone(question.Command());
+        m_gone.Mark(question.Command());
         return;
     }
     ++m_waitsRunOut;
@@ -386,19 +340,6 @@ void MapLink::renewConversation()
     // What waited on the old conversation ends; the clerk is told whether the
     // map was connected afresh or is not connected.
     m_window.ConversationRenewed(IsConnected() && m_conversation.Greeted());
-}
-
-void MapLink::markGone(const QString &command)
-{
-    m_goneCommand = command;
-    m_goneLevel = QThread::currentThread()->loopLevel();
-    m_goneEnd.start();
-}
-
-void MapLink::endGone()
-{
-    m_goneCommand.clear();
-    m_goneEnd.stop();
 }
 
 void MapLink::AfterQuestion(std::function<void()> then)

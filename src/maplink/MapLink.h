@@ -7,6 +7,8 @@
 // the main window, and hands every reply line to the reply dispatch.
 
 #include "platform/linking/LinkingModel.h"
+#include "maplink/GoneCommand.h"
+#include "maplink/MapLinkClock.h"
 #include "maplink/MapLinkConversation.h"
 #include "maplink/MapLinkPort.h"
 #include "maplink/MapLinkReply.h"
@@ -140,12 +142,12 @@ public:
 
     // The length of one second of the map link's clock, in milliseconds.
     // The protocol's limits count these seconds; tests shorten them here.
-    void SetSecondLength(int ms);
+    void SetSecondLength(int ms) { m_clock.SetSecondLength(ms); }
     // Tests: moves the map link's clock on by whole seconds, so that a wait
     // for a listener known to stay silent runs out at once; and stops the
     // clock but for these moves, so that no wait runs out on its own.
-    void AdvanceClock(int seconds) { m_clockAheadMs += qint64(seconds) * m_secondLength; }
-    void FreezeClock();
+    void AdvanceClock(int seconds) { m_clock.Advance(seconds); }
+    void FreezeClock() { m_clock.Freeze(); }
     // How long a last reply line without CR LF is kept for more text.
     void SetLinePause(int ms) { m_linePause.setInterval(ms); }
     // True while the front of a reply line (no CR LF yet) waits for the rest.
@@ -177,10 +179,6 @@ private:
     // The question ended without its answer, its message sent or not.
     // `greeted`: the link was connected and had sent its CONNECT.
     void unanswered(const MapLinkQuestion &question, bool sent, bool greeted);
-    // The map went away while this command asked: its later questions are
-    // not sent until the event loop is back where the command started.
-    void markGone(const QString &command);
-    void endGone();
     void runAfterQuestion();
     void tellNotRunning(const QString &more = QString());
     using QueuedReply = ReplyQueue::Queued;
@@ -204,24 +202,19 @@ private:
     QList<qint64> namedParcels(const ReplyWords::Row &row, const QString &parameters);
     void withReplyPrompter(const std::function<void()> &show);
 
-    qint64 clockSeconds() const;
-    // Lets the window system handle what is pending, waiting for the next event.
-    void pumpEvents();
-
     ProgramState &m_state;
     MapLinkWindow &m_window;
     MapLinkWords m_words;
     QTcpSocket *m_tcpClient;
+    MapLinkClock m_clock;
+    // The map went away while this command asked: its later questions are
+    // not sent until the event loop is back where the command started.
+    GoneCommand m_gone;
     bool m_sendBusy = false;
     std::unique_ptr<ReplyDispatcher> m_dispatcher;
     LinkingModel m_noModel;
     ReplyLineBuffer m_lines;
     QTimer m_linePause;
-    QTimer m_heartbeat;
-    int m_waits = 0;
-    int m_secondLength = 1000;
-    qint64 m_clockAheadMs = 0;
-    qint64 m_frozenAtMs = -1;
     ReplyPrompter m_replyPrompter;
     ReplyQueue m_replies;
     int m_replyNesting = 0;
@@ -239,11 +232,6 @@ private:
     UnansweredMessages m_owed;
     // The connect attempt's refusal was told.
     bool m_refusalTold = false;
-    // The command during which the map went away, and the event-loop level
-    // it asked at.
-    QString m_goneCommand;
-    int m_goneLevel = 0;
-    QTimer m_goneEnd;
     std::vector<std::function<void()>> m_afterQuestion;
     // The question that waits for its answer (at most one).
     MapLinkQuestion *m_asking = nullptr;

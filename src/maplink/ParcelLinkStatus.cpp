@@ -135,7 +135,8 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
         if (!m_link.MayAsk())
             return;
         // The map is not asked for what the register cannot keep.
-        if (!WritableRegister::Before(m_state, "frmStart.RemoveParcelsFromMap"))
+        if (!WritableRegister::Before(m_state, "frmStart.RemoveParcelsFromMap", QString(),
+                                      WritableRegister::Records::Parcels))
             return;
         m_link.SendToMRLWait(MapLinkMessage::VerifyEditState(), MapLinkMessage::WaitLimit,
                              MapLinkMessage::EditSessionMessage(), UnlinkCommand);
@@ -163,7 +164,8 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
         }
         // Checked again after the clerk's answer: the register may have
         // become unable to keep it while the question stood.
-        if (!WritableRegister::Before(m_state, "frmStart.RemoveParcelsFromMap"))
+        if (!WritableRegister::Before(m_state, "frmStart.RemoveParcelsFromMap", QString(),
+                                      WritableRegister::Records::Parcels))
             return;
         QList<JudgedParcels::PassedOver> passedOver;
         const QList<qint64> still = stillAsAsked(records, ids, asked, passedOver);

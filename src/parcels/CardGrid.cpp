@@ -889,7 +889,7 @@ void CardGrid::DropRows()
 {
     dropCount();
     m_model->DropRows();
-    m_selectedIds.clear();
+    m_choice->Forget();
     if (m_status && !m_countedKey.isEmpty())
         m_status->SetPanelText(1, m_countedCaption);
 }

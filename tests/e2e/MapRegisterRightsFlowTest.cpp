@@ -71,9 +71,6 @@ const struct {
     const char *mapWord;
     // The command asks the clerk a question before it acts.
     bool asks;
-    // The map's answer comes for every lot it sends (a condominium's units
-    // and its common area are sent one after the other).
-    bool answeredAtOnce = true;
 } kCommands[] = {
     {Command::Retire, "Retire", "RETIRE", false},
     {Command::RetireTwo, "Retire of two lots", "RETIRE", false},
@@ -83,7 +80,7 @@ const struct {
     {Command::Link, "Link", "LINK", false},
     {Command::LinkAgain, "Link an already linked lot", "LINK", true},
     {Command::LinkRun, "Link run", "LINK", false},
-    {Command::Condo, "Link condominium units", "LINKCONDOUNITS", false, false},
+    {Command::Condo, "Link condominium units", "LINKCONDOUNITS", false},
     {Command::Snake, "Link By Snake", "SNAKELINK", false},
     {Command::Remove, "Remove", "UNLINK", true},
 };
@@ -198,6 +195,13 @@ protected:
             project->setDataSource(dsn);
         }
         ASSERT_FALSE(project->Connection().isEmpty()) << project->LastError().toStdString();
+    }
+    // The role keeps its right to write the parcels, not their tasks and
+    // transactions.
+    void revokeTaskWrites()
+    {
+        run("REVOKE INSERT, UPDATE ON " + quotedTable("Tasks") + ", " + quotedTable("Transactions") +
+            " FROM " + m_role);
     }
     void grantWrites(bool grant)
     {
@@ -464,6 +468,40 @@ TEST_P(MapRightsFlow, TheMapIsAskedNothingTheRegisterWillNotKeep)
     }
 }
 
+// A role that may write the parcels but not their tasks and transactions
+// cannot keep what Retire and Link record: refused before the map hears of
+// it. Remove, which records the parcels' status alone, goes ahead.
+TEST_P(MapRightsFlow, ALoginThatMayWriteOnlyPartOfTheCommandIsRefusedFirst)
+{
+    if (!server())
+        GTEST_SKIP() << "a SQLite file has no rights per table";
+    for (const auto &k : kCommands) {
+        if (!*k.mapWord || k.command == Command::Condo)
+            continue;
+        SCOPED_TRACE(k.name);
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        const QStringList before = dump();
+        select(k.command);
+        ASSERT_NO_FATAL_FAILURE(revokeTaskWrites());
+        act(k.command);
+        settle();
+        if (k.command == Command::Remove) {
+            EXPECT_TRUE(ListenerHarness::WaitFor([&] { return parcel(Lot1) == "Y/NULL"; }))
+                << everything().toStdString();
+            EXPECT_EQ(told(), QStringList{}) << everything().toStdString();
+            continue;
+        }
+        EXPECT_EQ(mapChangesHeard(), QStringList{}) << "the map was asked";
+        const QStringList boxes = told();
+        ASSERT_EQ(boxes.size(), 1) << everything().toStdString();
+        expectPlainWords(boxes[0]);
+        EXPECT_TRUE(boxes[0].contains("Nothing was sent to the map.")) << boxes[0].toStdString();
+        ASSERT_NO_FATAL_FAILURE(grantWrites(true));
+        EXPECT_EQ(ChangedRows(before, dump()), QStringList{}) << "nothing was written";
+    }
+}
+
 // The register stops keeping as the map takes the command in: the map acts
 // and the register refuses. One box tells it in plain words, says what the
 // map now shows and what sets it right for that command; a Link run sends no
@@ -471,13 +509,14 @@ TEST_P(MapRightsFlow, TheMapIsAskedNothingTheRegisterWillNotKeep)
 TEST_P(MapRightsFlow, WhereTheMapActedOneBoxTellsTrulyWhatSetsItRight)
 {
     for (const auto &k : kCommands) {
-        if (!*k.mapWord || !k.answeredAtOnce)
+        if (!*k.mapWord)
             continue;
         SCOPED_TRACE(k.name);
-        open();
+        open(k.command == Command::Condo);
         ASSERT_FALSE(HasFatalFailure());
         const QStringList before = dump();
-        const QString word = QString(k.mapWord) + "|";
+        // A condominium's common area goes first, its units after its answer.
+        const QString word = k.command == Command::Condo ? QString("LINK|") : QString(k.mapWord) + "|";
         bool struck = false;
         const auto received = QObject::connect(&harness.listener(), &MapListener::commandReceived,
                                                window.get(), [&](const QString &logged) {
@@ -530,6 +569,14 @@ TEST_P(MapRightsFlow, WhereTheMapActedOneBoxTellsTrulyWhatSetsItRight)
                 << box.toStdString();
             EXPECT_EQ(harness.Heard().filter("LINK|").size(), 1) << harness.Heard().join("\n").toStdString();
             EXPECT_FALSE(harness->Map().IsLinked(id(Lot6)));
+            break;
+        case Command::Condo:
+            EXPECT_TRUE(box.contains(linkedOnMap({Area}))) << box.toStdString();
+            EXPECT_TRUE(box.contains(
+                "Linking stopped, so these parcels were not sent to the map: " + Units.join(", ") + "."))
+                << box.toStdString();
+            EXPECT_EQ(harness.Heard().filter("LINKCONDOUNITS|").size(), 0)
+                << harness.Heard().join("\n").toStdString();
             break;
         case Command::Snake:
             EXPECT_TRUE(box.contains(linkedOnMap({Lot5, Lot6}))) << box.toStdString();

@@ -28,7 +28,7 @@ bool isSqliteFile(const QSqlDatabase &db)
 
 } // namespace
 
-void WritableRegister::Check(ProgramState &state)
+void WritableRegister::Check(ProgramState &state, Records records)
 {
     if (LostConnection::UnreachableStands())
         throw DatabaseError::Of(ErrorNumber::RegisterUnreachable, QString());
@@ -59,8 +59,21 @@ void WritableRegister::Check(ProgramState &state)
     }
     // A write that changes no row needs the right to write all the same:
     // the server refuses it to a login that may only read (42501, told in
-    // the program's words).
+    // the program's words). Each kind of write the command records is asked
+    // for, so a login that may write only some of them is refused before
+    // the map acts.
     sql.Change(sql.Convert(sql.Filled("UPDATE {tblParcels} SET {colStatus} = {colStatus} WHERE 1 = 0")));
+    if (records == Records::Parcels)
+        return;
+    static const char *const taskWrites[] = {
+        "UPDATE {tblTasks} SET {colTasksType} = {colTasksType} WHERE 1 = 0",
+        "INSERT INTO {tblTasks} ({colTasksType}) SELECT {colTasksType} FROM {tblTasks} WHERE 1 = 0",
+        "UPDATE {tblTransactions} SET {colTransactionsRole} = {colTransactionsRole} WHERE 1 = 0",
+        "INSERT INTO {tblTransactions} ({colTransactionsRole}) SELECT {colTransactionsRole} FROM "
+        "{tblTransactions} WHERE 1 = 0",
+    };
+    for (const char *write : taskWrites)
+        sql.Change(sql.Convert(sql.Filled(QString::fromLatin1(write))));
 }
 
 bool WritableRegister::ServerMayOnlyBeRead(ProgramState &state)
@@ -72,10 +85,11 @@ bool WritableRegister::ServerMayOnlyBeRead(ProgramState &state)
     return QueryRows::Next(read) && read.value(0).toBool();
 }
 
-bool WritableRegister::Before(ProgramState &state, const QString &procedure, const QString &unsent)
+bool WritableRegister::Before(ProgramState &state, const QString &procedure, const QString &unsent,
+                              Records records)
 {
     try {
-        Check(state);
+        Check(state, records);
         return true;
     } catch (const std::exception &e) {
         const auto *database = dynamic_cast<const DatabaseError *>(&e);

@@ -18,16 +18,23 @@ struct ProgramState;
 
 class WritableRegister {
 public:
+    // What the command records of the map's answer, on a server asked for
+    // the right to write it: the parcels' link status alone (an unlink), or
+    // with their tasks and transactions (a link closes its transactions, a
+    // retirement opens and closes them).
+    enum class Records { Parcels, ParcelsAndTasks };
+
     // Throws the refusal (a DatabaseError in the program's plain words) when
     // the register cannot keep what the map would do.
-    static void Check(ProgramState &state);
+    static void Check(ProgramState &state, Records records = Records::ParcelsAndTasks);
     // Check, the refusal reported by the procedure's error text (one box,
     // saying that nothing was sent to the map, or, for a command that sent
     // part of its work already, `unsent`: what it leaves unsent); false
     // when refused. Every command that asks
     // the map to change calls it right before its message goes, after every
     // question it asks the clerk.
-    static bool Before(ProgramState &state, const QString &procedure, const QString &unsent = QString());
+    static bool Before(ProgramState &state, const QString &procedure, const QString &unsent = QString(),
+                       Records records = Records::ParcelsAndTasks);
 
     static QString NothingSentText();
     // True when the register's server is reached and may only be read (a
