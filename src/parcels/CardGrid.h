@@ -121,10 +121,11 @@ private:
     // marked. The column is locked: a pick closes the list and changes nothing.
     void showValueList(const QModelIndex &cell);
     // keep: the clerk's parcels, taken before by the kept choice, that a
-    // sort's read puts back (none: a folder opened anew, its first row
-    // selected); current: the cursor's parcel.
-    bool load(QTreeWidgetItem *node, const QString &sortField, int sortMode, const QList<long> &keep = {},
-              long current = 0);
+    // sort's read puts back, also none where the clerk left none selected
+    // (nullopt: a folder opened anew, its first row selected); current: the
+    // cursor's parcel.
+    bool load(QTreeWidgetItem *node, const QString &sortField, int sortMode,
+              const std::optional<QList<long>> &keep = std::nullopt, long current = 0);
     void selectFirstRow();
     void putChoiceBack(const QList<long> &chosen, long current);
     QString sortKeyOf(int column) const;

@@ -4,9 +4,9 @@
 // Ctrl+Space adds or takes one row; a Shift range runs from the anchor over
 // the rows shown; a heading sort, Refresh and another clerk's writes never
 // choose. After each sequence, before, under and after a filter: the rows
-// selected, the current row, panel 2, the tools offered and what Retire
-// writes. Then a sequence drawn from a fixed seed, checked at every step
-// against a plain account of the rule.
+// selected, the current row, panel 2, the tools offered and what Change
+// Parcel Type, Delete Unknown, Force and Retire write. Then a sequence drawn from a fixed seed, checked at
+// every step against a plain account of the rule.
 
 #include "ClerksPlaceFixture.h"
 
@@ -115,6 +115,10 @@ const ChoiceCase kCases[] = {
      {8, 10},
      0},
     {"Ctrl-click off the only selected lot", {clickLot(5), clickLot(5, kCtrl)}, {}, 5},
+    {"a heading sort after the only lot is Ctrl-clicked off selects none",
+     {clickLot(5), clickLot(5, kCtrl), heading("LEGAL")},
+     {},
+     5},
     {"Ctrl-click off the only lot shown selected under a filter",
      {clickLot(5), clickLot(8, kCtrl), filter("l"), clickLot(8, kCtrl)},
      {},
@@ -241,6 +245,93 @@ protected:
         EXPECT_EQ(window->abrMain().Tool("btnRetire")->isEnabled(), active);
         EXPECT_EQ(window->Services().parcels->SelectedParcelIds().size(), selected.size());
     }
+
+    // Each lot of the block: "PARCELTYPE/STATUS/ACTIVE"; a lot deleted is not there.
+    QMap<QString, QString> block() const
+    {
+        QMap<QString, QString> lots;
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec("SELECT \"PIN\", \"PARCELTYPE\", \"STATUS\", \"ACTIVE\" FROM " +
+                           quotedTable("PARCELS") + " WHERE \"PIN\" LIKE '0104001%'"));
+        while (q.next())
+            lots[q.value(0).toString()] =
+                q.value(1).toString() + '/' + q.value(2).toString() + '/' + q.value(3).toString();
+        return lots;
+    }
+
+    // The lots whose row `now` holds otherwise than `before` (or not at all).
+    static QStringList changed(const QMap<QString, QString> &before, const QMap<QString, QString> &now)
+    {
+        QStringList pins;
+        for (auto it = before.begin(); it != before.end(); ++it)
+            if (now.value(it.key()) != it.value())
+                pins << it.key();
+        return pins;
+    }
+
+    // The card menu on the first lot shown selected, which keeps the selection.
+    void cardMenuOnSelection(const QString &item, const QStringList &selected)
+    {
+        const int row = int(pinsShown().indexOf(selected.first()));
+        ASSERT_GE(row, 0);
+        chooseFromMenu(item);
+        rightClick(dgCards, dgCards->visualRect(dgCards->model()->index(row, 0)));
+        ASSERT_FALSE(offered.isEmpty()) << "no card menu";
+    }
+
+    // Change Parcel Type, Delete Unknown, Force and Retire in turn on the
+    // selection shown: each writes exactly the lots it applies to of those
+    // the grid shows selected, and no other lot is touched.
+    void expectCommandsWriteExactly(const QStringList &selected)
+    {
+        const QMap<QString, QString> start = block();
+        QStringList expected;
+        if (!selected.isEmpty()) {
+            cardMenuOnSelection("mnuCondoCommon", selected);
+            ASSERT_TRUE(WindowSettled(*window));
+            for (const QString &pin : selected)
+                if (start.value(pin).section('/', 0, 0) != "1")
+                    expected << pin;
+            EXPECT_EQ(changed(start, block()), expected) << "Change Parcel Type";
+        }
+        QMap<QString, QString> before = block();
+        prompter.planYesNo(true);
+        window->abrMain().Tool("btnDelete")->trigger();
+        ASSERT_TRUE(WindowSettled(*window));
+        const QStringList deleted = changed(before, block());
+        for (const QString &pin : deleted)
+            EXPECT_TRUE(selected.contains(pin) && before.value(pin).section('/', 1, 1).isEmpty())
+                << "Delete Unknown deleted " << pin.toStdString();
+        QStringList unlinked;
+        for (const QString &pin : selected)
+            if (before.value(pin).section('/', 1, 1).isEmpty())
+                unlinked << pin;
+        EXPECT_EQ(deleted.isEmpty(), unlinked.isEmpty()) << "Delete Unknown";
+        QStringList left;
+        for (const QString &pin : selected)
+            if (!deleted.contains(pin))
+                left << pin;
+        EXPECT_EQ(selectedPins(), left) << "after Delete Unknown";
+        if (!left.isEmpty()) {
+            before = block();
+            int linked = 0;
+            for (const QString &pin : left)
+                linked += before.value(pin).section('/', 1, 1).isEmpty() ? 0 : 1;
+            const bool toLinked = linked <= left.size() - linked;
+            QStringList forced;
+            for (const QString &pin : left)
+                if (before.value(pin).section('/', 1, 1).isEmpty() == toLinked)
+                    forced << pin;
+            prompter.planYesNo(true);
+            cardMenuOnSelection("mnuForceParcel", left);
+            ASSERT_TRUE(WindowSettled(*window));
+            EXPECT_EQ(changed(before, block()), forced) << "Force";
+        }
+        expectRetireWritesExactly(pinsShown(), left);
+        QStringList touched = changed(start, block());
+        for (const QString &pin : touched)
+            EXPECT_TRUE(selected.contains(pin)) << "a lot not chosen was written: " << pin.toStdString();
+    }
 };
 
 TEST_P(ChoiceUnderFilterFlow, EveryPathKeepsTheClerksChoiceByOneRule)
@@ -261,7 +352,7 @@ TEST_P(ChoiceUnderFilterFlow, EveryPathKeepsTheClerksChoiceByOneRule)
             EXPECT_EQ(currentPin(), lot(c.current));
         }
         expectFollowers(expected);
-        expectRetireWritesExactly(pinsShown(), expected);
+        expectCommandsWriteExactly(expected);
         EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
             << everything().toStdString();
     }
