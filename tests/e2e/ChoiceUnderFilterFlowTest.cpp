@@ -33,7 +33,7 @@ const auto kCtrl = Qt::ControlModifier;
 
 // A step of the clerk's, the map's or clerk B's.
 struct Step {
-    enum Kind { Click, Key, Heading, Filter, Map, BStatus, Refresh } kind;
+    enum Kind { Click, RightClick, Key, Heading, Filter, Map, BStatus, Refresh } kind;
     int lot = 0;
     Qt::KeyboardModifiers modifiers = {};
     Qt::Key key = Qt::Key_unknown;
@@ -44,6 +44,11 @@ struct Step {
 Step clickLot(int n, Qt::KeyboardModifiers m = {})
 {
     return {Step::Click, n, m};
+}
+// A right click on a lot, its card menu closed unchosen.
+Step rightClickLot(int n)
+{
+    return {Step::RightClick, n};
 }
 Step key(Qt::Key k, Qt::KeyboardModifiers m = {})
 {
@@ -105,6 +110,18 @@ const ChoiceCase kCases[] = {
     {"the map's selection under a filter lets the hidden lots go",
      {clickLot(5), clickLot(8, kCtrl), filter("l"), map({10, 12}), filter("")},
      {10, 12},
+     0},
+    {"the map's selection under a filter keeps the lots it hides",
+     {clickLot(8), filter("l"), map({5, 10}), filter("")},
+     {5, 10},
+     0},
+    {"a right click on a lot not selected under a filter chooses it alone",
+     {clickLot(5), clickLot(8, kCtrl), filter("l"), rightClickLot(10), filter("")},
+     {10},
+     10},
+    {"a right click on the lot shown selected under a filter keeps the hidden lots",
+     {clickLot(5), clickLot(8, kCtrl), filter("l"), rightClickLot(8), filter("")},
+     {5, 8},
      0},
     {"B takes the chosen lot out of the filter and back in",
      {clickLot(8), clickLot(10, kCtrl), filter("l"), bStatus(8, "H"), bStatus(8, "L")},
@@ -187,6 +204,13 @@ protected:
             const int row = int(pinsShown().indexOf(lot(s.lot)));
             ASSERT_GE(row, 0) << lot(s.lot).toStdString();
             clickRow(row, s.modifiers);
+            break;
+        }
+        case Step::RightClick: {
+            const int row = int(pinsShown().indexOf(lot(s.lot)));
+            ASSERT_GE(row, 0) << lot(s.lot).toStdString();
+            chooseFromMenu(QStringLiteral("no item"));
+            rightClick(dgCards, dgCards->visualRect(dgCards->model()->index(row, 0)));
             break;
         }
         case Step::Key:
@@ -356,6 +380,32 @@ TEST_P(ChoiceUnderFilterFlow, EveryPathKeepsTheClerksChoiceByOneRule)
         EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
             << everything().toStdString();
     }
+}
+
+// Change Parcel Type lets go of the lots shown selected that have the type
+// already; the lots a filter hides stay chosen, unwritten.
+TEST_P(ChoiceUnderFilterFlow, ChangeParcelTypeUnderAFilterKeepsTheHiddenLots)
+{
+    start();
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    exec("UPDATE " + quotedTable("PARCELS") + " SET \"PARCELTYPE\"=1 WHERE \"PIN\"='" + lot(8) + "'");
+    for (const Step &s :
+         {Step{Step::Refresh}, clickLot(5), clickLot(8, kCtrl), clickLot(10, kCtrl), filter("l")}) {
+        take(s);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    const QMap<QString, QString> before = block();
+    cardMenuOnSelection("mnuCondoCommon", {lot(8)});
+    ASSERT_TRUE(WindowSettled(*window));
+    EXPECT_EQ(changed(before, block()), QStringList{lot(10)});
+    EXPECT_EQ(selectedPins(), QStringList{lot(10)});
+    take(filter(""));
+    EXPECT_EQ(selectedPins(), pinsOf({5, 10}));
+    EXPECT_EQ(panel(2), "2");
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << everything().toStdString();
 }
 
 // A plain account of the rule: the chosen lots, the lots a Shift range adds
