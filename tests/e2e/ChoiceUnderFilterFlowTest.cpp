@@ -33,7 +33,7 @@ const auto kCtrl = Qt::ControlModifier;
 
 // A step of the clerk's, the map's or clerk B's.
 struct Step {
-    enum Kind { Click, RightClick, Key, Heading, Filter, Map, BStatus, Refresh } kind;
+    enum Kind { Click, RightClick, Key, Heading, Filter, Map, BStatus, BDelete, BAdd, Refresh } kind;
     int lot = 0;
     Qt::KeyboardModifiers modifiers = {};
     Qt::Key key = Qt::Key_unknown;
@@ -71,6 +71,16 @@ Step map(const QList<int> &lots)
 Step bStatus(int n, const QString &status)
 {
     return {Step::BStatus, n, {}, Qt::Key_unknown, status};
+}
+
+// Clerk B deletes a lot, or adds it with STATUS "L"; the clerk presses Refresh.
+Step bDelete(int n)
+{
+    return {Step::BDelete, n};
+}
+Step bAdd(int n)
+{
+    return {Step::BAdd, n};
 }
 
 struct ChoiceCase {
@@ -123,6 +133,22 @@ const ChoiceCase kCases[] = {
      {clickLot(5), clickLot(8, kCtrl), filter("l"), rightClickLot(8), filter("")},
      {5, 8},
      0},
+    {"B deletes a hidden chosen lot under a filter",
+     {clickLot(5), clickLot(8, kCtrl), filter("l"), bDelete(5), filter("")},
+     {8},
+     0},
+    {"B deletes the lot shown selected under a filter",
+     {clickLot(5), clickLot(8, kCtrl), filter("l"), bDelete(8), filter("")},
+     {5},
+     0},
+    {"B adds a lot the filter shows",
+     {clickLot(5), clickLot(8, kCtrl), filter("l"), bAdd(30), filter("")},
+     {5, 8},
+     0},
+    {"Shift+PgDown under a filter runs over the rows shown",
+     {clickLot(17), filter("l"), key(Qt::Key_PageDown, kShift), filter("")},
+     {17, 18, 19},
+     19},
     {"B takes the chosen lot out of the filter and back in",
      {clickLot(8), clickLot(10, kCtrl), filter("l"), bStatus(8, "H"), bStatus(8, "L")},
      {8, 10},
@@ -209,8 +235,10 @@ protected:
         case Step::RightClick: {
             const int row = int(pinsShown().indexOf(lot(s.lot)));
             ASSERT_GE(row, 0) << lot(s.lot).toStdString();
+            const QModelIndex at = dgCards->model()->index(row, 0);
+            dgCards->scrollTo(at);
             chooseFromMenu(QStringLiteral("no item"));
-            rightClick(dgCards, dgCards->visualRect(dgCards->model()->index(row, 0)));
+            rightClick(dgCards, dgCards->visualRect(at));
             break;
         }
         case Step::Key:
@@ -238,6 +266,16 @@ protected:
             ASSERT_TRUE(ListenerHarness::WaitFor([&] { return m_state->selectionHubRuns > runs; }));
             break;
         }
+        case Step::BDelete:
+            clerkB("DELETE FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + lot(s.lot) + "'");
+            window->abrMain().Tool("btnRefresh")->trigger();
+            break;
+        case Step::BAdd:
+            clerkB("INSERT INTO " + quotedTable("PARCELS") +
+                   " (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"STATUS\", \"LEGAL\") VALUES ('" + lot(s.lot) +
+                   "', 'Y', 3, 'L', 'ADDED BY B')");
+            window->abrMain().Tool("btnRefresh")->trigger();
+            break;
         case Step::BStatus:
             clerkB("UPDATE " + quotedTable("PARCELS") + " SET \"STATUS\"='" + s.text + "' WHERE \"PIN\"='" +
                    lot(s.lot) + "'");
@@ -298,8 +336,11 @@ protected:
     {
         const int row = int(pinsShown().indexOf(selected.first()));
         ASSERT_GE(row, 0);
+        const QModelIndex at = dgCards->model()->index(row, 0);
+        dgCards->scrollTo(at);
+        offered.clear();
         chooseFromMenu(item);
-        rightClick(dgCards, dgCards->visualRect(dgCards->model()->index(row, 0)));
+        rightClick(dgCards, dgCards->visualRect(at));
         ASSERT_FALSE(offered.isEmpty()) << "no card menu";
     }
 
