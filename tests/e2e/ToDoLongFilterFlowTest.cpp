@@ -178,8 +178,8 @@ TEST_P(ToDoLongFilterFlow, AFilterClearedEndsTheReading)
 
 // The clerk's tasks through a filter read in steps: those it hides come back
 // as it is cleared, a task chosen under it stays chosen through a Refresh
-// that reads again in steps, and Ctrl+A under it chooses exactly the rows
-// it shows.
+// that reads again in steps, a plain click under it chooses anew, and
+// Ctrl+A under it chooses exactly the rows it shows.
 TEST_P(ToDoLongFilterFlow, TheClerksTasksStayChosenThroughAFilterReadInSteps)
 {
     const QStringList first = shownTasks().mid(0, 3);
@@ -200,6 +200,11 @@ TEST_P(ToDoLongFilterFlow, TheClerksTasksStayChosenThroughAFilterReadInSteps)
     QStringList expected{first[0], first[2], "LONG-099995"};
     expected.sort();
     EXPECT_EQ(selectedTasks(), expected);
+    // A plain click on the one task shown selected chooses it alone.
+    typeFilter("LONG-09999");
+    clickTask("LONG-099995");
+    typeFilter("");
+    EXPECT_EQ(selectedTasks(), QStringList{"LONG-099995"});
     typeFilter("LONG-09998");
     ASSERT_EQ(shownTasks().size(), 10);
     grid->setFocus();
