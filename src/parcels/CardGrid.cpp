@@ -127,7 +127,7 @@ void CardGrid::SetColumns(const QList<ParcelGridColumn> &columns)
 
 bool CardGrid::OpenTreeViewFolder(QTreeWidgetItem *node, const QString &sortField, int sortMode)
 {
-    const bool loaded = load(node, sortField, sortMode, {});
+    const bool loaded = load(node, sortField, sortMode);
     // The headings show the order the rows stand in: a folder opened in its
     // own order shows no sort picture. The sort memory stays for the next
     // heading click; a re-read of the grid keeps its statement's sort.
@@ -136,8 +136,8 @@ bool CardGrid::OpenTreeViewFolder(QTreeWidgetItem *node, const QString &sortFiel
     return loaded;
 }
 
-bool CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMode, const QList<long> &keep,
-                    long current)
+bool CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMode,
+                    const std::optional<QList<long>> &keep, long current)
 {
     bool loaded = false;
     WaitCursor wait;
@@ -169,11 +169,11 @@ bool CardGrid::load(QTreeWidgetItem *node, const QString &sortField, int sortMod
                                                                                : QString());
         m_selecting = false;
         layOutRows();
-        if (keep.isEmpty()) {
+        if (!keep) {
             selectFirstRow();
             m_hiddenCurrentId = m_restingId = 0;
         } else {
-            putChoiceBack(keep, current);
+            putChoiceBack(*keep, current);
         }
         m_countedKey = key;
         m_countedCaption = node->text(0);
@@ -353,11 +353,10 @@ void CardGrid::dgCards_HeadClick(int column)
         if (!m_selectedNode)
             return;
         // A sort chooses nothing: the clerk's parcels, shown and hidden,
-        // stay chosen; with none chosen the first row is selected.
+        // stay chosen, and where he left none selected none is.
         const QList<long> chosen = chosenIds();
         const long current = m_view.currentIndex().isValid() ? CurrentParcelId() : 0;
-        if (!chosen.isEmpty())
-            m_choice->BeforeFilter();
+        m_choice->BeforeFilter();
         load(m_selectedNode(), m_sortKey, m_sortState, chosen, current);
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, ErrorText::Kind::Sub, QStringLiteral("frmStart.dgCards_HeadClick"));

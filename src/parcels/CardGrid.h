@@ -129,10 +129,11 @@ private:
     // that moves the cursor without Ctrl, a typed letter, Space, Ctrl+A.
     bool changesChoice(const QObject *watched, const QEvent &event) const;
     // keep: the clerk's parcels, taken before by the kept choice, that a
-    // sort's read puts back (none: a folder opened anew, its first row
-    // selected); current: the cursor's parcel.
-    bool load(QTreeWidgetItem *node, const QString &sortField, int sortMode, const QList<long> &keep = {},
-              long current = 0);
+    // sort's read puts back, also none where the clerk left none selected
+    // (nullopt: a folder opened anew, its first row selected); current: the
+    // cursor's parcel.
+    bool load(QTreeWidgetItem *node, const QString &sortField, int sortMode,
+              const std::optional<QList<long>> &keep = std::nullopt, long current = 0);
     void selectFirstRow();
     void putChoiceBack(const QList<long> &chosen, long current);
     QString sortKeyOf(int column) const;

@@ -191,7 +191,9 @@ void ParcelTypeChange::ChangeParcelType(ProgramState &state, long newType, CardG
         QList<long> kept;
         for (const SelectedRow &row : selection)
             kept << row.parcelId.toLong();
-        dgCards.SelectParcels(kept);
+        // The command is no choice of the clerk's: the parcels a filter
+        // hides stay chosen.
+        dgCards.SelectParcels(kept, false);
     }
     if (!selection.isEmpty())
         ChangeParcelType(state, newType, selection, refreshGrids);

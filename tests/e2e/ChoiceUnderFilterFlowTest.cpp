@@ -4,9 +4,9 @@
 // Ctrl+Space adds or takes one row; a Shift range runs from the anchor over
 // the rows shown; a heading sort, Refresh and another clerk's writes never
 // choose. After each sequence, before, under and after a filter: the rows
-// selected, the current row, panel 2, the tools offered and what Retire
-// writes. Then a sequence drawn from a fixed seed, checked at every step
-// against a plain account of the rule.
+// selected, the current row, panel 2, the tools offered and what Change
+// Parcel Type, Delete Unknown, Force and Retire write. Then a sequence drawn from a fixed seed, checked at
+// every step against a plain account of the rule.
 
 #include "ClerksPlaceFixture.h"
 
@@ -33,7 +33,7 @@ const auto kCtrl = Qt::ControlModifier;
 
 // A step of the clerk's, the map's or clerk B's.
 struct Step {
-    enum Kind { Click, Key, Heading, Filter, Map, BStatus, Refresh } kind;
+    enum Kind { Click, RightClick, Key, Heading, Filter, Map, BStatus, BDelete, BAdd, Refresh } kind;
     int lot = 0;
     Qt::KeyboardModifiers modifiers = {};
     Qt::Key key = Qt::Key_unknown;
@@ -44,6 +44,11 @@ struct Step {
 Step clickLot(int n, Qt::KeyboardModifiers m = {})
 {
     return {Step::Click, n, m};
+}
+// A right click on a lot, its card menu closed unchosen.
+Step rightClickLot(int n)
+{
+    return {Step::RightClick, n};
 }
 Step key(Qt::Key k, Qt::KeyboardModifiers m = {})
 {
@@ -66,6 +71,16 @@ Step map(const QList<int> &lots)
 Step bStatus(int n, const QString &status)
 {
     return {Step::BStatus, n, {}, Qt::Key_unknown, status};
+}
+
+// Clerk B deletes a lot, or adds it with STATUS "L"; the clerk presses Refresh.
+Step bDelete(int n)
+{
+    return {Step::BDelete, n};
+}
+Step bAdd(int n)
+{
+    return {Step::BAdd, n};
 }
 
 struct ChoiceCase {
@@ -106,6 +121,38 @@ const ChoiceCase kCases[] = {
      {clickLot(5), clickLot(8, kCtrl), filter("l"), map({10, 12}), filter("")},
      {10, 12},
      0},
+    {"the map's selection under a filter keeps the lots it hides",
+     {clickLot(8), filter("l"), map({5, 10}), filter("")},
+     {5, 10},
+     0},
+    {"a right click on a lot not selected under a filter chooses it alone",
+     {clickLot(5), clickLot(8, kCtrl), filter("l"), rightClickLot(10), filter("")},
+     {10},
+     10},
+    {"a right click on the lot shown selected under a filter keeps the hidden lots",
+     {clickLot(5), clickLot(8, kCtrl), filter("l"), rightClickLot(8), filter("")},
+     {5, 8},
+     0},
+    {"the commands under a filter write the lots shown selected alone",
+     {clickLot(5), clickLot(8, kCtrl), clickLot(10, kCtrl), filter("l")},
+     {8, 10},
+     10},
+    {"B deletes a hidden chosen lot under a filter",
+     {clickLot(5), clickLot(8, kCtrl), filter("l"), bDelete(5), filter("")},
+     {8},
+     0},
+    {"B deletes the lot shown selected under a filter",
+     {clickLot(5), clickLot(8, kCtrl), filter("l"), bDelete(8), filter("")},
+     {5},
+     0},
+    {"B adds a lot the filter shows",
+     {clickLot(5), clickLot(8, kCtrl), filter("l"), bAdd(30), filter("")},
+     {5, 8},
+     0},
+    {"Shift+PgDown under a filter runs over the rows shown",
+     {clickLot(17), filter("l"), key(Qt::Key_PageDown, kShift), filter("")},
+     {17, 18, 19},
+     19},
     {"B takes the chosen lot out of the filter and back in",
      {clickLot(8), clickLot(10, kCtrl), filter("l"), bStatus(8, "H"), bStatus(8, "L")},
      {8, 10},
@@ -115,6 +162,27 @@ const ChoiceCase kCases[] = {
      {8, 10},
      0},
     {"Ctrl-click off the only selected lot", {clickLot(5), clickLot(5, kCtrl)}, {}, 5},
+    {"Ctrl+Space off the only selected lot", {clickLot(5), key(Qt::Key_Space, kCtrl)}, {}, 5},
+    {"Refresh after the only lot is Ctrl-clicked off selects none",
+     {clickLot(5), clickLot(5, kCtrl), {Step::Refresh}},
+     {},
+     5},
+    {"a filter typed and cleared after the only lot is Ctrl-clicked off selects none",
+     {clickLot(5), clickLot(5, kCtrl), filter("l"), filter("")},
+     {},
+     0},
+    {"a heading sort under a filter showing none of the chosen lots keeps the hidden one",
+     {clickLot(5), clickLot(8, kCtrl), filter("l"), clickLot(8, kCtrl), heading("LEGAL"), filter("")},
+     {5},
+     0},
+    {"the map's selection, a filter and a heading sort",
+     {map({5, 8}), filter("l"), heading("PARCELTYPE"), filter("")},
+     {5, 8},
+     0},
+    {"a heading sort after the only lot is Ctrl-clicked off selects none",
+     {clickLot(5), clickLot(5, kCtrl), heading("LEGAL")},
+     {},
+     5},
     {"Ctrl-click off the only lot shown selected under a filter",
      {clickLot(5), clickLot(8, kCtrl), filter("l"), clickLot(8, kCtrl)},
      {},
@@ -185,6 +253,15 @@ protected:
             clickRow(row, s.modifiers);
             break;
         }
+        case Step::RightClick: {
+            const int row = int(pinsShown().indexOf(lot(s.lot)));
+            ASSERT_GE(row, 0) << lot(s.lot).toStdString();
+            const QModelIndex at = dgCards->model()->index(row, 0);
+            dgCards->scrollTo(at);
+            chooseFromMenu(QStringLiteral("no item"));
+            rightClick(dgCards, dgCards->visualRect(at));
+            break;
+        }
         case Step::Key:
             dgCards->setFocus();
             QTest::keyClick(dgCards, s.key, s.modifiers);
@@ -210,6 +287,16 @@ protected:
             ASSERT_TRUE(ListenerHarness::WaitFor([&] { return m_state->selectionHubRuns > runs; }));
             break;
         }
+        case Step::BDelete:
+            clerkB("DELETE FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + lot(s.lot) + "'");
+            window->abrMain().Tool("btnRefresh")->trigger();
+            break;
+        case Step::BAdd:
+            clerkB("INSERT INTO " + quotedTable("PARCELS") +
+                   " (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"STATUS\", \"LEGAL\") VALUES ('" + lot(s.lot) +
+                   "', 'Y', 3, 'L', 'ADDED BY B')");
+            window->abrMain().Tool("btnRefresh")->trigger();
+            break;
         case Step::BStatus:
             clerkB("UPDATE " + quotedTable("PARCELS") + " SET \"STATUS\"='" + s.text + "' WHERE \"PIN\"='" +
                    lot(s.lot) + "'");
@@ -241,6 +328,96 @@ protected:
         EXPECT_EQ(window->abrMain().Tool("btnRetire")->isEnabled(), active);
         EXPECT_EQ(window->Services().parcels->SelectedParcelIds().size(), selected.size());
     }
+
+    // Each lot of the block: "PARCELTYPE/STATUS/ACTIVE"; a lot deleted is not there.
+    QMap<QString, QString> block() const
+    {
+        QMap<QString, QString> lots;
+        QSqlQuery q(sample->Database());
+        EXPECT_TRUE(q.exec("SELECT \"PIN\", \"PARCELTYPE\", \"STATUS\", \"ACTIVE\" FROM " +
+                           quotedTable("PARCELS") + " WHERE \"PIN\" LIKE '0104001%'"));
+        while (q.next())
+            lots[q.value(0).toString()] =
+                q.value(1).toString() + '/' + q.value(2).toString() + '/' + q.value(3).toString();
+        return lots;
+    }
+
+    // The lots whose row `now` holds otherwise than `before` (or not at all).
+    static QStringList changed(const QMap<QString, QString> &before, const QMap<QString, QString> &now)
+    {
+        QStringList pins;
+        for (auto it = before.begin(); it != before.end(); ++it)
+            if (now.value(it.key()) != it.value())
+                pins << it.key();
+        return pins;
+    }
+
+    // The card menu on the first lot shown selected, which keeps the selection.
+    void cardMenuOnSelection(const QString &item, const QStringList &selected)
+    {
+        const int row = int(pinsShown().indexOf(selected.first()));
+        ASSERT_GE(row, 0);
+        const QModelIndex at = dgCards->model()->index(row, 0);
+        dgCards->scrollTo(at);
+        offered.clear();
+        chooseFromMenu(item);
+        rightClick(dgCards, dgCards->visualRect(at));
+        ASSERT_FALSE(offered.isEmpty()) << "no card menu";
+    }
+
+    // Change Parcel Type, Delete Unknown, Force and Retire in turn on the
+    // selection shown: each writes exactly the lots it applies to of those
+    // the grid shows selected, and no other lot is touched.
+    void expectCommandsWriteExactly(const QStringList &selected)
+    {
+        const QMap<QString, QString> start = block();
+        QStringList expected;
+        if (!selected.isEmpty()) {
+            cardMenuOnSelection("mnuCondoCommon", selected);
+            ASSERT_TRUE(WindowSettled(*window));
+            for (const QString &pin : selected)
+                if (start.value(pin).section('/', 0, 0) != "1")
+                    expected << pin;
+            EXPECT_EQ(changed(start, block()), expected) << "Change Parcel Type";
+        }
+        QMap<QString, QString> before = block();
+        prompter.planYesNo(true);
+        window->abrMain().Tool("btnDelete")->trigger();
+        ASSERT_TRUE(WindowSettled(*window));
+        const QStringList deleted = changed(before, block());
+        for (const QString &pin : deleted)
+            EXPECT_TRUE(selected.contains(pin) && before.value(pin).section('/', 1, 1).isEmpty())
+                << "Delete Unknown deleted " << pin.toStdString();
+        QStringList unlinked;
+        for (const QString &pin : selected)
+            if (before.value(pin).section('/', 1, 1).isEmpty())
+                unlinked << pin;
+        EXPECT_EQ(deleted.isEmpty(), unlinked.isEmpty()) << "Delete Unknown";
+        QStringList left;
+        for (const QString &pin : selected)
+            if (!deleted.contains(pin))
+                left << pin;
+        EXPECT_EQ(selectedPins(), left) << "after Delete Unknown";
+        if (!left.isEmpty()) {
+            before = block();
+            int linked = 0;
+            for (const QString &pin : left)
+                linked += before.value(pin).section('/', 1, 1).isEmpty() ? 0 : 1;
+            const bool toLinked = linked <= left.size() - linked;
+            QStringList forced;
+            for (const QString &pin : left)
+                if (before.value(pin).section('/', 1, 1).isEmpty() == toLinked)
+                    forced << pin;
+            prompter.planYesNo(true);
+            cardMenuOnSelection("mnuForceParcel", left);
+            ASSERT_TRUE(WindowSettled(*window));
+            EXPECT_EQ(changed(before, block()), forced) << "Force";
+        }
+        expectRetireWritesExactly(pinsShown(), left);
+        QStringList touched = changed(start, block());
+        for (const QString &pin : touched)
+            EXPECT_TRUE(selected.contains(pin)) << "a lot not chosen was written: " << pin.toStdString();
+    }
 };
 
 TEST_P(ChoiceUnderFilterFlow, EveryPathKeepsTheClerksChoiceByOneRule)
@@ -261,10 +438,36 @@ TEST_P(ChoiceUnderFilterFlow, EveryPathKeepsTheClerksChoiceByOneRule)
             EXPECT_EQ(currentPin(), lot(c.current));
         }
         expectFollowers(expected);
-        expectRetireWritesExactly(pinsShown(), expected);
+        expectCommandsWriteExactly(expected);
         EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
             << everything().toStdString();
     }
+}
+
+// Change Parcel Type lets go of the lots shown selected that have the type
+// already; the lots a filter hides stay chosen, unwritten.
+TEST_P(ChoiceUnderFilterFlow, ChangeParcelTypeUnderAFilterKeepsTheHiddenLots)
+{
+    start();
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    exec("UPDATE " + quotedTable("PARCELS") + " SET \"PARCELTYPE\"=1 WHERE \"PIN\"='" + lot(8) + "'");
+    for (const Step &s :
+         {Step{Step::Refresh}, clickLot(5), clickLot(8, kCtrl), clickLot(10, kCtrl), filter("l")}) {
+        take(s);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    const QMap<QString, QString> before = block();
+    cardMenuOnSelection("mnuCondoCommon", {lot(8)});
+    ASSERT_TRUE(WindowSettled(*window));
+    EXPECT_EQ(changed(before, block()), QStringList{lot(10)});
+    EXPECT_EQ(selectedPins(), QStringList{lot(10)});
+    take(filter(""));
+    EXPECT_EQ(selectedPins(), pinsOf({5, 10}));
+    EXPECT_EQ(panel(2), "2");
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << everything().toStdString();
 }
 
 // A plain account of the rule: the chosen lots, the lots a Shift range adds

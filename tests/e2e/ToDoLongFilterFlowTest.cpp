@@ -71,6 +71,35 @@ protected:
         return tasks;
     }
 
+    QStringList selectedTasks() const
+    {
+        QStringList tasks;
+        for (const QModelIndex &index : grid->selectionModel()->selectedRows(taskColumn))
+            tasks << index.data().toString();
+        tasks.sort();
+        return tasks;
+    }
+    void clickTask(const QString &task, Qt::KeyboardModifiers modifiers = {})
+    {
+        int row = grid->model()->rowCount() - 1;
+        while (row >= 0 && grid->model()->index(row, taskColumn).data().toString() != task)
+            --row;
+        ASSERT_GE(row, 0) << task.toStdString();
+        const QModelIndex at = grid->model()->index(row, taskColumn);
+        grid->scrollTo(at);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, grid->visualRect(at).center());
+    }
+    void typeFilter(const QString &text)
+    {
+        QLineEdit *editor = header->Editor(taskColumn);
+        ASSERT_TRUE(editor);
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, text);
+        ASSERT_TRUE(WindowSettled(*window, 10 * HangGuardMs));
+    }
+
     QTableView *grid = nullptr;
     FilterHeader *header = nullptr;
     int taskColumn = -1;
@@ -145,6 +174,46 @@ TEST_P(ToDoLongFilterFlow, AFilterClearedEndsTheReading)
     EXPECT_TRUE(model().canFetchMore({})) << "read on after the filter was cleared";
     EXPECT_LT(windows, 5);
     EXPECT_EQ(grid->model()->rowCount(), model().rowCount());
+}
+
+// The clerk's tasks through a filter read in steps: those it hides come back
+// as it is cleared, a task chosen under it stays chosen through a Refresh
+// that reads again in steps, a plain click under it chooses anew, and
+// Ctrl+A under it chooses exactly the rows it shows.
+TEST_P(ToDoLongFilterFlow, TheClerksTasksStayChosenThroughAFilterReadInSteps)
+{
+    const QStringList first = shownTasks().mid(0, 3);
+    ASSERT_EQ(first.size(), 3);
+    clickTask(first[0]);
+    clickTask(first[2], Qt::ControlModifier);
+    EXPECT_EQ(selectedTasks(), (QStringList{first[0], first[2]}));
+    typeFilter("LONG-09999");
+    ASSERT_EQ(shownTasks().size(), 10);
+    EXPECT_TRUE(selectedTasks().isEmpty());
+    clickTask("LONG-099995", Qt::ControlModifier);
+    EXPECT_EQ(selectedTasks(), QStringList{"LONG-099995"});
+    window->abrMain().Tool("btnRefresh")->trigger();
+    ASSERT_TRUE(WindowSettled(*window, 10 * HangGuardMs));
+    EXPECT_EQ(shownTasks().size(), 10);
+    EXPECT_EQ(selectedTasks(), QStringList{"LONG-099995"}) << "after Refresh under the filter";
+    typeFilter("");
+    QStringList expected{first[0], first[2], "LONG-099995"};
+    expected.sort();
+    EXPECT_EQ(selectedTasks(), expected);
+    // A plain click on the one task shown selected chooses it alone.
+    typeFilter("LONG-09999");
+    clickTask("LONG-099995");
+    typeFilter("");
+    EXPECT_EQ(selectedTasks(), QStringList{"LONG-099995"});
+    typeFilter("LONG-09998");
+    ASSERT_EQ(shownTasks().size(), 10);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
+    typeFilter("");
+    expected.clear();
+    for (int n = 99980; n < 99990; ++n)
+        expected << QString("LONG-%1").arg(n, 6, 10, QChar('0'));
+    EXPECT_EQ(selectedTasks(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ToDoLongFilterFlow,
