@@ -5,11 +5,23 @@
 #include "platform/db/SerialPlans.h"
 #include "platform/db/UnchangingFile.h"
 
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <atomic>
+
+namespace {
+
+// A SQLite file named by its path (not a URI, not a database in memory).
+bool isPlainPath(const QString &name)
+{
+    return !name.isEmpty() && !name.startsWith(QLatin1String("file:")) &&
+           !name.contains(QLatin1String(":memory:"));
+}
+
+} // namespace
 
 ThreadConnection::Settings ThreadConnection::Settings::Of(const QString &connectionName)
 {
@@ -53,6 +65,11 @@ bool ThreadConnection::open(const Settings &wanted)
     if (!m_name.isEmpty() && wanted == m_settings && kept.isOpen() && !UnchangingFile::Changed(kept))
         return true;
     Close();
+    // SQLite lays an empty file where none lies: a copy never makes one in
+    // the register's place (another program may be putting a file there).
+    if (wanted.driver == QLatin1String("QSQLITE") && isPlainPath(wanted.database) &&
+        !QFileInfo::exists(wanted.database))
+        return false;
     static std::atomic<quint64> made{0};
     m_name = QStringLiteral("%1-%2").arg(m_prefix).arg(++made);
     m_settings = wanted;
