@@ -310,12 +310,14 @@ void ParcelGridModel::takeRowsInPlace(ParcelRowStore store, bool rowsFiltered)
         // every persistent index.
         tellLayoutAboutToChange([this](int row) { return row < rows() ? row : -1; });
         m_store = std::move(store);
+        m_read = nextRead();
         m_errorReported = false;
         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
         readIndicators();
         return;
     }
     m_store = std::move(store);
+    m_read = nextRead();
     m_errorReported = false;
     readIndicators();
     // Each run of changed rows in one change: the filter and the view take
@@ -397,6 +399,7 @@ bool ParcelGridModel::takeRowsByParcel(ParcelRowStore &store)
     if (store.Rows() > 0)
         m_expectedRows = store.Rows();
     m_store = std::move(store);
+    m_read = nextRead();
     m_errorReported = false;
     m_rowsById = std::move(rowsById);
     m_rowsIndexed = indexed;
@@ -430,6 +433,7 @@ void ParcelGridModel::takeRows(const QSqlRecord &record, ParcelRowStore store, c
     for (int f = fields - 1; f >= 0; --f)
         m_fieldsByName.insert(record.fieldName(f).toLower(), f);
     m_store = std::move(store);
+    m_read = nextRead();
     m_sourceText = statement;
     m_errorReported = false;
     m_idField = fieldIndex(m_state.colParcelID);
@@ -605,6 +609,7 @@ bool ParcelGridModel::RefreshRows(const QSet<long> &parcelIds)
     for (const auto &[row, values] : std::as_const(read))
         if (m_store.ReplaceRow(row, values))
             changed << row;
+    m_read = nextRead();
     readIndicators(changed);
     // One change from the first row read to the last: the filter and the
     // view take it at once, not a row at a time.
@@ -692,6 +697,12 @@ QVector<QVariant> ParcelGridModel::rowValues(int row) const
     return values;
 }
 
+quint64 ParcelGridModel::nextRead()
+{
+    static quint64 reads = 0;
+    return ++reads;
+}
+
 ParcelRows ParcelGridModel::Snapshot(const QList<long> &selectedIds) const
 {
     QList<int> selected;
@@ -716,7 +727,9 @@ ParcelRows ParcelGridModel::SelectedRows(const QList<long> &selectedIds) const
             values << rowValues(row);
         }
     }
-    return ParcelRows(fieldNames(), std::move(values), std::move(selected));
+    ParcelRows copy(fieldNames(), std::move(values), std::move(selected));
+    copy.SetGridRead(m_read);
+    return copy;
 }
 
 int ParcelGridModel::FieldOfColumn(int column) const

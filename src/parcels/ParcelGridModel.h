@@ -137,7 +137,8 @@ public:
     // in the order given.
     ParcelRows Snapshot(const QList<long> &selectedIds) const;
     // A copy of the rows of these parcels alone, in the order given, all of
-    // them selected: the other rows are not converted.
+    // them selected: the other rows are not converted. It names the read
+    // its values come from (ParcelRows::GridRead).
     ParcelRows SelectedRows(const QList<long> &selectedIds) const;
     // The record style name of a row (CardRowStyle).
     QString RowStyle(int row) const;
@@ -198,8 +199,14 @@ private:
     // The answer of an indicator cell: none (no picture), yes or no.
     enum class Indicator : quint8 { None, Yes, No };
 
+    // A number no read of any grid had before.
+    static quint64 nextRead();
+
     const ProgramState &m_state;
     CardServices &m_services;
+    // The read the rows hold now: changes with every read, whole or of some
+    // rows.
+    quint64 m_read = 0;
     const GridStyles *m_styles = nullptr;
     QList<ParcelGridColumn> m_columns;
     bool m_autoColumns = true;

@@ -8,12 +8,19 @@
 // and the next Retire writes exactly the parcels the grid then selects.
 
 #include "ClerksPlaceFixture.h"
+#include "CtGridView.h"
 
 #include "base/services/ParcelServices.h"
+#include "base/sql/ProjectSql.h"
 #include "platform/grid/FilterHeader.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QTableView>
+
+#include <functional>
 
 namespace filter_keeps_place {
 
@@ -517,6 +524,102 @@ TEST_P(FilterKeepsPlaceFlow, AFolderClickPaintsTheGridOnce)
         EXPECT_EQ(count.paints, 1);
     }
     dgCards->viewport()->removeEventFilter(&count);
+}
+
+// The create-task page in front follows each filter change from the parcel
+// values it read for the parcels before, as long as the grid holds the same
+// read: a filter typed, cleared key by key, or typed while another page is in
+// front reads no parcel again; a parcel the clerk adds is read alone. After
+// a Refresh the page shows what another clerk wrote, and a filter then keeps
+// showing it.
+TEST_P(FilterKeepsPlaceFlow, TheCreateTaskPageFollowsAFilterWithoutReadingItsParcelsAgain)
+{
+    start();
+    if (IsSkipped())
+        return;
+    ASSERT_FALSE(HasFatalFailure());
+    take(clickLot(5));
+    take(clickLot(9, kShift));
+    showPage("TaskEditorTab");
+    ASSERT_TRUE(WindowSettled(*window));
+    const CtGridView ct{control<QTableView>("grdCtParcels")};
+    // The Subdivision each lot's row shows: the parcel grid does not read it.
+    QHash<QString, QString> subdivision;
+    for (int r = 0; r < 20; ++r)
+        subdivision[lot(r + 1)] = value(lot(r + 1), "SUBNAME");
+    QStringList reads;
+    ProjectSql::SetStatementRecorder([&reads](const QString &sql, const QVariantList &) {
+        if (sql.startsWith("SELECT * FROM") && sql.contains("PARCELS") && sql.contains(" IN ("))
+            reads << sql;
+    });
+    const auto stopRecording = qScopeGuard([] { ProjectSql::SetStatementRecorder(nullptr); });
+    // Clerk B gives the lots another Subdivision; the clerk presses Refresh.
+    const auto writtenByB = [&](const QList<int> &lots) {
+        for (int n : lots) {
+            clerkB("UPDATE " + quotedTable("PARCELS") + " SET \"SUBNAME\"='WRITTEN BY B' WHERE \"PIN\"='" +
+                   lot(n) + "'");
+            subdivision[lot(n)] = "WRITTEN BY B";
+        }
+        window->abrMain().Tool("btnRefresh")->trigger();
+    };
+    const struct {
+        const char *name;
+        std::function<void()> act;
+        QList<int> page; // the lots the page's rows show
+        int reads;       // the parcel reads it runs; -1 any
+    } steps[] = {
+        {"a filter hiding all but lot 8", [&] { typeFilter("STATUS", "l"); }, {8}, 0},
+        {"the filter cleared key by key", [&] { clearFilter("STATUS"); }, {5, 6, 7, 8, 9}, 0},
+        {"a filter typed while the maintenance page is in front",
+         [&] {
+             showPage("MaintenanceControlsTab");
+             typeFilter("STATUS", "l");
+             showPage("TaskEditorTab");
+         },
+         {8},
+         0},
+        {"lot 12 Ctrl-clicked under the filter", [&] { take(clickLot(12, kCtrl)); }, {8, 12}, 1},
+        {"the filter cleared again", [&] { clearFilter("STATUS"); }, {5, 6, 7, 8, 9, 12}, 0},
+        {"clerk B writes lots 6 and 8, Refresh",
+         [&] {
+             writtenByB({6, 8});
+         },
+         {5, 6, 7, 8, 9, 12},
+         -1},
+        {"a filter after the Refresh", [&] { typeFilter("STATUS", "l"); }, {8, 12}, 0},
+        {"cleared after the Refresh", [&] { clearFilter("STATUS"); }, {5, 6, 7, 8, 9, 12}, 0},
+        {"clerk B writes lot 7 while the maintenance page is in front, Refresh, the page shown",
+         [&] {
+             showPage("MaintenanceControlsTab");
+             writtenByB({7});
+             ASSERT_TRUE(WindowSettled(*window));
+             showPage("TaskEditorTab");
+         },
+         {5, 6, 7, 8, 9, 12},
+         -1},
+        {"a filter after that", [&] { typeFilter("STATUS", "l"); }, {8, 12}, 0},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        reads.clear();
+        step.act();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(WindowSettled(*window));
+        EXPECT_EQ(selectedPins(), pinsOf(step.page));
+        QStringList pins = ct.cells("Parcel Number");
+        pins.sort();
+        EXPECT_EQ(pins, pinsOf(step.page));
+        EXPECT_EQ(ct.roles(), QStringList(step.page.size(), "P"));
+        for (int r = 0; r < ct.cells("Parcel Number").size(); ++r) {
+            const QString pin = ct.cell(r, "Parcel Number");
+            EXPECT_EQ(ct.cell(r, "Subdivision"), subdivision.value(pin)) << pin.toStdString();
+        }
+        if (step.reads >= 0) {
+            EXPECT_EQ(reads.size(), step.reads) << reads.join("\n").toStdString();
+        }
+    }
+    EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())
+        << everything().toStdString();
 }
 
 } // namespace filter_keeps_place

@@ -45,9 +45,14 @@ public:
         rows.m_selected = selected;
         return rows;
     }
+    // The parcel grid's read the rows were copied from (each read, whole or
+    // of some rows, has a number of its own); 0 for rows from elsewhere.
+    quint64 GridRead() const { return m_gridRead; }
+    void SetGridRead(quint64 read) { m_gridRead = read; }
 
 private:
     QHash<QString, int> m_fields;
     QVector<QVector<QVariant>> m_rows;
     QList<int> m_selected;
+    quint64 m_gridRead = 0;
 };

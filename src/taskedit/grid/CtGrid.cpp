@@ -80,7 +80,10 @@ bool CtGrid::parcelGridRows(ParcelRows &grid) const
 ParcelRows CtGrid::readSelectedParcels(const ParcelRows &grid) const
 {
     // The parcel grid reads only the fields it shows: the selected parcels'
-    // other fields come from the parcel table, by their ids.
+    // other fields come from the parcel table, by their ids. While the grid
+    // holds the same read (a filter, a click, the page built anew), a parcel
+    // read for the page before is not read again: its values are as recent
+    // as the grid's own. Rows from elsewhere are read whole.
     QList<qlonglong> ids;
     ids.reserve(grid.Selected().size());
     const int gridId = grid.FieldIndex(m_state.colParcelID);
@@ -91,36 +94,73 @@ ParcelRows CtGrid::readSelectedParcels(const ParcelRows &grid) const
             throw ProgramError(ErrorNumber::TypeMismatch);
         ids << id;
     }
+    keepParcelsReadOf(grid.GridRead());
+    QList<qlonglong> toRead;
+    for (qlonglong id : std::as_const(ids))
+        if (grid.GridRead() == 0 || !m_parcelsRead.byId.contains(id))
+            toRead << id;
+    readIntoParcelsRead(toRead);
+    return parcelsReadOf(ids);
+}
+
+ParcelRows CtGrid::readParcelsById(const QList<long> &ids) const
+{
+    // Read afresh: the values stand for the parcels while the grid holds the
+    // read it holds now.
+    keepParcelsReadOf(m_page.parcelRowsOf ? m_page.parcelRowsOf({}).GridRead() : 0);
+    const QList<qlonglong> parcels(ids.begin(), ids.end());
+    readIntoParcelsRead(parcels);
+    return parcelsReadOf(parcels);
+}
+
+void CtGrid::keepParcelsReadOf(quint64 gridRead) const
+{
+    if (gridRead != m_parcelsRead.gridRead)
+        m_parcelsRead = ParcelsRead{gridRead, {}, {}};
+}
+
+ParcelRows CtGrid::parcelsReadOf(const QList<qlonglong> &ids) const
+{
+    QVector<QVector<QVariant>> rows;
+    QList<int> selected;
+    rows.reserve(ids.size());
+    selected.reserve(ids.size());
+    for (qlonglong id : ids) {
+        const auto found = m_parcelsRead.byId.constFind(id);
+        if (found == m_parcelsRead.byId.constEnd())
+            continue;
+        selected << int(rows.size());
+        rows << found.value();
+    }
+    return ParcelRows(m_parcelsRead.fields.isEmpty() ? QStringList{m_state.colPin} : m_parcelsRead.fields,
+                      rows, selected);
+}
+
+void CtGrid::readIntoParcelsRead(const QList<qlonglong> &ids) const
+{
     const ProjectSql project(m_state);
-    QStringList fields;
-    QHash<qlonglong, QVector<QVariant>> byId;
-    byId.reserve(ids.size());
     constexpr int Batch = 500;
     for (int from = 0; from < ids.size(); from += Batch) {
+        const QList<qlonglong> batch = ids.mid(from, Batch);
         QSqlQuery rows(project.Database());
         rows.setForwardOnly(true);
         ExactNumbers::Ask(rows);
         project.Execute(
             rows, project.Convert(project.Filled("SELECT * FROM {tblParcels} WHERE {colParcelID} IN (") +
-                                  ProjectSql::IdList(ids.mid(from, Batch)) + ")"));
+                                  ProjectSql::IdList(batch) + ")"));
         const int idField = rows.record().indexOf(m_state.colParcelID);
         const ProjectSql::Rows read = ProjectSql::ReadRows(rows);
-        fields = read.fields;
+        // A parcel the read no longer finds was deleted meanwhile.
+        for (qlonglong id : batch)
+            m_parcelsRead.byId.remove(id);
+        if (!read.fields.isEmpty() && read.fields != m_parcelsRead.fields) {
+            // The table's fields changed: what was read before goes.
+            m_parcelsRead.byId.clear();
+            m_parcelsRead.fields = read.fields;
+        }
         for (const QVector<QVariant> &values : read.values)
-            byId.insert(values.value(idField).toLongLong(), values);
+            m_parcelsRead.byId.insert(values.value(idField).toLongLong(), values);
     }
-    QVector<QVector<QVariant>> rows;
-    QList<int> selected;
-    rows.reserve(byId.size());
-    selected.reserve(byId.size());
-    for (qlonglong id : ids) {
-        const auto found = byId.constFind(id);
-        if (found == byId.constEnd())
-            continue;
-        selected << int(rows.size());
-        rows << found.value();
-    }
-    return ParcelRows(fields.isEmpty() ? QStringList{m_state.colPin} : fields, rows, selected);
 }
 
 QVector<int> CtGrid::parcelFields(const ParcelRows &grid) const
@@ -325,18 +365,6 @@ void CtGrid::refillKeepingEdits(int row, const ParcelRows &fresh, const QVector<
     fillParcelRow(m_rows, row, fresh, fields, parcel);
     for (auto cell = kept.cbegin(); cell != kept.cend(); ++cell)
         m_rows.SetValue(row, cell.key(), cell.value());
-}
-
-ParcelRows CtGrid::readParcelsById(const QList<long> &ids) const
-{
-    QVector<QVector<QVariant>> rows;
-    QList<int> order;
-    rows.reserve(ids.size());
-    for (long id : ids) {
-        order << int(rows.size());
-        rows << QVector<QVariant>{qlonglong(id)};
-    }
-    return readSelectedParcels(ParcelRows({m_state.colParcelID}, rows, order));
 }
 
 std::optional<ParcelRows> CtGrid::gridRowsOf(const QList<long> &ids) const

@@ -12,10 +12,12 @@
 #include "taskedit/grid/CtGridColumn.h"
 #include "taskedit/grid/CtRowIndex.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -132,6 +134,12 @@ private:
     // show; false when it has read none.
     bool parcelGridRows(ParcelRows &grid) const;
     ParcelRows readSelectedParcels(const ParcelRows &grid) const;
+    // Reads these parcels' rows of the parcel table into m_parcelsRead.
+    void readIntoParcelsRead(const QList<qlonglong> &ids) const;
+    // m_parcelsRead stands for this read of the grid; emptied for another.
+    void keepParcelsReadOf(quint64 gridRead) const;
+    // The rows m_parcelsRead holds of these parcels, selected in that order.
+    ParcelRows parcelsReadOf(const QList<qlonglong> &ids) const;
     // The parcel table's rows of these parcels, selected in that order
     // (those found).
     ParcelRows readParcelsById(const QList<long> &ids) const;
@@ -174,4 +182,12 @@ private:
     CtGridColumns m_columns;
     GridArray m_rows;
     bool m_bindFailed = false;
+    // The parcel table's rows the page read by parcel id while the parcel
+    // grid held one read (ParcelRows::GridRead), with their fields.
+    struct ParcelsRead {
+        quint64 gridRead = 0;
+        QStringList fields;
+        QHash<qlonglong, QVector<QVariant>> byId;
+    };
+    mutable ParcelsRead m_parcelsRead;
 };

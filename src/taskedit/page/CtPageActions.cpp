@@ -278,7 +278,7 @@ void CtPageActions::cboCtTaskMode_Click(int mode)
         m_listedParcel = 0;
         if (m_toDoParents)
             m_toDoParents->Release();
-        const int selected = parcels ? static_cast<int>(parcels->SelectedRows().Selected().size()) : 0;
+        const int selected = parcels ? static_cast<int>(parcels->SelectedParcelIds().size()) : 0;
         DisableTaskEditorControls();
         SetCtControlsByTaskMode();
         if ((mode == TaskMode::Edit || mode == TaskMode::Delete) && selected != 1) {
