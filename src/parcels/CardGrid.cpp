@@ -78,8 +78,12 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
     dgCards.setSelectionModel(commanded);
     delete plain;
     commanded->SetTold([this](QItemSelectionModel::SelectionFlags command) {
-        if (!m_selecting)
-            m_choice->Command(command);
+        if (m_selecting)
+            return;
+        m_choice->Command(command);
+        // The clerk's own choice reads the pages' parcels afresh; only a
+        // filter's, which reads nothing, shows them as they were read.
+        m_model->ChoiceMade();
     });
     dgCards.setItemDelegate(new CardPictureDelegate(&dgCards));
     connect(m_header, &QHeaderView::sectionClicked, this, &CardGrid::dgCards_HeadClick);

@@ -139,6 +139,10 @@ public:
     // A copy of the rows of these parcels alone, in the order given, all of
     // them selected: the other rows are not converted. It names the read
     // its values come from (ParcelRows::GridRead).
+    // The clerk chose parcels anew or changed the choice: copies taken from
+    // now on name a read of their own, so the pages read their parcels
+    // afresh (another clerk may have written them since the grid's read).
+    void ChoiceMade() { m_read = nextRead(); }
     ParcelRows SelectedRows(const QList<long> &selectedIds) const;
     // The record style name of a row (CardRowStyle).
     QString RowStyle(int row) const;

@@ -598,6 +598,17 @@ TEST_P(FilterKeepsPlaceFlow, TheCreateTaskPageFollowsAFilterWithoutReadingItsPar
          {5, 6, 7, 8, 9, 12},
          -1},
         {"a filter after that", [&] { typeFilter("STATUS", "l"); }, {8, 12}, 0},
+        // The clerk's own choice reads the page's parcels afresh: another
+        // clerk's write since the grid's read shows with no Refresh.
+        {"clerk B writes lot 8 with no Refresh, the clerk clicks lot 8",
+         [&] {
+             clerkB("UPDATE " + quotedTable("PARCELS") +
+                    " SET \"SUBNAME\"='WRITTEN AGAIN BY B' WHERE \"PIN\"='" + lot(8) + "'");
+             subdivision[lot(8)] = "WRITTEN AGAIN BY B";
+             take(clickLot(8));
+         },
+         {8},
+         1},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.name);
