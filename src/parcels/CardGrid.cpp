@@ -78,12 +78,8 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
     dgCards.setSelectionModel(commanded);
     delete plain;
     commanded->SetTold([this](QItemSelectionModel::SelectionFlags command) {
-        if (m_selecting)
-            return;
-        m_choice->Command(command);
-        // The clerk's own choice reads the pages' parcels afresh; only a
-        // filter's, which reads nothing, shows them as they were read.
-        m_model->ChoiceMade();
+        if (!m_selecting)
+            m_choice->Command(command);
     });
     dgCards.setItemDelegate(new CardPictureDelegate(&dgCards));
     connect(m_header, &QHeaderView::sectionClicked, this, &CardGrid::dgCards_HeadClick);
@@ -609,8 +605,10 @@ void CardGrid::SelectParcels(const QList<long> &ids, bool anew)
     QItemSelectionModel *model = m_view.selectionModel();
     model->select(SelectionParts::RowRuns(*m_proxy, rows),
                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    if (anew)
+    if (anew) {
         m_choice->Forget();
+        m_model->ChoiceMade();
+    }
     m_selectionOrder.Reset(ids);
     m_selectedIdsWalked.reset();
     if (first.isValid())
@@ -754,8 +752,13 @@ bool CardGrid::eventFilter(QObject *watched, QEvent *event)
     // Input that would change the clerk's choice, and so may take the pages
     // to another parcel, waits for the clerk's answer about values typed
     // there; cancelled, it goes nowhere.
-    if (changesChoice(watched, *event) && !m_services.MayLeaveParcel())
-        return true;
+    if (changesChoice(watched, *event)) {
+        if (!m_services.MayLeaveParcel())
+            return true;
+        // The clerk's own choice reads the pages' parcels afresh; a filter,
+        // which reads nothing, shows them as they were read.
+        m_model->ChoiceMade();
+    }
     if (watched != m_view.viewport())
         return false;
     if (event->type() == QEvent::MouseButtonPress) {

@@ -579,7 +579,9 @@ TEST_P(FilterKeepsPlaceFlow, TheCreateTaskPageFollowsAFilterWithoutReadingItsPar
          {8},
          0},
         {"lot 12 Ctrl-clicked under the filter", [&] { take(clickLot(12, kCtrl)); }, {8, 12}, 1},
-        {"the filter cleared again", [&] { clearFilter("STATUS"); }, {5, 6, 7, 8, 9, 12}, 0},
+        // The Ctrl-click read the lots it showed afresh: the ones the filter
+        // hid then are read as they show.
+        {"the filter cleared again", [&] { clearFilter("STATUS"); }, {5, 6, 7, 8, 9, 12}, 1},
         {"clerk B writes lots 6 and 8, Refresh",
          [&] {
              writtenByB({6, 8});
