@@ -40,7 +40,8 @@ void WritableRegister::Check(ProgramState &state, Records records)
         bool readOnly = false;
         {
             const LockWait::Shortened noWait(state.adoConnection, 1);
-            readOnly = SqliteWriteProbe::RefusesWrites(db);
+            readOnly = LockWait::FixedWhileOpen(db) ? SqliteWriteProbe::RefusesWritesUnwaited(db)
+                                                    : SqliteWriteProbe::RefusesWrites(db);
         }
         if (readOnly)
             throw DatabaseError::Of(ErrorNumber::RegisterReadOnly, QString());

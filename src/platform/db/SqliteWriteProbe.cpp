@@ -3,6 +3,7 @@
 #include "platform/db/DatabaseError.h"
 #include "platform/db/QueryRows.h"
 
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,4 +26,25 @@ bool SqliteWriteProbe::RefusesWrites(const QSqlDatabase &db)
     query.finish();
     QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
     return readOnly;
+}
+
+bool SqliteWriteProbe::RefusesWritesUnwaited(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (query.exec(QStringLiteral("PRAGMA query_only")) && QueryRows::Next(query) &&
+        query.value(0).toInt() != 0)
+        return true;
+    query.finish();
+    // The main database's file, as SQLite names it.
+    QString file;
+    if (query.exec(QStringLiteral("PRAGMA database_list"))) {
+        while (QueryRows::Next(query))
+            if (query.value(1).toString() == QLatin1String("main"))
+                file = query.value(2).toString();
+    }
+    if (file.isEmpty())
+        return false;
+    const QFileInfo info(file);
+    return !info.isWritable() || !QFileInfo(info.absolutePath()).isWritable();
 }

@@ -10,4 +10,9 @@ class QSqlDatabase;
 class SqliteWriteProbe {
 public:
     static bool RefusesWrites(const QSqlDatabase &db);
+    // The same for a connection whose lock wait cannot be shortened (SQLite
+    // through ODBC), where a write begun would wait out another program's
+    // lock: the connection's own refusal (query_only) and whether this
+    // program may write the file and its folder, asked without a lock.
+    static bool RefusesWritesUnwaited(const QSqlDatabase &db);
 };
