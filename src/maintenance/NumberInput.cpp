@@ -10,8 +10,10 @@
 
 NumberInput::NumberInput(QWidget *parent) : QLineEdit(parent)
 {
+    // At the left, as every other box of the page and the grid's cells show
+    // their values: a dialog standing over the right part of the page's first
+    // column leaves the number's beginning in sight, as it does the others'.
     setPlaceholderText(QString(NullText));
-    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
 
 void NumberInput::SetFormat(const QString &numberFormat, double minValue, double maxValue)

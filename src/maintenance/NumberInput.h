@@ -6,7 +6,7 @@
 // before the decimals, whatever the user's locale; a value handed to it is
 // read in that form too) and refuses a typed value outside its bounds (bounds
 // with the lowest not below the highest mean none); a stored value shows as
-// stored. Without the focus it shows its
+// stored, at the left like the page's other boxes. Without the focus it shows its
 // number in the field's number format (NumberFormatText: decimals, thousands,
 // currency); while the clerk edits it, the plain number with the decimals
 // the format always shows.

@@ -14,8 +14,12 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QHash>
+#include <QImage>
 #include <QScopeGuard>
 #include <QTimer>
+
+#include <cstdlib>
 
 namespace {
 
@@ -511,6 +515,93 @@ TEST_P(UnsavedEditsFlow, EveryFieldShowsItsValueWhileADialogStandsOverTheWindow)
     dialog.exec();
     EXPECT_EQ(whileShown, before);
     EXPECT_EQ(cellShown(), before);
+}
+
+namespace {
+
+// The screen columns, first and last, a box paints the text it shows in (read
+// from its own pixels: what the clerk sees of it where nothing stands over
+// it); {-1, -1} when it shows none.
+QPair<int, int> textColumns(QLineEdit *box)
+{
+    const QImage image = box->grab().toImage();
+    const QRect inside = image.rect().adjusted(3, 3, -3, -3);
+    QHash<QRgb, int> counts;
+    for (int x = inside.left(); x <= inside.right(); ++x)
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            ++counts[image.pixel(x, y)];
+    QRgb background = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(background))
+            background = it.key();
+    int first = -1;
+    int last = -1;
+    for (int x = inside.left(); x <= inside.right(); ++x)
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            if (std::abs(qGray(image.pixel(x, y)) - qGray(background)) > 48) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+    if (first < 0)
+        return {-1, -1};
+    return {box->mapToGlobal(QPoint(first, 0)).x(), box->mapToGlobal(QPoint(last, 0)).x()};
+}
+
+} // namespace
+
+TEST_P(UnsavedEditsFlow, AFieldPartlyUnderADialogShowsItsValueWhereItIsInSight)
+{
+    // The clerk's screen, 1366x768, filled by the window; the program's
+    // dialogs open centred on it (as Qt places a dialog on its parent), of
+    // the sizes of Search and of the genealogy report's settings. There
+    // the dialog stands over the right part of the boxes of the page's
+    // first column.
+    window->move(0, 0);
+    window->resize(1366, 768);
+    show(View::Controls);
+    ASSERT_FALSE(HasFatalFailure());
+    selectInBlock({kLot5});
+    QList<QLineEdit *> boxes;
+    for (QLineEdit *w : control<QWidget>("elaMaintControls")->findChildren<QLineEdit *>())
+        if (!w->property("DataField").toString().isEmpty())
+            boxes << w;
+    auto *acres = static_cast<QLineEdit *>(editorOf("TOTACRES"));
+    ASSERT_FALSE(acres->displayText().isEmpty());
+    for (const QString &focused : {QString("TOTACRES"), QString("OLD")})
+        for (const QSize size : {QSize(251, 638), QSize(296, 270)}) {
+            SCOPED_TRACE((focused + QString(" %1x%2").arg(size.width()).arg(size.height())).toStdString());
+            QApplication::setActiveWindow(window.get());
+            editorOf(focused)->setFocus();
+            QDialog dialog(window.get());
+            dialog.resize(size);
+            dialog.move(window->frameGeometry().center() - QPoint(size.width() / 2, size.height() / 2));
+            QStringList hidden;
+            QTimer::singleShot(0, &dialog, [&] {
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }, HangGuardMs));
+                const QRect over = dialog.frameGeometry();
+                const QRect acresBox(acres->mapToGlobal(QPoint(0, 0)), acres->size());
+                // The case the clerk met: Acres is partly under the dialog.
+                EXPECT_TRUE(over.intersects(acresBox) && !over.contains(acresBox.topLeft()));
+                // A box whose beginning is in sight shows there the beginning
+                // of its value (its first two characters) in sight.
+                for (QLineEdit *box : boxes) {
+                    const int first = textColumns(box).first;
+                    const QPoint start = box->mapToGlobal(QPoint(3, box->height() / 2));
+                    const int head = box->fontMetrics().horizontalAdvance(box->displayText().left(2));
+                    if (first >= 0 && !over.contains(start) &&
+                        (over.contains(QPoint(first, start.y())) ||
+                         over.contains(QPoint(first + head, start.y()))))
+                        hidden << box->property("DataField").toString() + "=" + box->displayText();
+                }
+                dialog.reject();
+            });
+            dialog.exec();
+            EXPECT_TRUE(hidden.isEmpty())
+                << "shown only under the dialog: " << hidden.join(", ").toStdString();
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, UnsavedEditsFlow,
