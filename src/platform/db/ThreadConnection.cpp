@@ -2,6 +2,7 @@
 
 #include "platform/db/DatabaseError.h"
 #include "platform/db/LockWait.h"
+#include "platform/db/RegisterFileCheck.h"
 #include "platform/db/SerialPlans.h"
 #include "platform/db/UnchangingFile.h"
 
@@ -134,6 +135,16 @@ bool ThreadConnection::Run(const Settings &settings, const QString &statement,
                 m_failure = DatabaseError::Of(ErrorNumber::ConnectionLost, statement);
             else if (!ran || query.lastError().type() != QSqlError::NoError)
                 m_failure = DatabaseError::OfQuery(query, statement);
+            // What lies in a SQLite register's place may be no register at
+            // all: the copy met that, not a failure of its own.
+            if (m_failure && settings.driver == QLatin1String("QSQLITE") && isPlainPath(settings.database)) {
+                QSqlDatabase copy = QSqlDatabase::database(m_name, false);
+                QString refused = RegisterFileCheck::RefusalBeforeOpeningAgain(settings.database);
+                if (refused.isEmpty() && copy.isOpen())
+                    refused = RegisterFileCheck::RefusalOfOpenedAgain(copy, settings.database, true);
+                if (!refused.isEmpty())
+                    m_failure = DatabaseError(ErrorNumber::RegisterFileRefused, refused, statement);
+            }
             // What read took in before a failure is not read twice.
             lost = !ran && m_failure && m_failure->Number() == ErrorNumber::ConnectionLost;
             query = QSqlQuery();
