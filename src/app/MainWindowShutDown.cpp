@@ -4,11 +4,11 @@
 #include "base/errors/ErrorBoundary.h"
 #include "base/errors/ErrorText.h"
 #include "app/MainPages.h"
+#include "app/MainWindowParts.h"
 #include "app/MainWindowServices.h"
 #include "base/state/ProgramState.h"
 #include "base/files/ProjectListFile.h"
 #include "base/sql/ProjectSql.h"
-#include "app/frmStart.h"
 #include "base/errors/modMessaging.h"
 
 #include "platform/db/DatabaseError.h"
@@ -27,8 +27,10 @@
 #include <QDateTime>
 #include <QFile>
 #include <QTableView>
+#include <QWidget>
 
-MainWindowShutDown::MainWindowShutDown(frmStart &window, ProgramState &state, MainWindowServices &services)
+MainWindowShutDown::MainWindowShutDown(MainWindowParts &window, ProgramState &state,
+                                       MainWindowServices &services)
     : m_window(window), m_state(state), m_services(services)
 {
 }
@@ -92,18 +94,19 @@ bool MainWindowShutDown::releaseOpenToDoTask()
 void MainWindowShutDown::saveSettings()
 {
     RegistrySettings settings;
+    const QWidget &window = m_window.Window();
     // A maximized (or minimized) window keeps the place and size it had
     // before, and comes back maximized when it was.
     const bool normal =
-        !(m_window.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-    const QRect inner = normal ? m_window.geometry() : m_window.normalGeometry();
+        !(window.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    const QRect inner = normal ? window.geometry() : window.normalGeometry();
     const QPoint frameCorner =
-        inner.topLeft() - (m_window.geometry().topLeft() - m_window.frameGeometry().topLeft());
+        inner.topLeft() - (window.geometry().topLeft() - window.frameGeometry().topLeft());
     settings.Save("FormLeft", QString::number(qRound(Twips::FromPixelsX(frameCorner.x()))));
     settings.Save("FormTop", QString::number(qRound(Twips::FromPixelsY(frameCorner.y()))));
     settings.Save("FormWidth", QString::number(qRound(Twips::FromPixelsX(inner.width()))));
     settings.Save("FormHeight", QString::number(qRound(Twips::FromPixelsY(inner.height()))));
-    settings.Save("FormMaximized", m_window.isMaximized() ? "1" : "0");
+    settings.Save("FormMaximized", window.isMaximized() ? "1" : "0");
     settings.Save("NextAvailable", m_window.Pages().chkNextAvailable()->isChecked() ? "1" : "0");
 }
 

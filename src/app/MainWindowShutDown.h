@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class frmStart;
+class MainWindowParts;
 struct MainWindowServices;
 struct ProgramState;
 
@@ -19,7 +19,7 @@ struct ProgramState;
 // program's own files is told once, at the end (OwnFilesNotKept).
 class MainWindowShutDown {
 public:
-    MainWindowShutDown(frmStart &window, ProgramState &state, MainWindowServices &services);
+    MainWindowShutDown(MainWindowParts &window, ProgramState &state, MainWindowServices &services);
 
     // False when the user chose to keep the window open.
     bool Run();
@@ -36,7 +36,7 @@ private:
     // tells it at the end.
     void saving(const QString &what, const QString &file, const std::function<void()> &work);
 
-    frmStart &m_window;
+    MainWindowParts &m_window;
     ProgramState &m_state;
     MainWindowServices &m_services;
     OwnFilesNotKept m_notKept;

@@ -4,15 +4,16 @@
 #include "base/errors/ErrorText.h"
 #include "app/MainBar.h"
 #include "app/MainPages.h"
+#include "app/MainWindowParts.h"
 #include "app/MainWindowServices.h"
 #include "app/ParcelCountCaptions.h"
 #include "app/ParcelGridColumns.h"
+#include "base/state/CurrentUser.h"
 #include "base/state/ProgramState.h"
 #include "app/SetupTableLoader.h"
 #include "app/StartTableReads.h"
 #include "base/sql/SetupTableSchema.h"
 #include "base/state/TableNames.h"
-#include "app/frmStart.h"
 #include "base/errors/modMessaging.h"
 #include "base/text/modUtilities.h"
 
@@ -38,6 +39,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTableView>
+#include <QWidget>
 
 #include <stdexcept>
 
@@ -58,7 +60,7 @@ void placeTwips(QWidget *w, int leftTwips, int topTwips)
 
 } // namespace
 
-MainWindowStart::MainWindowStart(frmStart &window, ProgramState &state, MainWindowServices &services)
+MainWindowStart::MainWindowStart(MainWindowParts &window, ProgramState &state, MainWindowServices &services)
     : m_window(window), m_state(state), m_services(services)
 {
 }
@@ -117,12 +119,12 @@ void MainWindowStart::prepareWindow()
     if (toDoPage != -1)
         pages.tabPlugIns()->SetTabVisible(toDoPage, false);
     pages.tabToC()->SetCurrTab(0);
-    m_window.setWindowTitle(m_state.productTitle + " - " + m_state.currentProject->Name());
+    m_window.Window().setWindowTitle(m_state.productTitle + " - " + m_state.currentProject->Name());
     m_window.abrMain().Tool("btnHelp")->setText(m_state.productTitle + " Help");
     m_window.abrMain().Tool("btnAbout")->setText("About " + m_state.productTitle + "...");
     m_state.ctGridCols.Reset();
     auto manager = std::make_unique<clsPlugInManager>(m_state);
-    manager->setParentForm(&m_window);
+    manager->setParentForm(&m_window.Window());
     manager->setAdoConnection(m_state.adoConnection);
     m_services.plugInManager = std::move(manager);
 }
@@ -222,7 +224,7 @@ bool MainWindowStart::recordCurrentUser()
 {
     bool toldPlainly = false;
     try {
-        m_state.currentUserID = m_window.GetUserID(&toldPlainly);
+        m_state.currentUserID = CurrentUser::GetUserID(m_state, &toldPlainly);
     } catch (const std::exception &e) {
         if (ErrorBoundary::NumberOf(e) != ErrorNumber::RegisterReadOnly)
             throw;

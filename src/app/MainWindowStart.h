@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class frmStart;
+class MainWindowParts;
 struct MainWindowServices;
 struct ProgramState;
 
@@ -11,7 +11,7 @@ struct ProgramState;
 // lets every subsystem build its part of the window, in a fixed order.
 class MainWindowStart {
 public:
-    MainWindowStart(frmStart &window, ProgramState &state, MainWindowServices &services);
+    MainWindowStart(MainWindowParts &window, ProgramState &state, MainWindowServices &services);
 
     // True when the window is ready to be shown; false after the user has
     // been told why not.
@@ -44,7 +44,7 @@ private:
     void fillTaskFilter();
     void setChildCountControls();
 
-    frmStart &m_window;
+    MainWindowParts &m_window;
     ProgramState &m_state;
     MainWindowServices &m_services;
 };

@@ -45,6 +45,7 @@ QWidget *startFrmStart(ProgramState &state, bool *mayShow)
 {
     auto *window = new frmStart(state);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    window->SetStartDialog([&state] { frmCountyList::Start(state); });
     *mayShow = window->Initialize();
     return window;
 }

@@ -2,7 +2,6 @@
 
 #include "platform/system/ErrorNumbers.h"
 #include "base/sql/ConnectionPooling.h"
-#include "base/state/CurrentUser.h"
 #include "base/errors/ErrorBoundary.h"
 #include "base/errors/ErrorText.h"
 #include "app/MainBar.h"
@@ -17,7 +16,6 @@
 #include "base/state/RegisterHold.h"
 #include "app/ToolCommands.h"
 #include "app/WindowPlacement.h"
-#include "app/frmCountyList.h"
 #include "base/errors/modMessaging.h"
 #include "base/text/modUtilities.h"
 
@@ -132,7 +130,10 @@ ToolCommands::Targets frmStart::toolTargets()
     t.busy = [this] { return WritingCommandRunning(); };
     t.closeMainWindow = [this] { return close(); };
     t.quitProgram = [] { QCoreApplication::quit(); };
-    t.showStartDialog = [this] { frmCountyList::Start(m_state); };
+    t.showStartDialog = [this] {
+        if (const StartDialog show = m_startDialog)
+            show();
+    };
     t.showReport = [this](const ToolCommands::ReportRequest &request) {
         std::shared_ptr<clsReport> report = request.camaCrossReference
                                                 ? std::make_shared<clsReportCAMAXRef>(m_state.tabObjects)
@@ -392,11 +393,6 @@ void frmStart::placePointClassList()
     const int offset = Twips::ToPixelsX(3360);
     if (!classes->isHidden() && width() > offset)
         classes->move(width() - offset, classes->y());
-}
-
-long frmStart::GetUserID(bool *toldPlainly)
-{
-    return CurrentUser::GetUserID(m_state, toldPlainly);
 }
 
 void frmStart::SetParcelGridColumns(const QList<ParcelGridColumn> &columns)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "app/MainWindowParts.h"
 #include "app/MainWindowServices.h"
 #include "base/grid/ParcelGridColumn.h"
-#include "app/SetupTablePages.h"
 #include "app/ToolCommands.h"
 
 #include <QList>
@@ -25,7 +25,7 @@ struct ProgramState;
 // The main window: a thin shell that owns the pages of the subsystems. Its
 // start, page switches and shut-down call the subsystems through their
 // services.
-class frmStart : public QMainWindow, public SetupTablePages {
+class frmStart : public QMainWindow, public MainWindowParts {
     Q_OBJECT
 public:
     // The composition root makes the services not given. Runs the load
@@ -54,12 +54,10 @@ public:
     void abrMain_ToolClick(const QString &name);
     // Binds or refreshes the right-hand page at that index.
     void ActivateMainTab(int index);
-    // The "Users" id of the current user; 0 after an error (see
-    // CurrentUser::GetUserID for toldPlainly).
-    long GetUserID(bool *toldPlainly = nullptr);
 
-    MainBar &abrMain() const { return *m_bar; }
-    MainPages &Pages() const { return *m_pages; }
+    QWidget &Window() override { return *this; }
+    MainBar &abrMain() const override { return *m_bar; }
+    MainPages &Pages() const override { return *m_pages; }
     MainStatusBar &sbrMain() const { return *m_status; }
     MainWindowServices &Services() { return m_services; }
     // What the subsystems may ask of the window.
@@ -69,7 +67,7 @@ public:
 
     // The parcel grid's columns as the start laid them out.
     const QList<ParcelGridColumn> &ParcelGridColumnList() const { return m_cardColumns; }
-    void SetParcelGridColumns(const QList<ParcelGridColumn> &columns);
+    void SetParcelGridColumns(const QList<ParcelGridColumn> &columns) override;
 
     // The last mouse button pressed on the right-hand tab control (1 left,
     // 2 right).
@@ -78,6 +76,10 @@ public:
     // item (nullptr when dismissed); tests replace it.
     using PopupMenu = std::function<QAction *(QMenu &menu, const QPoint &globalPos)>;
     void SetPopupMenu(PopupMenu popup) { m_popupMenu = std::move(popup); }
+    // Change Project's start dialog, shown once the window has closed; the
+    // dialog that opens the window sets it.
+    using StartDialog = std::function<void()>;
+    void SetStartDialog(StartDialog show) { m_startDialog = std::move(show); }
     void tabPlugIns_MouseUp(const QPoint &pos);
     // The point-class list's selection: records the chosen point class.
     void cboPointClassTypes_Click(int index);
@@ -117,6 +119,7 @@ private:
     std::unique_ptr<ToolCommands> m_commands;
     QList<ParcelGridColumn> m_cardColumns;
     PopupMenu m_popupMenu;
+    StartDialog m_startDialog;
     int m_lastMouseButton = 0;
     // The page of tabPlugIns last activated (-1: none yet).
     int m_pageShown = -1;

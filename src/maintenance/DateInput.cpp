@@ -2,7 +2,7 @@
 
 #include "maintenance/FieldBounds.h"
 #include "platform/fields/InputBounds.h"
-#include "maintenance/ParcelUpdateValues.h"
+#include "maintenance/ShownValueReader.h"
 #include "base/text/TaskVocabulary.h"
 #include "platform/fields/DateText.h"
 
@@ -34,7 +34,7 @@ void DateInput::SetValue(const QVariant &value)
         m_value = QDateTime(value.toDate(), QTime(0, 0));
     } else if (!value.isNull()) {
         bool hasTime = false;
-        m_value = ParcelUpdateValues::ParseDate(value.toString(), m_format, hasTime);
+        m_value = ShownValueReader::ParseDate(value.toString(), m_format, hasTime);
     }
     // The bounds are for what the clerk types: a stored date shows as stored,
     // in the field's form where that form writes it back as the same date (a
@@ -52,7 +52,7 @@ QVariant DateInput::Value() const
     if (text().trimmed().isEmpty())
         return QVariant();
     bool hasTime = false;
-    QDateTime typed = ParcelUpdateValues::ParseDate(text(), m_format, hasTime);
+    QDateTime typed = ShownValueReader::ParseDate(text(), m_format, hasTime);
     // A date typed outside the bounds stays a text, refused by the save;
     // the stored date typed again is the stored date.
     if (!typed.isValid() || (!inBounds(typed.date()) && typed.date() != m_value.date()))

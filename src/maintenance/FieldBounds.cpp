@@ -1,6 +1,6 @@
 #include "maintenance/FieldBounds.h"
 
-#include "maintenance/ParcelUpdateValues.h"
+#include "maintenance/ShownValueReader.h"
 #include "platform/fields/FieldDefinition.h"
 #include "platform/fields/InputBounds.h"
 
@@ -35,11 +35,11 @@ QString FieldBounds::Refusal(const FieldDefinition &field, const QString &valueT
     switch (field.Format().ControlKind()) {
     case FieldFormat::ControlNumber: {
         QString plain;
-        return ParcelUpdateValues::ParseNumber(valueText, plain) ? NumberRefusal(field, plain) : QString();
+        return ShownValueReader::ParseNumber(valueText, plain) ? NumberRefusal(field, plain) : QString();
     }
     case FieldFormat::ControlDate: {
         bool hasTime = false;
-        const QDateTime when = ParcelUpdateValues::ParseDate(valueText, field.Format().DateFormat(), hasTime);
+        const QDateTime when = ShownValueReader::ParseDate(valueText, field.Format().DateFormat(), hasTime);
         return when.isValid() ? DateRefusal(field, when.date()) : QString();
     }
     default:

@@ -1,7 +1,7 @@
 #include "maintenance/NumberInput.h"
 
 #include "platform/fields/InputBounds.h"
-#include "maintenance/ParcelUpdateValues.h"
+#include "maintenance/ShownValueReader.h"
 #include "platform/fields/DecimalText.h"
 #include "platform/fields/NumberFormatText.h"
 
@@ -34,7 +34,7 @@ void NumberInput::SetValue(const QVariant &value)
     // bounds: they hold for what the clerk types.
     const QString shown = value.isNull() ? QString() : NumberFormatText::PlainValue(value);
     m_stored.clear();
-    if (ParcelUpdateValues::ParseNumber(shown, m_stored))
+    if (ShownValueReader::ParseNumber(shown, m_stored))
         setText(shown);
     else
         clear();
@@ -50,7 +50,7 @@ QVariant NumberInput::Value() const
     // A number typed outside the bounds stays a text, refused by the save;
     // the stored number typed again is the stored number.
     QString plain;
-    if (ParcelUpdateValues::ParseNumber(typed, plain) &&
+    if (ShownValueReader::ParseNumber(typed, plain) &&
         (plain == m_stored || inBounds(DecimalText::ToDouble(plain))))
         return plain;
     return typed;
@@ -66,7 +66,7 @@ void NumberInput::showFormatted()
     m_typed = text();
     m_formatted = false;
     QString plain;
-    if (hasFocus() || m_format.isEmpty() || !ParcelUpdateValues::ParseNumber(m_typed, plain))
+    if (hasFocus() || m_format.isEmpty() || !ShownValueReader::ParseNumber(m_typed, plain))
         return;
     const bool modified = isModified();
     // In the program's one form, whatever the clerk's locale: the form the

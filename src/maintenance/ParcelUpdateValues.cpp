@@ -1,9 +1,8 @@
 #include "maintenance/ParcelUpdateValues.h"
 
-#include "base/text/NumberText.h"
-
 #include "base/sql/ColumnLimits.h"
 #include "maintenance/FieldBounds.h"
+#include "maintenance/ShownValueReader.h"
 #include "base/state/ProgramState.h"
 #include "base/sql/ProjectSql.h"
 #include "base/sql/modSQL.h"
@@ -49,38 +48,13 @@ ParcelUpdateValues::Typed nullOrNothing(const FieldDefinition &field)
 
 } // namespace
 
-bool ParcelUpdateValues::ParseNumber(const QString &text, double &value)
-{
-    QString plain;
-    if (!ParseNumber(text, plain))
-        return false;
-    value = DecimalText::ToDouble(plain);
-    return true;
-}
-
-bool ParcelUpdateValues::ParseNumber(const QString &text, QString &plain)
-{
-    // The program's own form, the one every number field shows: the point
-    // is the decimal separator, and no text with a thousands separator is
-    // read, so that "1,250" typed in a locale of decimal commas is refused
-    // in place of being taken as 1250.
-    return NumberText::ReadPlainNumber(text, plain);
-}
-
-QDateTime ParcelUpdateValues::ParseDate(const QString &text, const QString &fieldFormat, bool &hasTime)
-{
-    // The program's one reading of a date; a field without a form of its
-    // own reads the window's form first, then ISO.
-    return DateText::ReadForField(text, fieldFormat, &hasTime);
-}
-
 ParcelUpdateValues::Typed ParcelUpdateValues::TypedValue(const FieldDefinition &field,
                                                          const QString &valueText)
 {
     switch (field.DataKind()) {
     case FieldDefinition::Numeric: {
         QString plain;
-        if (valueText == NullText || !ParseNumber(valueText, plain))
+        if (valueText == NullText || !ShownValueReader::ParseNumber(valueText, plain))
             return nullOrNothing(field);
         // The one rule of what the column holds, the same the refusal gives.
         if (!ColumnLimits::NumberRefusal(field, plain).isEmpty())
@@ -89,7 +63,7 @@ ParcelUpdateValues::Typed ParcelUpdateValues::TypedValue(const FieldDefinition &
     }
     case FieldDefinition::DateTime: {
         bool hasTime = false;
-        const QDateTime when = ParseDate(valueText, field.Format().DateFormat(), hasTime);
+        const QDateTime when = ShownValueReader::ParseDate(valueText, field.Format().DateFormat(), hasTime);
         if (!when.isValid())
             return nullOrNothing(field);
         if (!keepsTimeOfDay(field))
@@ -128,13 +102,13 @@ QString ParcelUpdateValues::columnRefusal(const FieldDefinition &field, const QS
         return field.AllowsNull() ? QString() : name + " requires a value.";
     if (kind == FieldDefinition::Numeric) {
         QString plain;
-        if (!ParseNumber(valueText, plain))
+        if (!ShownValueReader::ParseNumber(valueText, plain))
             return name + " must be a number, such as 1250.5.";
         return ColumnLimits::NumberRefusal(field, plain);
     }
     if (kind == FieldDefinition::DateTime) {
         bool hasTime = false;
-        const QDateTime when = ParseDate(valueText, field.Format().DateFormat(), hasTime);
+        const QDateTime when = ShownValueReader::ParseDate(valueText, field.Format().DateFormat(), hasTime);
         if (!when.isValid())
             return name + " must be a date in the form " +
                    (field.Format().DateFormat().trimmed().isEmpty() ? DateText::ShownForm()

@@ -3,9 +3,8 @@
 // Typed values for UPDATE statements of the parcel table
 // (frmStart.BuildSqlUpdateFieldsList, frmStart.GetModDateSqlValue): the one
 // place where a value as the user sees it becomes an assignment. Numbers
-// (in the program's own form) and dates (in the user's locale, or the
-// program's own ISO forms) are parsed into typed values and bound, never
-// spliced into the statement; texts are bound as they are.
+// and dates are read as ShownValueReader reads them into typed values and
+// bound, never spliced into the statement; texts are bound as they are.
 
 #include <QString>
 #include <QVariant>
@@ -52,17 +51,6 @@ public:
 
     // The modification-date column's literal of the present moment.
     static QString GetModDateSqlValue(const ProgramState &state);
-
-    // The numeric text's value in the program's own form (a point before the
-    // decimals, no thousands separator), whatever the user's locale: the
-    // form the program writes numbers in and every number field shows; false
-    // when it is no number.
-    static bool ParseNumber(const QString &text, double &value);
-    // The same number as plain decimals with every digit typed (DecimalText).
-    static bool ParseNumber(const QString &text, QString &plain);
-    // The date (and time of day when the text has one) of a date text in the
-    // user's locale, the program's ISO forms or the format given.
-    static QDateTime ParseDate(const QString &text, const QString &fieldFormat, bool &hasTime);
 
 private:
     static QString columnRefusal(const FieldDefinition &field, const QString &valueText);

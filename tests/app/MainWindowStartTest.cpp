@@ -176,6 +176,19 @@ TEST_F(StartFixture, ChangeProjectIsOfferedOnlyWithSeveralProjects)
     EXPECT_TRUE(tool("miFspacer2")->isVisible());
 }
 
+// Change Project shows the start dialog the window's opener gave it, once the
+// window has closed.
+TEST_F(StartFixture, ChangeProjectClosesTheWindowThenShowsItsOpenersStartDialog)
+{
+    ASSERT_TRUE(start());
+    window->SetStartDialog([this] { fakes.log.calls << "start dialog"; });
+    window->abrMain_ToolClick("btnChangeProject");
+    EXPECT_EQ(fakes.log.count("start dialog"), 1);
+    const qsizetype closed = fakes.log.calls.indexOf("DisconnectFromArcmap");
+    ASSERT_NE(closed, -1);
+    EXPECT_GT(fakes.log.calls.indexOf("start dialog"), closed);
+}
+
 TEST_F(StartFixture, ChildCountControlsOfAnyStateCode)
 {
     ASSERT_TRUE(start());

@@ -6,6 +6,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportExport.h"
 #include "platform/report/ReportExportThread.h"
+#include "platform/report/ReportFormat.h"
 #include "platform/report/ReportPageQueue.h"
 #include "platform/report/ReportPageView.h"
 #include "platform/report/ReportRows.h"
@@ -207,7 +208,7 @@ TEST(ReportEngine, PagesTextAndExports)
     // Paged HTML: one file a page beside the chosen one.
     const QString html = dir.filePath("report.html");
     engine.RenderToFile(html, ReportEngine::PagedHtml);
-    for (const QString &path : ReportEngine::PagedHtmlPaths(html, 3))
+    for (const QString &path : ReportFormat::PagedHtmlPaths(html, 3))
         EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
     EXPECT_TRUE(QFile::exists(dir.filePath("report_3.html")));
 

@@ -8,7 +8,6 @@
 
 #include <QDate>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -322,17 +321,6 @@ QString ReportEngine::ToHtml(int first, int last) const
     for (int p = first; p <= last; ++p)
         html += writer.Html(p, LayOutPage(p));
     return html + ReportPageWriter::HtmlTail();
-}
-
-QStringList ReportEngine::PagedHtmlPaths(const QString &path, int pages)
-{
-    QStringList paths{path};
-    const QFileInfo info(path);
-    const QString stem = info.path() + u'/' + info.completeBaseName();
-    const QString suffix = info.suffix().isEmpty() ? QString() : u'.' + info.suffix();
-    for (int p = 2; p <= pages; ++p)
-        paths << QStringLiteral("%1_%2%3").arg(stem).arg(p).arg(suffix);
-    return paths;
 }
 
 ReportPageWriter ReportEngine::Writer() const

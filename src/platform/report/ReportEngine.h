@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/ReportDefinition.h"
+#include "platform/report/ReportFormat.h"
 #include "platform/report/ReportPage.h"
 #include "platform/report/ReportPageWriter.h"
 
@@ -23,7 +24,8 @@ class ReportRecordset;
 class ReportEngine {
 public:
     // The export formats, by the codes the viewer passes.
-    enum Format { Html = 1, PagedHtml = 2, Pdf = 4, Text = 5 };
+    using Format = ReportFormat::Format;
+    using enum ReportFormat::Format;
 
     using Page = ReportPage;
 
@@ -125,9 +127,6 @@ public:
 
     // The text form: lines ended by CRLF, pages parted by a form feed.
     QString ToText() const;
-    // The paths paged HTML writes: the chosen one for the first page, then
-    // "name_2.html" and on beside it.
-    static QStringList PagedHtmlPaths(const QString &path, int pages);
 
     // How many laid-out pages the engine keeps at most.
     static constexpr int KeptPagesMax = 8;

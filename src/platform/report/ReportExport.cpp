@@ -1,7 +1,7 @@
 #include "platform/system/LocalFiles.h"
 #include "platform/report/ReportExport.h"
 
-#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportFormat.h"
 #include "platform/system/ProgramError.h"
 
 #include <QPagedPaintDevice>
@@ -68,12 +68,12 @@ ReportPage ReportExport::nextPage() const
 void ReportExport::write() const
 {
     switch (m_format) {
-    case ReportEngine::Html:
-    case ReportEngine::Text:
+    case ReportFormat::Html:
+    case ReportFormat::Text:
         writeFile(m_path, [this](QIODevice &file) { writePages(file); });
         return;
-    case ReportEngine::PagedHtml: {
-        const QStringList paths = ReportEngine::PagedHtmlPaths(m_path, m_writer.PageCount());
+    case ReportFormat::PagedHtml: {
+        const QStringList paths = ReportFormat::PagedHtmlPaths(m_path, m_writer.PageCount());
         for (int p = 0; p < paths.size(); ++p) {
             const ReportPage page = nextPage();
             writeFile(paths.at(p), [&](QIODevice &file) {
@@ -82,7 +82,7 @@ void ReportExport::write() const
         }
         return;
     }
-    case ReportEngine::Pdf:
+    case ReportFormat::Pdf:
         writeFile(m_path, [this](QIODevice &file) { writePdf(file); });
         return;
     default:
@@ -93,7 +93,7 @@ void ReportExport::write() const
 
 void ReportExport::writePages(QIODevice &out) const
 {
-    const bool html = m_format == ReportEngine::Html;
+    const bool html = m_format == ReportFormat::Html;
     if (html)
         writeBytes(out, m_writer.HtmlHead());
     for (int p = 0; p < m_writer.PageCount(); ++p) {
