@@ -224,16 +224,6 @@ bool MapLink::getInStep(const MapLinkQuestion &question)
     return inStep;
 }
 
-bool MapLink::Owes(const QString &message) const
-{
-    return m_owed.Owes(message);
-}
-
-QString MapLink::OwedAtClose(const QList<qint64> &snakeParcels)
-{
-    return m_owed.AtClose(snakeParcels);
-}
-
 void MapLink::unanswered(const MapLinkQuestion &question, bool sent, bool greeted)
 {
     if (Linking().Model() == 0)

@@ -120,13 +120,11 @@ public:
     static bool Answers(const QString &command, const QString &word);
     // Whether the message was sent without a wait and the map has not
     // answered it yet (AnswersOwed keeps what was sent and is unanswered).
-    bool Owes(const QString &message) const;
+    bool Owes(const QString &message) const { return m_owed.Owes(message); }
     // What the clerk is told when the window closes while the map owes
-    // answers (the question waiting, the messages sent without a wait, and
-    // `snakeParcels`, the snake link's parcels whose answer comes late): the
-    // parcels the map may show otherwise than the register, and how to set
-    // them right; empty when nothing is owed.
-    QString OwedAtClose(const QList<qint64> &snakeParcels = {});
+    // answers, `snakeParcels` a late snake link's (AnswersOwed::AtClose);
+    // empty when nothing is owed.
+    QString OwedAtClose(const QList<qint64> &snakeParcels = {}) { return m_owed.AtClose(snakeParcels); }
     // The project's linking model, or a model 0 while none is set.
     LinkingModel &Linking() override;
 
