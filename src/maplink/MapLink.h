@@ -3,10 +3,14 @@
 // The program's one connection to the map listener: the TCP client
 // "tcpClient" to 127.0.0.1, port 1008 (MARROWBY_MAPLINK_PORT overrides it).
 // It connects and disconnects, sends messages and waits for the listener's
-// reply status with the event loop turning, shows the connection's state in
-// the main window, and hands every reply line to the reply dispatch.
+// reply status with the event loop turning (getting in step first), and
+// shows the connection's state in the main window. What the map owes (the
+// waiting question, what was sent and is unanswered, what is told at the
+// close) lives in AnswersOwed; the replies are read and handed to the
+// reply dispatch in their turn by ReplyIntake.
 
 #include "platform/linking/LinkingModel.h"
+#include "maplink/AnswersOwed.h"
 #include "maplink/GoneCommand.h"
 #include "maplink/MapLinkClock.h"
 #include "maplink/MapLinkConversation.h"
@@ -14,24 +18,17 @@
 #include "maplink/MapLinkReply.h"
 #include "maplink/MapLinkQuestion.h"
 #include "maplink/MapLinkWords.h"
-#include "maplink/ReplyLineBuffer.h"
-#include "maplink/ReplyPrompter.h"
-#include "maplink/ReplyQueue.h"
-#include "maplink/UnansweredMessages.h"
+#include "maplink/ReplyIntake.h"
+#include "maplink/ReplyWords.h"
 
 #include <QAbstractSocket>
 #include <QObject>
 #include <QStringList>
-#include <QTimer>
 
-#include <deque>
 #include <functional>
-#include <memory>
-#include <vector>
 
 class MapLinkWindow;
 class QTcpSocket;
-class ReplyDispatcher;
 struct ProgramState;
 
 class MapLink : public QObject, public MapLinkPort {
@@ -68,10 +65,10 @@ public:
     // How many reply handlers run one inside another now, and the most that
     // ever did: a handler that waits lets the reply status it waits for in
     // (one more), never the next reply.
-    int ReplyNesting() const { return m_replyNesting; }
-    int DeepestReplyNesting() const { return m_deepestReplyNesting; }
+    int ReplyNesting() const { return m_intake.ReplyNesting(); }
+    int DeepestReplyNesting() const { return m_intake.DeepestReplyNesting(); }
     // How many map selections ("idselected", "pinselected") wait their turn.
-    int WaitingSelections() const { return m_replies.WaitingSelections(); }
+    int WaitingSelections() const { return m_intake.WaitingSelections(); }
 
     bool IsConnected() const;
     QTcpSocket &tcpClient() const { return *m_tcpClient; }
@@ -106,21 +103,14 @@ public:
     // How many waits ran out with the link connected (a getting in step's
     // included), for tests.
     int WaitsRunOut() const { return m_waitsRunOut; }
-    // What the clerk is told once when the map did not answer a command's
-    // question within its limit; `parcels` are the PINs (or ids) the
-    // question named.
+    // What the clerk is told of a question the map did not answer in time,
+    // of one not sent, of a map out of step or gone away (MapLinkWords).
     static QString NotAnsweredText(const QString &command, const QStringList &parcels)
     {
         return MapLinkWords::NotAnsweredText(command, parcels);
     }
-    // What the clerk is told when the map did not answer the getting in step
-    // within the question's limit: the question was not sent.
     static QString NotSentText(const QString &command) { return MapLinkWords::NotSentText(command); }
-    // What the clerk is told when the map answered the getting in step's
-    // mark as found (OutOfStep): the question was not sent.
     static QString OutOfStepText(const QString &command) { return MapLinkWords::OutOfStepText(command); }
-    // What the "Not Connected" box adds when the map went away while a
-    // command's question, sent, waited for its answer.
     static QString WentAwayText(const QString &command, const QStringList &parcels)
     {
         return MapLinkWords::WentAwayText(command, parcels);
@@ -129,14 +119,12 @@ public:
     // first word), as ReplyWords has it.
     static bool Answers(const QString &command, const QString &word);
     // Whether the message was sent without a wait and the map has not
-    // answered it yet (what was sent and is unanswered is recorded here).
-    bool Owes(const QString &message) const;
+    // answered it yet (AnswersOwed keeps what was sent and is unanswered).
+    bool Owes(const QString &message) const { return m_owed.Owes(message); }
     // What the clerk is told when the window closes while the map owes
-    // answers (the question waiting, the messages sent without a wait, and
-    // `snakeParcels`, the snake link's parcels whose answer comes late): the
-    // parcels the map may show otherwise than the register, and how to set
-    // them right; empty when nothing is owed.
-    QString OwedAtClose(const QList<qint64> &snakeParcels = {});
+    // answers, `snakeParcels` a late snake link's (AnswersOwed::AtClose);
+    // empty when nothing is owed.
+    QString OwedAtClose(const QList<qint64> &snakeParcels = {}) { return m_owed.AtClose(snakeParcels); }
     // The project's linking model, or a model 0 while none is set.
     LinkingModel &Linking() override;
 
@@ -149,9 +137,9 @@ public:
     void AdvanceClock(int seconds) { m_clock.Advance(seconds); }
     void FreezeClock() { m_clock.Freeze(); }
     // How long a last reply line without CR LF is kept for more text.
-    void SetLinePause(int ms) { m_linePause.setInterval(ms); }
+    void SetLinePause(int ms) { m_intake.SetLinePause(ms); }
     // True while the front of a reply line (no CR LF yet) waits for the rest.
-    bool HoldsUnendedLine() const { return m_lines.HasPending(); }
+    bool HoldsUnendedLine() const { return m_intake.HoldsUnendedLine(); }
 
 private:
     void tcpClient_Connect();
@@ -159,14 +147,6 @@ private:
     void tcpClient_SendComplete(qint64 bytes);
     void tcpClient_Error(QAbstractSocket::SocketError error);
     void tcpClient_DataArrival();
-    void dispatchKeptLine();
-    // Reads what the socket holds into the queue of replies.
-    void readReplies();
-    // The same for a wait about to end: a listener that never ends its line
-    // is refused as on data arrival.
-    void readBeforeJudging();
-    // A piece of a line the reset or the drop cut short is never handled.
-    void dropCutLine();
     // Writes one message on the connection, no connecting; true once it is
     // handed to the connection.
     bool writeMessage(const QString &message);
@@ -179,28 +159,7 @@ private:
     // The question ended without its answer, its message sent or not.
     // `greeted`: the link was connected and had sent its CONNECT.
     void unanswered(const MapLinkQuestion &question, bool sent, bool greeted);
-    void runAfterQuestion();
     void tellNotRunning(const QString &more = QString());
-    using QueuedReply = ReplyQueue::Queued;
-
-    // Numbers a received line; a getting in step's answer is taken here.
-    QueuedReply readLine(const QString &line);
-    // A command sent without a wait: its answer is owed (oweAnswer) until a
-    // reply read after it that answers it pays it (payUnwaited).
-    void oweAnswer(const QString &message, qint64 firstReply, qint64 write);
-    void payUnwaited(const QueuedReply &queued);
-    void queueReply(const QString &line);
-    void handleRepliesSoon();
-    void handleReplies();
-    void handleInTurn(const QueuedReply &reply);
-    void processReply(const QueuedReply &reply);
-    void giveWaitingAnswers();
-    void refuseSelectionFlood();
-    long registerParcels() const;
-    void dispatch(const QueuedReply &reply);
-    // The parcel ids the reply names, its PINs looked up in the register.
-    QList<qint64> namedParcels(const ReplyWords::Row &row, const QString &parameters);
-    void withReplyPrompter(const std::function<void()> &show);
 
     ProgramState &m_state;
     MapLinkWindow &m_window;
@@ -211,32 +170,16 @@ private:
     // not sent until the event loop is back where the command started.
     GoneCommand m_gone;
     bool m_sendBusy = false;
-    std::unique_ptr<ReplyDispatcher> m_dispatcher;
     LinkingModel m_noModel;
-    ReplyLineBuffer m_lines;
-    QTimer m_linePause;
-    ReplyPrompter m_replyPrompter;
-    ReplyQueue m_replies;
-    int m_replyNesting = 0;
-    int m_deepestReplyNesting = 0;
-    bool m_repliesPosted = false;
-    bool m_holdReplies = false;
     int m_waitDepth = 0;
-    // Replies read so far; the next one read takes this number.
-    qint64 m_readSerial = 0;
     int m_waitsRunOut = 0;
     MapLinkConversation m_conversation;
     // Messages written so far.
     qint64 m_writes = 0;
-    // What was sent without a wait and is not answered yet.
-    UnansweredMessages m_owed;
     // The connect attempt's refusal was told.
     bool m_refusalTold = false;
-    std::vector<std::function<void()>> m_afterQuestion;
-    // The question that waits for its answer (at most one).
-    MapLinkQuestion *m_asking = nullptr;
-    // Set while a reply whose answer was given ahead of its turn is handled
-    // in its turn: it answers nothing again.
-    bool m_answerGiven = false;
-    QList<QueuedReply> m_heldReplies;
+    // The waiting question, what was sent and is unanswered, whose a reply is.
+    AnswersOwed m_owed;
+    // The replies read and handled in their turn.
+    ReplyIntake m_intake;
 };

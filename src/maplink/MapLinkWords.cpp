@@ -137,3 +137,26 @@ QStringList MapLinkWords::PinsOf(const MapLinkQuestion &question) const
             pins[i] = read.size() == unknown.size() ? read[next++] : QString::number(ids[i]);
     return pins;
 }
+
+QString MapLinkWords::NotRunningText(const QString &title, const QString &more)
+{
+    QString text = title +
+                   " Listener does not appear to be running inside of ArcMap, however you can "
+                   "continue to work in " +
+                   title + ".\r\n\r\nYou can connect to ArcMap at anytime by verifying that " + title +
+                   " Listener is running inside of ArcMap and then going to File > Connect.";
+    if (!more.isEmpty())
+        text += "\r\n\r\n" + more;
+    return text;
+}
+
+QString MapLinkWords::LinkingModelText(long model)
+{
+    static const char *const names[] = {"None",
+                                        "Parcel Point",
+                                        "Parcel Polygon",
+                                        "Parcel Point and Polygon",
+                                        "Parcel Fabric Polygon",
+                                        "Parcel Point and Fabric Polygon"};
+    return QString("Linking Model: ") + (model >= 1 && model <= 5 ? names[model] : names[0]);
+}

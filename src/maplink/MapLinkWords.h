@@ -31,6 +31,11 @@ public:
     // What the "Not Connected" box adds when the map went away while a
     // command's question, sent, waited for its answer.
     static QString WentAwayText(const QString &command, const QStringList &parcels);
+    // The "Not Connected" box: the listener does not appear to run in the
+    // map program named `title`; `more` (may be empty) follows.
+    static QString NotRunningText(const QString &title, const QString &more);
+    // The parcel grid's caption for the linking model: "Linking Model: ...".
+    static QString LinkingModelText(long model);
 
     // A message the map owes an answer for: its command word and the PINs
     // of its parcels.

@@ -18,7 +18,7 @@
 #include "DamagedTable.h"
 #include "HoldEvenReads.h"
 #include "LockWaitSetting.h"
-#include "MainWindowFlow.h"
+#include "MapRegisterFixture.h"
 #include "OtherProgramHold.h"
 #include "SamplePins.h"
 #include "ServerProxy.h"
@@ -36,9 +36,9 @@
 
 namespace {
 
-const QString Lot5 = "0104001005000";
-const QString Lot6 = "0104001006000";
-const QString Lot9 = "0104001009000";
+using map_register::Lot5;
+using map_register::Lot6;
+using map_register::Lot9;
 
 enum class Register { SQLite, PostgreSQL, OdbcPostgreSQL };
 
@@ -59,7 +59,7 @@ const char *countsName(Counts c)
 }
 
 // A command through the window, and what it asks the map when it does.
-enum class Command { Retire, Link, LinkRun, Snake, Remove, UnRetire, Delete, Force };
+using Command = map_register::Command;
 const struct {
     Command command;
     const char *name;
@@ -74,7 +74,7 @@ const struct {
 // The map's words that change it.
 const QStringList kMapChanges{"VERIFYEDITSTATE", "RETIRE|", "LINK|", "SNAKELINK|", "UNLINK|"};
 
-class MapRegisterFlow : public MainWindowFixture<::testing::TestWithParam<Register>> {
+class MapRegisterFlow : public map_register::Fixture<::testing::TestWithParam<Register>> {
 public:
     using MainWindowFixture::prompter;
 
@@ -85,10 +85,7 @@ protected:
         prompter.whileShown = nullptr;
         hold.reset();
         closeWindow();
-        if (!m_direct.isEmpty()) {
-            QSqlDatabase::database(m_direct, false).close();
-            QSqlDatabase::removeDatabase(m_direct);
-        }
+        dropBeside();
         sample.reset();
         proxy.reset();
     }
@@ -101,11 +98,7 @@ protected:
         prompter.whileShown = nullptr;
         hold.reset();
         closeWindow();
-        if (!m_direct.isEmpty()) {
-            QSqlDatabase::database(m_direct, false).close();
-            QSqlDatabase::removeDatabase(m_direct);
-            m_direct.clear();
-        }
+        dropBeside();
         sample.reset();
         proxy.reset();
         harness->ClearLog();
@@ -113,8 +106,7 @@ protected:
         createSample(server() ? SampleBackend::PostgreSQL : SampleBackend::SQLite);
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_direct = "apart-direct-" + QUuid::createUuid().toString(QUuid::Id128);
-        openOtherClerk(m_direct);
+        openBeside("apart-direct-");
         if (server()) {
             const QString host = TestDatabases::PostgresSetting("host", "127.0.0.1");
             const int port = TestDatabases::PostgresSetting("port", "5432").toInt();
@@ -132,77 +124,13 @@ protected:
             }
             ASSERT_FALSE(project->Connection().isEmpty()) << project->LastError().toStdString();
         }
-        for (const QString &pin : {Lot1, Lot2})
-            harness->Map().Link(sample->ParcelId(pin));
-        st = std::make_unique<ProgramState>();
-        openWindow(*st);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(harness.WaitForLog(1));
-        window->abrMain().Tool("btnIntegration")->setChecked(false);
-        for (auto [name, id] :
-             {std::pair{"RETIRE", &st->retireTaskTypeID}, std::pair{"UNRETIRE", &st->unretireTaskTypeID},
-              std::pair{"DELETE", &st->deleteTaskTypeID}})
-            *id = held(QString("SELECT \"ID\" FROM \"TaskTypes\" WHERE \"Name\"='%1'").arg(name)).toInt();
-        for (auto [name, id] :
-             {std::pair{"RETIRE", &st->retireTransTypeID}, std::pair{"UNRETIRE", &st->unretireTransTypeID}})
-            *id = held(QString("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='%1'").arg(name)).toInt();
-        window->SetPopupMenu([this](QMenu &menu, const QPoint &) -> QAction * {
-            for (QAction *a : menu.findChildren<QAction *>())
-                if (a->objectName() == choose && a->isEnabled() && a->isVisible()) {
-                    a->trigger();
-                    return a;
-                }
-            return nullptr;
-        });
-        ASSERT_EQ(parcel(Lot1), "Y/L");
-        ASSERT_EQ(parcel(Lot5), "Y/NULL");
+        ASSERT_NO_FATAL_FAILURE(openWithLotsLinked());
         ASSERT_EQ(parcel(Lot3).left(2), "N/");
         harness->ClearLog();
         prompter.clear();
     }
 
-    void answerNextMenu(const QString &item) override { choose = item; }
     MapLink &mapLink() { return dynamic_cast<MapLinkService &>(*window->Services().mapLink).Link(); }
-    // Read beside the program: its own connection may be cut.
-    qint64 id(const QString &pin) const
-    {
-        return held("SELECT \"ID\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'")
-            .toLongLong();
-    }
-
-    // --- What the register holds, read beside the program.
-    QVariant held(const QString &sql) const
-    {
-        QSqlQuery q(QSqlDatabase::database(m_direct, false));
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
-        return q.next() ? q.value(0) : QVariant();
-    }
-    QString parcel(const QString &pin) const
-    {
-        QSqlQuery q(QSqlDatabase::database(m_direct, false));
-        q.exec("SELECT \"ACTIVE\", \"STATUS\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin +
-               "'");
-        if (!q.next())
-            return "gone";
-        return q.value(0).toString() + "/" + (q.value(1).isNull() ? QString("NULL") : q.value(1).toString());
-    }
-    QStringList dump() const
-    {
-        QStringList lines;
-        for (const QString &t : QStringList{"Tasks", "Transactions", "PARCELS"}) {
-            QSqlQuery q(QSqlDatabase::database(m_direct, false));
-            EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(t) + " ORDER BY 1"));
-            while (q.next()) {
-                QStringList cells{t};
-                for (int i = 0; i < q.record().count(); ++i)
-                    cells << q.value(i).toString();
-                lines << cells.join('|');
-            }
-        }
-        return lines;
-    }
-
     // --- The register's states.
     void readOnly()
     {
@@ -274,84 +202,6 @@ protected:
     }
 
     // --- The clerk's commands.
-    void tool(const char *name) { window->abrMain().Tool(name)->trigger(); }
-    // The lots the command works on, selected while the register is there.
-    void select(Command c)
-    {
-        switch (c) {
-        case Command::Retire:
-        case Command::Remove:
-            selectInBlock({Lot1});
-            break;
-        case Command::Link:
-        case Command::Delete:
-        case Command::Force:
-            selectInBlock({Lot5});
-            break;
-        case Command::LinkRun:
-            selectInBlock({Lot5, Lot6, Lot9});
-            break;
-        case Command::Snake:
-            selectInBlock({Lot5, Lot6});
-            break;
-        case Command::UnRetire:
-            selectInBlock({Lot3});
-            break;
-        }
-        QCoreApplication::processEvents();
-    }
-    // The command on the selected lots, as the clerk gives it.
-    void act(Command c)
-    {
-        switch (c) {
-        case Command::Retire:
-            tool("btnRetire");
-            break;
-        case Command::Link:
-        case Command::LinkRun:
-            tool("btnLink");
-            break;
-        case Command::Snake:
-            tool("btnSnakeLink");
-            break;
-        case Command::Remove:
-            prompter.planYesNo(true);
-            tool("btnRemoveLink");
-            break;
-        case Command::UnRetire:
-            tool("btnUnRetire");
-            break;
-        case Command::Delete:
-            prompter.planYesNo(true);
-            tool("btnDelete");
-            break;
-        case Command::Force: {
-            prompter.planYesNo(true);
-            const int row = int(pinsShown().indexOf(Lot5));
-            ASSERT_GE(row, 0);
-            choose = "mnuForceParcel";
-            const QRect cell = dgCards->visualRect(dgCards->model()->index(row, 0));
-            QTest::mousePress(dgCards->viewport(), Qt::RightButton, {}, cell.center());
-            QTest::mouseRelease(dgCards->viewport(), Qt::RightButton, {}, cell.center());
-            break;
-        }
-        }
-        QCoreApplication::processEvents();
-    }
-    void run(Command c)
-    {
-        select(c);
-        act(c);
-    }
-    // The command (a Link) sent, the map holding its first answer.
-    void runWithAnswerHeld(Command c)
-    {
-        harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
-        run(c);
-        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }))
-            << harness.Heard().join("\n").toStdString();
-        harness->Answers().ClearScripts();
-    }
     void clickNode(const QString &key)
     {
         QTreeWidgetItem *folder = node(key);
@@ -359,26 +209,7 @@ protected:
         trvCard->scrollToItem(folder);
         QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(folder).center());
     }
-    // The boxes that tell the clerk something (questions aside).
-    QStringList told() const
-    {
-        QStringList texts;
-        for (const ScriptedPrompter::Shown &box : prompter.shown())
-            if (box.kind == ScriptedPrompter::Kind::Message ||
-                box.kind == ScriptedPrompter::Kind::ErrorReport)
-                texts << box.text;
-        return texts;
-    }
-    QStringList mapChangesHeard() const
-    {
-        QStringList heard;
-        for (const QString &line : harness.Heard())
-            for (const QString &word : kMapChanges)
-                if (line.startsWith(word))
-                    heard << line;
-        return heard;
-    }
-    QString everything() const { return prompter.texts().join("\n---\n"); }
+    QStringList mapChangesHeard() const { return heardOf(kMapChanges); }
     // Lets the counts held beside the window run and waits until the
     // window has handled their answers.
     void countsRun(BackgroundCount::Hold &counts)
@@ -387,21 +218,10 @@ protected:
         EXPECT_TRUE(ListenerHarness::WaitFor([&] { return !window->ReadsPending(); }));
         QCoreApplication::processEvents();
     }
-    // The window's reads have ended and what the map said since is handled.
-    void settle()
-    {
-        ListenerHarness::WaitFor([&] { return !window->ReadsPending(); });
-        QTest::qWait(300);
-        QCoreApplication::processEvents();
-    }
-
     std::unique_ptr<ServerProxy> proxy;
     std::unique_ptr<OtherProgramHold> hold;
-    std::unique_ptr<ProgramState> st;
-    QString choose;
 
 private:
-    QString m_direct;
     bool m_down = false;
 };
 

@@ -9,7 +9,7 @@
 // Beside it: a second Link click while the first answer is on its way, and
 // the window closed while an answer is owed.
 
-#include "MainWindowFlow.h"
+#include "MapRegisterFixture.h"
 #include "SamplePins.h"
 
 #include "maplink/MapLink.h"
@@ -24,12 +24,11 @@
 namespace map_rights {
 namespace {
 
-const QString Lot5 = "0104001005000";
-const QString Lot6 = "0104001006000";
-const QString Lot9 = "0104001009000";
-// A condominium's common area and two of its units, in block 3.
-const QString Area = "0104003010000";
-const QStringList Units{"0104003010009", "0104003010010"};
+using map_register::Area;
+using map_register::Lot5;
+using map_register::Lot6;
+using map_register::Lot9;
+using map_register::Units;
 
 enum class Register { SQLite, OdbcSQLite, PostgreSQL, OdbcPostgreSQL };
 
@@ -48,19 +47,7 @@ std::string registerName(const ::testing::TestParamInfo<Register> &info)
     return "?";
 }
 
-enum class Command {
-    Retire,
-    RetireTwo,
-    UnRetire,
-    Delete,
-    Force,
-    Link,
-    LinkAgain,
-    LinkRun,
-    Condo,
-    Snake,
-    Remove
-};
+using Command = map_register::Command;
 // When the register stops keeping.
 enum class Moment { BeforeTheClick, WhileAsked, AsTheMapTakesIt };
 
@@ -88,14 +75,14 @@ const QStringList kMapChanges{"RETIRE|", "LINK|", "LINKCONDOUNITS|", "SNAKELINK|
 // What a box must never show: the driver's own words.
 const QStringList kDriverWords{"42501", "QPSQL", "QODBC", "permission denied", "readonly database"};
 
-class MapRightsFlow : public MainWindowFixture<::testing::TestWithParam<Register>> {
+class MapRightsFlow : public map_register::Fixture<::testing::TestWithParam<Register>> {
 protected:
     void SetUp() override { open(); }
     void TearDown() override
     {
         prompter.whileShown = nullptr;
         closeWindow();
-        dropDirect();
+        dropBeside();
         sample.reset();
     }
     bool server() const
@@ -109,7 +96,7 @@ protected:
     {
         prompter.whileShown = nullptr;
         closeWindow();
-        dropDirect();
+        dropBeside();
         sample.reset();
         harness->ClearLog();
         harness->Answers().ClearScripts();
@@ -119,49 +106,16 @@ protected:
                                                           : SampleBackend::SQLite);
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_direct = "rights-direct-" + QUuid::createUuid().toString(QUuid::Id128);
-        openOtherClerk(m_direct);
+        openBeside("rights-direct-");
         if (condo) {
             ASSERT_NO_FATAL_FAILURE(linkCondoUnits());
         }
         if (server()) {
             ASSERT_NO_FATAL_FAILURE(speakAsClerk());
         }
-        for (const QString &pin : {Lot1, Lot2})
-            harness->Map().Link(sample->ParcelId(pin));
-        st = std::make_unique<ProgramState>();
-        openWindow(*st);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(harness.WaitForLog(1));
-        window->abrMain().Tool("btnIntegration")->setChecked(false);
-        for (auto [name, id] :
-             {std::pair{"RETIRE", &st->retireTaskTypeID}, std::pair{"UNRETIRE", &st->unretireTaskTypeID},
-              std::pair{"DELETE", &st->deleteTaskTypeID}})
-            *id = held(QString("SELECT \"ID\" FROM \"TaskTypes\" WHERE \"Name\"='%1'").arg(name)).toInt();
-        for (auto [name, id] :
-             {std::pair{"RETIRE", &st->retireTransTypeID}, std::pair{"UNRETIRE", &st->unretireTransTypeID}})
-            *id = held(QString("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='%1'").arg(name)).toInt();
-        window->SetPopupMenu([this](QMenu &menu, const QPoint &) -> QAction * {
-            for (QAction *a : menu.findChildren<QAction *>())
-                if (a->objectName() == choose && a->isEnabled() && a->isVisible()) {
-                    a->trigger();
-                    return a;
-                }
-            return nullptr;
-        });
-        ASSERT_EQ(parcel(Lot1), "Y/L");
-        ASSERT_EQ(parcel(Lot5), "Y/NULL");
+        ASSERT_NO_FATAL_FAILURE(openWithLotsLinked());
         harness->ClearLog();
         prompter.clear();
-    }
-    void dropDirect()
-    {
-        if (m_direct.isEmpty())
-            return;
-        QSqlDatabase::database(m_direct, false).close();
-        QSqlDatabase::removeDatabase(m_direct);
-        m_direct.clear();
     }
     // Condominium units are linked in bulk; the common area and the units
     // are not linked yet.
@@ -243,162 +197,7 @@ protected:
                                           : ErrorNumber::RegisterReadOnly);
     }
 
-    // --- What the register holds, read beside the program.
-    QVariant held(const QString &sql) const
-    {
-        QSqlQuery q(QSqlDatabase::database(m_direct, false));
-        EXPECT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
-        return q.next() ? q.value(0) : QVariant();
-    }
-    qint64 id(const QString &pin) const
-    {
-        return held("SELECT \"ID\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin + "'")
-            .toLongLong();
-    }
-    QString parcel(const QString &pin) const
-    {
-        QSqlQuery q(QSqlDatabase::database(m_direct, false));
-        q.exec("SELECT \"ACTIVE\", \"STATUS\" FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + pin +
-               "'");
-        if (!q.next())
-            return "gone";
-        return q.value(0).toString() + "/" + (q.value(1).isNull() ? QString("NULL") : q.value(1).toString());
-    }
-    QStringList dump() const
-    {
-        QStringList lines;
-        for (const QString &t : QStringList{"Tasks", "Transactions", "PARCELS"}) {
-            QSqlQuery q(QSqlDatabase::database(m_direct, false));
-            EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(t) + " ORDER BY 1"));
-            while (q.next()) {
-                QStringList cells{t};
-                for (int i = 0; i < q.record().count(); ++i)
-                    cells << q.value(i).toString();
-                lines << cells.join('|');
-            }
-        }
-        return lines;
-    }
-
-    // --- The clerk's commands.
-    void answerNextMenu(const QString &item) override { choose = item; }
-    void tool(const char *name) { window->abrMain().Tool(name)->trigger(); }
-    void select(Command c)
-    {
-        switch (c) {
-        case Command::Retire:
-        case Command::Remove:
-        case Command::LinkAgain:
-            selectInBlock({Lot1});
-            break;
-        case Command::RetireTwo:
-            selectInBlock({Lot1, Lot2});
-            break;
-        case Command::Link:
-        case Command::Delete:
-        case Command::Force:
-            selectInBlock({Lot5});
-            break;
-        case Command::LinkRun:
-            selectInBlock({Lot5, Lot6, Lot9});
-            break;
-        case Command::Condo:
-            selectInBlock3(QStringList{Area} + Units);
-            break;
-        case Command::Snake:
-            selectInBlock({Lot5, Lot6});
-            break;
-        case Command::UnRetire:
-            selectInBlock({Lot3});
-            break;
-        }
-        QCoreApplication::processEvents();
-    }
-    void selectInBlock3(const QStringList &pins)
-    {
-        for (const QString &key : QStringList{"~root", "A01", "B0104"})
-            if (QTreeWidgetItem *n = node(key))
-                n->setExpanded(true);
-        QTreeWidgetItem *block = node("C0104003");
-        ASSERT_NE(block, nullptr);
-        trvCard->scrollToItem(block);
-        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
-        int found = 0;
-        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
-            if (pins.contains(pinAt(r)))
-                clickRow(r, found++ == 0 ? Qt::NoModifier : Qt::ControlModifier);
-        ASSERT_EQ(found, pins.size());
-    }
-    // The command on the selected lots; every question answered Yes.
-    void act(Command c)
-    {
-        switch (c) {
-        case Command::Retire:
-        case Command::RetireTwo:
-            tool("btnRetire");
-            break;
-        case Command::Link:
-        case Command::LinkRun:
-        case Command::Condo:
-            tool("btnLink");
-            break;
-        case Command::LinkAgain:
-            prompter.planYesNo(true);
-            tool("btnLink");
-            break;
-
-        case Command::Snake:
-            tool("btnSnakeLink");
-            break;
-        case Command::Remove:
-            prompter.planYesNo(true);
-            tool("btnRemoveLink");
-            break;
-        case Command::UnRetire:
-            tool("btnUnRetire");
-            break;
-        case Command::Delete:
-            prompter.planYesNo(true);
-            tool("btnDelete");
-            break;
-        case Command::Force: {
-            prompter.planYesNo(true);
-            const int row = int(pinsShown().indexOf(Lot5));
-            ASSERT_GE(row, 0);
-            choose = "mnuForceParcel";
-            const QRect cell = dgCards->visualRect(dgCards->model()->index(row, 0));
-            QTest::mousePress(dgCards->viewport(), Qt::RightButton, {}, cell.center());
-            QTest::mouseRelease(dgCards->viewport(), Qt::RightButton, {}, cell.center());
-            break;
-        }
-        }
-        QCoreApplication::processEvents();
-    }
-    QStringList told() const
-    {
-        QStringList texts;
-        for (const ScriptedPrompter::Shown &box : prompter.shown())
-            if (box.kind == ScriptedPrompter::Kind::Message ||
-                box.kind == ScriptedPrompter::Kind::ErrorReport)
-                texts << box.text;
-        return texts;
-    }
-    QStringList mapChangesHeard() const
-    {
-        QStringList heard;
-        for (const QString &line : harness.Heard())
-            for (const QString &word : kMapChanges)
-                if (line.startsWith(word))
-                    heard << line;
-        return heard;
-    }
-    QString everything() const { return prompter.texts().join("\n---\n"); }
-    void settle()
-    {
-        ListenerHarness::WaitFor([&] { return !window->ReadsPending(); });
-        QTest::qWait(300);
-        QCoreApplication::processEvents();
-    }
+    QStringList mapChangesHeard() const { return heardOf(kMapChanges); }
     void expectPlainWords(const QString &box) const
     {
         EXPECT_TRUE(box.contains(cannotKeepText())) << box.toStdString();
@@ -407,11 +206,7 @@ protected:
                                                                   << box.toStdString();
     }
 
-    std::unique_ptr<ProgramState> st;
-    QString choose;
-
 private:
-    QString m_direct;
     QString m_role;
 };
 
@@ -597,11 +392,7 @@ TEST_P(MapRightsFlow, WhereTheMapActedOneBoxTellsTrulyWhatSetsItRight)
 // once, and each is recorded once its answer comes.
 TEST_P(MapRightsFlow, ASecondLinkClickSendsOnlyWhatWasNotSent)
 {
-    harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
-    select(Command::Link);
-    act(Command::Link);
-    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }));
-    harness->Answers().ClearScripts();
+    ASSERT_NO_FATAL_FAILURE(runWithAnswerHeld(Command::Link));
     // The second click: lot 6, and lot 5 again (its answer still owed).
     for (const QStringList &lots : {QStringList{Lot6}, QStringList{Lot5}}) {
         selectInBlock(lots);
@@ -641,14 +432,10 @@ TEST_P(MapRightsFlow, TheWindowClosedWithAnAnswerOwedSaysWhichParcelsAndHow)
         SCOPED_TRACE(c.pin.toStdString());
         open();
         ASSERT_FALSE(HasFatalFailure());
-        harness->Answers().Script("LINK", ListenerAnswers::Scripted::Held);
-        select(c.command);
-        act(c.command);
-        ASSERT_TRUE(ListenerHarness::WaitFor([&] { return harness->HeldAnswers() == 1; }));
+        ASSERT_NO_FATAL_FAILURE(runWithAnswerHeld(c.command));
         prompter.clear();
         window->close();
         QCoreApplication::processEvents();
-        harness->Answers().ClearScripts();
         const QStringList boxes = told();
         ASSERT_EQ(boxes.size(), 1) << everything().toStdString();
         EXPECT_TRUE(boxes[0].contains(c.pin)) << boxes[0].toStdString();
