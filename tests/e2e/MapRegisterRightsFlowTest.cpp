@@ -518,9 +518,9 @@ TEST_P(MapRightsFlow, AnotherProgramsLockOnTheTablesDoesNotHoldUpTheQuestionBefo
         GTEST_SKIP() << "a SQLite file has one writer: its own check takes no write lock";
     select(Command::Retire);
     const QStringList before = dump();
-    OtherProgramHold hold(direct(), false,
-                          {"LOCK TABLE " + quotedTable("Tasks") + ", " + quotedTable("Transactions") +
-                           " IN EXCLUSIVE MODE"});
+    OtherProgramHold hold(
+        direct(), false,
+        {"LOCK TABLE " + quotedTable("Tasks") + ", " + quotedTable("Transactions") + " IN EXCLUSIVE MODE"});
     ASSERT_TRUE(hold.Held()) << hold.error.toStdString();
     const qlonglong backend = OtherProgramHold::BackendOf(QSqlDatabase::database(st->adoConnection));
     std::mutex mutex;
