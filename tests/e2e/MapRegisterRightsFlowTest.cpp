@@ -10,6 +10,7 @@
 // the window closed while an answer is owed.
 
 #include "MapRegisterFixture.h"
+#include "OtherProgramHold.h"
 #include "SamplePins.h"
 
 #include "maplink/MapLink.h"
@@ -19,6 +20,8 @@
 
 #include <QScopeGuard>
 #include <QUuid>
+
+#include <mutex>
 
 // A namespace of its own: the test files of the folder build as one unit.
 namespace map_rights {
@@ -206,6 +209,9 @@ protected:
                                                                   << box.toStdString();
     }
 
+    // The test's own connection beside the program.
+    const QString &direct() const { return m_direct; }
+
 private:
     QString m_role;
 };
@@ -295,6 +301,50 @@ TEST_P(MapRightsFlow, ALoginThatMayWriteOnlyPartOfTheCommandIsRefusedFirst)
         ASSERT_NO_FATAL_FAILURE(grantWrites(true));
         EXPECT_EQ(ChangedRows(before, dump()), QStringList{}) << "nothing was written";
     }
+}
+
+// Another program holds the command's tables against writes (it may still
+// read them): asking whether the register will keep the answer waits for
+// nothing, so the map is asked at once; the command's own recording is what
+// waits for that program, and goes through once it has ended.
+TEST_P(MapRightsFlow, AnotherProgramsLockOnTheTablesDoesNotHoldUpTheQuestionBeforeTheMap)
+{
+    if (!server())
+        GTEST_SKIP() << "a SQLite file has one writer: its own check takes no write lock";
+    select(Command::Retire);
+    const QStringList before = dump();
+    OtherProgramHold hold(
+        direct(), false,
+        {"LOCK TABLE " + quotedTable("Tasks") + ", " + quotedTable("Transactions") + " IN EXCLUSIVE MODE"});
+    ASSERT_TRUE(hold.Held()) << hold.error.toStdString();
+    const qlonglong backend = OtherProgramHold::BackendOf(QSqlDatabase::database(st->adoConnection));
+    std::mutex mutex;
+    QString waited;
+    hold.EndOnceWaitedFor([&](QSqlDatabase &holder) {
+        if (!OtherProgramHold::WaitsForTheHold(holder, backend))
+            return false;
+        QSqlQuery q(holder);
+        q.prepare("SELECT query FROM pg_stat_activity WHERE pid = ?");
+        q.addBindValue(backend);
+        const std::lock_guard lock(mutex);
+        waited = q.exec() && q.next() ? q.value(0).toString() : QString("?");
+        return true;
+    });
+    act(Command::Retire);
+    ASSERT_TRUE(ListenerHarness::WaitFor([&] { return parcel(Lot1) != "Y/L" || !told().isEmpty(); }))
+        << everything().toStdString();
+    settle();
+    hold.End();
+    EXPECT_TRUE(hold.EndedForAWaiter()) << "the command's recording waited for the other program";
+    {
+        const std::lock_guard lock(mutex);
+        EXPECT_FALSE(waited.contains("1 = 0")) << "the check before the map waited: " << waited.toStdString();
+    }
+    EXPECT_EQ(mapChangesHeard().filter("RETIRE|").size(), 1) << mapChangesHeard().join("\n").toStdString();
+    EXPECT_EQ(told().filter(cannotKeepText()), QStringList{}) << everything().toStdString();
+    EXPECT_EQ(told().filter("busy"), QStringList{}) << everything().toStdString();
+    EXPECT_TRUE(parcel(Lot1).startsWith("N/")) << parcel(Lot1).toStdString();
+    EXPECT_NE(ChangedRows(before, dump()), QStringList{});
 }
 
 // The register stops keeping as the map takes the command in: the map acts

@@ -232,7 +232,7 @@ protected:
     }
     // The other program's write, ended once the command waits for it when
     // endsFirst (on SQLite a moment after it is about to write, on
-    // PostgreSQL once its server process waits for a lock).
+    // PostgreSQL once its server process waits for the hold's lock).
     std::unique_ptr<OtherProgramHold> take(BusyHold kind, bool endsFirst)
     {
         QStringList statements;
@@ -252,8 +252,9 @@ protected:
         } else {
             const qlonglong backend =
                 OtherProgramHold::BackendOf(QSqlDatabase::database(m_state->adoConnection));
-            hold->EndOnceWaitedFor(
-                [backend](QSqlDatabase &holder) { return OtherProgramHold::WaitsForALock(holder, backend); });
+            hold->EndOnceWaitedFor([backend](QSqlDatabase &holder) {
+                return OtherProgramHold::WaitsForTheHold(holder, backend);
+            });
         }
         return hold;
     }

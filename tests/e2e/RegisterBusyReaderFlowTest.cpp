@@ -156,7 +156,7 @@ TEST_P(RegisterBusyReader, TheClickAfterARefusalWaitsTheWholeWaitAgain)
     } else {
         const qlonglong backend = OtherProgramHold::BackendOf(QSqlDatabase::database(state.adoConnection));
         hold->EndOnceWaitedFor(
-            [backend](QSqlDatabase &holder) { return OtherProgramHold::WaitsForALock(holder, backend); });
+            [backend](QSqlDatabase &holder) { return OtherProgramHold::WaitsForTheHold(holder, backend); });
     }
     clickFolder("C0104002");
     ProjectSql::SetStatementHook(nullptr);

@@ -87,13 +87,16 @@ public:
         QSqlQuery q(db);
         return q.exec("SELECT pg_backend_pid()") && q.next() ? q.value(0).toLongLong() : 0;
     }
-    // Whether that process waits for a lock now.
-    static bool WaitsForALock(QSqlDatabase &watcher, qlonglong backend)
+    // Whether that process now waits for a lock the holder's connection
+    // holds. A wait for anything else (the server's own vacuum truncating a
+    // table, another session extending one) is not a wait for the hold, and
+    // may come and go in a moment on a busy machine.
+    static bool WaitsForTheHold(QSqlDatabase &holder, qlonglong backend)
     {
-        QSqlQuery q(watcher);
-        q.prepare("SELECT COUNT(*) FROM pg_locks WHERE pid = ? AND NOT granted");
+        QSqlQuery q(holder);
+        q.prepare("SELECT pg_backend_pid() = ANY(pg_blocking_pids(?))");
         q.addBindValue(backend);
-        return q.exec() && q.next() && q.value(0).toInt() > 0;
+        return q.exec() && q.next() && q.value(0).toBool();
     }
 
     QString error;

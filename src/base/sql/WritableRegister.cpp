@@ -48,16 +48,14 @@ void WritableRegister::Check(ProgramState &state, Records records)
         return;
     }
     // A server: one read reaches it, or says it cannot be reached (a lost
-    // connection opened again for it), and on PostgreSQL whether it may only
-    // be read.
+    // connection opened again for it).
     const ProjectSql sql(state);
-    if (!PostgresServer::Speaks(db)) {
-        QSqlQuery reached = sql.Select(QStringLiteral("SELECT 1"));
-        QueryRows::Next(reached);
-    } else if (ServerMayOnlyBeRead(state)) {
-        throw DatabaseError(ErrorNumber::RegisterReadOnly, ErrorNumber::Text(ErrorNumber::ServerReadOnly),
-                            QString());
+    if (PostgresServer::Speaks(db)) {
+        checkPostgresRights(sql, records);
+        return;
     }
+    QSqlQuery reached = sql.Select(QStringLiteral("SELECT 1"));
+    QueryRows::Next(reached);
     // A write that changes no row needs the right to write all the same:
     // the server refuses it to a login that may only read (42501, told in
     // the program's words). Each kind of write the command records is asked
@@ -75,6 +73,43 @@ void WritableRegister::Check(ProgramState &state, Records records)
     };
     for (const char *write : taskWrites)
         sql.Change(sql.Convert(sql.Filled(QString::fromLatin1(write))));
+}
+
+void WritableRegister::checkPostgresRights(const ProjectSql &sql, Records records)
+{
+    // One read on PostgreSQL (natively and through ODBC): whether the server
+    // may only be read (a standby, or read-only transactions by default), and
+    // whether the login may write what the command records. It takes no lock,
+    // so another program's work on those tables never holds it up. Each
+    // table goes as a bound value, named as the command's statements name it,
+    // and the server reads it as it reads them (quoted names, the schema the
+    // connection uses). A right on any of a table's columns is enough here:
+    // a login given rights column by column is not refused on a guess.
+    QStringList rights;
+    QVariantList tables;
+    const auto ask = [&](const char *table, const char *right) {
+        rights << QStringLiteral("has_any_column_privilege(CAST(? AS regclass), '%1')")
+                      .arg(QLatin1String(right));
+        tables << sql.Filled(QString::fromLatin1(table));
+    };
+    ask("{tblParcels}", "UPDATE");
+    if (records == Records::ParcelsAndTasks) {
+        for (const char *table : {"{tblTasks}", "{tblTransactions}"}) {
+            ask(table, "UPDATE");
+            ask(table, "INSERT");
+        }
+    }
+    const QString statement =
+        QStringLiteral("SELECT (%1), %2")
+            .arg(PostgresServer::ReadOnlyExpression(), rights.join(QStringLiteral(" AND ")));
+    QSqlQuery read = sql.Select(statement, tables);
+    if (!QueryRows::Next(read))
+        return;
+    if (read.value(0).toBool())
+        throw DatabaseError(ErrorNumber::RegisterReadOnly, ErrorNumber::Text(ErrorNumber::ServerReadOnly),
+                            QString());
+    if (!read.value(1).toBool())
+        throw DatabaseError::Of(ErrorNumber::RegisterWriteRefused, statement);
 }
 
 bool WritableRegister::ServerMayOnlyBeRead(ProgramState &state)

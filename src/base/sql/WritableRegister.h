@@ -14,6 +14,7 @@
 
 #include <QString>
 
+class ProjectSql;
 struct ProgramState;
 
 class WritableRegister {
@@ -41,4 +42,7 @@ public:
     // PostgreSQL standby, or a server whose transactions are read only by
     // default); false for a SQLite file. Throws when it cannot be read.
     static bool ServerMayOnlyBeRead(ProgramState &state);
+
+private:
+    static void checkPostgresRights(const ProjectSql &sql, Records records);
 };

@@ -12,9 +12,14 @@ bool PostgresServer::Speaks(const QSqlDatabase &db)
             OdbcDriverManager::DbmsName(db).contains(QLatin1String("postgresql"), Qt::CaseInsensitive));
 }
 
+QString PostgresServer::ReadOnlyExpression()
+{
+    return QStringLiteral("pg_is_in_recovery() OR current_setting('transaction_read_only') = 'on'");
+}
+
 QString PostgresServer::ReadOnlyQuery()
 {
-    return QStringLiteral("SELECT pg_is_in_recovery() OR current_setting('transaction_read_only') = 'on'");
+    return QStringLiteral("SELECT ") + ReadOnlyExpression();
 }
 
 QString PostgresServer::IdentityExpression()

@@ -16,6 +16,8 @@ public:
     // One row, one true or false: the server may only be read (a standby in
     // recovery, or transactions read only by default).
     static QString ReadOnlyQuery();
+    // The same as an expression, for a read that asks more beside it.
+    static QString ReadOnlyExpression();
     // An expression naming the server a primary's connection is on: its
     // system identifier and its timeline. A standby promoted after a
     // fail-over shares the system but begins a timeline of its own, and hands
