@@ -252,7 +252,8 @@ void CtPageActions::DisableTaskEditorControls()
 void CtPageActions::SetCtControlsByTaskMode()
 {
     const ServicePeer<ParcelServices> &parcels = m_editor.Peers().parcels;
-    const bool gridOpen = parcels && parcels->SelectedRows().HasField(m_state.colPin);
+    // The grid's fields alone: no row is copied.
+    const bool gridOpen = parcels && parcels->RowsOfParcels({}).HasField(m_state.colPin);
     const QString key = parcels ? parcels->SelectedFolderKey() : QString();
     if (!gridOpen || !CtModeControls::IsDeepestFolder(m_state, key))
         return;
