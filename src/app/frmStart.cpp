@@ -441,16 +441,19 @@ void frmStart::ActivateMainTab(int index)
             s.taskEditing->HoldsStoredTaskOfSelection() || s.taskEditing->HoldsComposedTaskOfSelection();
         if (m_state.taskEditorTabNeedsBind && !toDoOpen && !storedTaskKept) {
             // Choosing the first mode again rebuilds the page from the
-            // selection (the mode's click); a page without a mode to choose
-            // is built here, and never twice.
+            // selection and gives it its default task type (the mode's
+            // click); a page without a mode to choose is built here. Neither
+            // is done twice.
             QComboBox *mode = m_pages->cboCtTaskMode();
             if (!mode || mode->count() == 0 || mode->signalsBlocked())
                 s.taskEditing->BindTaskEditorGrid();
+            const quint64 typesSet = s.taskEditing->InitialTaskTypesSet();
             if (mode) {
                 mode->setCurrentIndex(-1);
                 mode->setCurrentIndex(0);
             }
-            s.taskEditing->SetInitialTaskType();
+            if (s.taskEditing->InitialTaskTypesSet() == typesSet)
+                s.taskEditing->SetInitialTaskType();
         }
     } else if (key == "LaunchUrlTab") {
         s.outsideData->UpdateLaunchURLTab(index);

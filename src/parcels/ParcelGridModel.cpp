@@ -697,12 +697,6 @@ QVector<QVariant> ParcelGridModel::rowValues(int row) const
     return values;
 }
 
-quint64 ParcelGridModel::nextRead()
-{
-    static quint64 reads = 0;
-    return ++reads;
-}
-
 ParcelRows ParcelGridModel::Snapshot(const QList<long> &selectedIds) const
 {
     QList<int> selected;

@@ -203,14 +203,16 @@ private:
     // The answer of an indicator cell: none (no picture), yes or no.
     enum class Indicator : quint8 { None, Yes, No };
 
-    // A number no read of any grid had before.
-    static quint64 nextRead();
+    // A number no read of this grid had before.
+    quint64 nextRead() { return ++m_reads; }
 
     const ProgramState &m_state;
     CardServices &m_services;
     // The read the rows hold now: changes with every read, whole or of some
     // rows.
     quint64 m_read = 0;
+    // The reads numbered so far.
+    quint64 m_reads = 0;
     const GridStyles *m_styles = nullptr;
     QList<ParcelGridColumn> m_columns;
     bool m_autoColumns = true;

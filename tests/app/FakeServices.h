@@ -63,6 +63,7 @@ public:
             onBind();
     }
     void SetInitialTaskType() override { m_log.calls << "SetInitialTaskType"; }
+    quint64 InitialTaskTypesSet() const override { return quint64(m_log.count("SetInitialTaskType")); }
     bool HoldsStoredTaskOfSelection() override { return holdsStoredTask; }
     bool HoldsComposedTaskOfSelection() override { return false; }
     void SelectionFollowed(bool reRead) override { followed << reRead; }

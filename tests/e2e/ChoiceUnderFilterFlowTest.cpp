@@ -214,15 +214,7 @@ class ChoiceUnderFilterFlow : public ClerksPlaceFixture {
 protected:
     ChoiceUnderFilterFlow() : ClerksPlaceFixture(kClerkB) {}
 
-    void start()
-    {
-        startWith("ACTIVE|STATUS|PARCELTYPE|LEGAL");
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        selectInBlock({});
-        ASSERT_TRUE(WindowSettled(*window));
-        prompter.clear();
-    }
+    void start() { startInBlock(); }
 
     QLineEdit *statusFilter() const
     {

@@ -30,28 +30,7 @@ QString lot(int n)
     return "0104001" + QString("%1").arg(n, 3, 10, QChar('0')) + "000";
 }
 
-// A step of the clerk's: a click on a lot's row (with modifiers), a key on
-// the grid, or a click on a column's heading.
-struct Step {
-    enum Kind { Click, Key, Heading } kind;
-    int lot = 0; // Click
-    Qt::KeyboardModifiers modifiers = {};
-    Qt::Key key = Qt::Key_unknown; // Key
-    QString field = {};            // Heading
-};
-
-Step clickLot(int n, Qt::KeyboardModifiers m = {})
-{
-    return {Step::Click, n, m};
-}
-Step keyOn(Qt::Key k, Qt::KeyboardModifiers m = {})
-{
-    return {Step::Key, 0, m, k};
-}
-Step headingOf(const QString &field)
-{
-    return {Step::Heading, 0, {}, Qt::Key_unknown, field};
-}
+using Step = BlockGridStep;
 
 struct ReaderCase {
     const char *name;
@@ -69,47 +48,18 @@ protected:
     // Block 0104001 opened, with `extraLots` lots more (lot 100 on).
     void start(int extraLots = 0)
     {
-        startWith("ACTIVE|STATUS|PARCELTYPE|LEGAL", [&] {
+        startInBlock([&] {
             for (int n = 100; n < 100 + extraLots; ++n)
                 exec("INSERT INTO " + quotedTable("PARCELS") +
                      " (\"PIN\", \"ACTIVE\", \"PARCELTYPE\", \"STATUS\", \"LEGAL\") VALUES ('" + lot(n) +
                      "', 'Y', 3, NULL, 'LOT " + QString::number(n) + "')");
         });
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        selectInBlock({});
-        ASSERT_TRUE(WindowSettled(*window));
-        prompter.clear();
     }
 
     void clerkBDeletes(const QList<int> &lots) const
     {
         for (int n : lots)
             clerkB("DELETE FROM " + quotedTable("PARCELS") + " WHERE \"PIN\"='" + lot(n) + "'");
-    }
-
-    void take(const Step &s)
-    {
-        switch (s.kind) {
-        case Step::Click: {
-            const int row = int(pinsShown().indexOf(lot(s.lot)));
-            ASSERT_GE(row, 0) << lot(s.lot).toStdString();
-            clickRow(row, s.modifiers);
-            break;
-        }
-        case Step::Key:
-            QTest::keyClick(dgCards, s.key, s.modifiers);
-            break;
-        case Step::Heading: {
-            const int column = columnOf(s.field);
-            ASSERT_GE(column, 0);
-            QHeaderView *header = dgCards->horizontalHeader();
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                              QPoint(header->sectionViewportPosition(column) + 4, header->height() - 4));
-            break;
-        }
-        }
-        ASSERT_TRUE(WindowSettled(*window));
     }
 
     // Types into the filter row's field of a column (the row shown first).

@@ -37,28 +37,7 @@ QString lot(int n)
 // before the clerk's first parcel (lot 4½).
 const QString kAddedInside = "0104001010500", kAddedBefore = "0104001004500";
 
-// A step of the clerk's: a click on a lot's row, a key on the grid, or a
-// click on a column's heading.
-struct Step {
-    enum Kind { Click, Key, Heading } kind;
-    int lot = 0;
-    Qt::KeyboardModifiers modifiers = {};
-    Qt::Key key = Qt::Key_unknown;
-    QString field = {};
-};
-
-Step clickLot(int n, Qt::KeyboardModifiers m = {})
-{
-    return {Step::Click, n, m};
-}
-Step keyOn(Qt::Key k, Qt::KeyboardModifiers m = {})
-{
-    return {Step::Key, 0, m, k};
-}
-Step headingOf(const QString &field)
-{
-    return {Step::Heading, 0, {}, Qt::Key_unknown, field};
-}
+using Step = BlockGridStep;
 
 const auto kShift = Qt::ShiftModifier;
 const auto kCtrl = Qt::ControlModifier;
@@ -242,39 +221,7 @@ class FilterKeepsPlaceFlow : public ClerksPlaceFixture {
 protected:
     FilterKeepsPlaceFlow() : ClerksPlaceFixture(kClerkB) {}
 
-    void start()
-    {
-        startWith("ACTIVE|STATUS|PARCELTYPE|LEGAL");
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        selectInBlock({});
-        ASSERT_TRUE(WindowSettled(*window));
-        prompter.clear();
-    }
-
-    void take(const Step &s)
-    {
-        switch (s.kind) {
-        case Step::Click: {
-            const int row = int(pinsShown().indexOf(lot(s.lot)));
-            ASSERT_GE(row, 0) << lot(s.lot).toStdString();
-            clickRow(row, s.modifiers);
-            break;
-        }
-        case Step::Key:
-            QTest::keyClick(dgCards, s.key, s.modifiers);
-            break;
-        case Step::Heading: {
-            const int column = columnOf(s.field);
-            ASSERT_GE(column, 0);
-            QHeaderView *header = dgCards->horizontalHeader();
-            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                              QPoint(header->sectionViewportPosition(column) + 4, header->height() - 4));
-            break;
-        }
-        }
-        ASSERT_TRUE(WindowSettled(*window));
-    }
+    void start() { startInBlock(); }
 
     QLineEdit *filterField(const QString &field) const
     {

@@ -4,7 +4,10 @@
 // parcel commands change shown as grid columns, a second clerk's connection
 // (clerk B) on the same register, and the maintenance page in front.
 
+#include "BlockGridStep.h"
 #include "MainWindowFlow.h"
+
+#include <QHeaderView>
 
 #include <functional>
 
@@ -51,6 +54,43 @@ protected:
         showPage("MaintenanceControlsTab");
         harness->ClearLog();
         prompter.clear();
+    }
+
+    // The sample with the columns the parcel commands change, block 0104001
+    // opened with nothing selected; `beforeOpen` as in startWith.
+    void startInBlock(const std::function<void()> &beforeOpen = {})
+    {
+        startWith("ACTIVE|STATUS|PARCELTYPE|LEGAL", beforeOpen);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        selectInBlock({});
+        ASSERT_TRUE(WindowSettled(*window));
+        prompter.clear();
+    }
+
+    // The clerk's step, to the settled window.
+    void take(const BlockGridStep &s)
+    {
+        switch (s.kind) {
+        case BlockGridStep::Click: {
+            const int row = int(pinsShown().indexOf(BlockGridStep::Lot(s.lot)));
+            ASSERT_GE(row, 0) << BlockGridStep::Lot(s.lot).toStdString();
+            clickRow(row, s.modifiers);
+            break;
+        }
+        case BlockGridStep::Key:
+            QTest::keyClick(dgCards, s.key, s.modifiers);
+            break;
+        case BlockGridStep::Heading: {
+            const int column = columnOf(s.field);
+            ASSERT_GE(column, 0);
+            QHeaderView *header = dgCards->horizontalHeader();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                              QPoint(header->sectionViewportPosition(column) + 4, header->height() - 4));
+            break;
+        }
+        }
+        ASSERT_TRUE(WindowSettled(*window));
     }
 
     void exec(const QString &sql) const

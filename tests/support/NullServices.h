@@ -175,6 +175,7 @@ public:
     void BuildCreateTaskTab() override {}
     void BindTaskEditorGrid() override {}
     void SetInitialTaskType() override {}
+    quint64 InitialTaskTypesSet() const override { return 0; }
     void SelectionFollowed(bool reRead) override {}
     bool ReadSelectedParcelsAgain(const QSet<long> &parcelIds) override { return false; }
     const clsTaskType *GetSelectedTaskTypeObject(long &typeId) override { return nullptr; }

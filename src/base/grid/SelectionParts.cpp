@@ -42,7 +42,10 @@ SelectionParts SelectionParts::Read(QItemSelectionModel &model)
         } else {
             parts.Open = added;
         }
-        parts.Put(model);
+        // With no open part the probe took nothing away: the committed rows
+        // stand as they were.
+        if (!parts.Open.isEmpty())
+            parts.Put(model);
     }
     return parts;
 }

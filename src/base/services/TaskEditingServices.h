@@ -32,6 +32,9 @@ public:
     virtual void BindTaskEditorGrid() = 0;
     // Chooses the default task type for the number of parents.
     virtual void SetInitialTaskType() = 0;
+    // How many times the page was given its default task type so far: whoever
+    // lets the task mode's click build the page gives it no second one.
+    virtual quint64 InitialTaskTypesSet() const = 0;
     // The selection hub ran: inside a re-read of the parcel grid (reRead,
     // the selection then being the clerk's parcels still shown) or after
     // anything else. The page notes whether the clerk chose other parcels

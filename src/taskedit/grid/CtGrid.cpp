@@ -64,40 +64,62 @@ void CtGrid::setRole(GridArray &rows, int row, const QString &role) const
 
 bool CtGrid::parcelGridRows(ParcelRows &grid) const
 {
+    if (m_page.parcelRowsOf && m_page.selectedParcelIds) {
+        // The grid's fields first, with no row: where a column takes a field
+        // the grid does not show, the rows come from the parcel table by id
+        // alone, and the grid's own are never copied.
+        const ParcelRows shape = m_page.parcelRowsOf({});
+        if (!shape.HasField(m_state.colPin))
+            return false;
+        const QList<long> selected = m_page.selectedParcelIds();
+        if (showsEveryField(shape)) {
+            grid = m_page.parcelRowsOf(selected);
+            return true;
+        }
+        if (!selected.isEmpty() && !shape.HasField(m_state.colParcelID))
+            throw ProgramError(ErrorNumber::TypeMismatch);
+        grid = readSelectedParcels(QList<qlonglong>(selected.begin(), selected.end()), shape.GridRead());
+        return true;
+    }
     if (m_page.parcelGridRows)
         grid = m_page.parcelGridRows();
     if (!grid.HasField(m_state.colPin))
         return false;
-    for (const CtGridColumn &column : m_columns) {
-        if (column.field && !grid.HasField(column.dataField)) {
-            grid = readSelectedParcels(grid);
-            break;
+    if (!showsEveryField(grid)) {
+        QList<qlonglong> ids;
+        ids.reserve(grid.Selected().size());
+        const int gridId = grid.FieldIndex(m_state.colParcelID);
+        for (int row : grid.Selected()) {
+            bool whole = false;
+            const qlonglong id = grid.Value(row, gridId).toLongLong(&whole);
+            if (!whole)
+                throw ProgramError(ErrorNumber::TypeMismatch);
+            ids << id;
         }
+        grid = readSelectedParcels(ids, grid.GridRead());
     }
     return true;
 }
 
-ParcelRows CtGrid::readSelectedParcels(const ParcelRows &grid) const
+bool CtGrid::showsEveryField(const ParcelRows &grid) const
+{
+    for (const CtGridColumn &column : m_columns)
+        if (column.field && !grid.HasField(column.dataField))
+            return false;
+    return true;
+}
+
+ParcelRows CtGrid::readSelectedParcels(const QList<qlonglong> &ids, quint64 gridRead) const
 {
     // The parcel grid reads only the fields it shows: the selected parcels'
     // other fields come from the parcel table, by their ids. While the grid
     // holds the same read (a filter, a click, the page built anew), a parcel
     // read for the page before is not read again: its values are as recent
     // as the grid's own. Rows from elsewhere are read whole.
-    QList<qlonglong> ids;
-    ids.reserve(grid.Selected().size());
-    const int gridId = grid.FieldIndex(m_state.colParcelID);
-    for (int row : grid.Selected()) {
-        bool whole = false;
-        const qlonglong id = grid.Value(row, gridId).toLongLong(&whole);
-        if (!whole)
-            throw ProgramError(ErrorNumber::TypeMismatch);
-        ids << id;
-    }
-    keepParcelsReadOf(grid.GridRead());
+    keepParcelsReadOf(gridRead);
     QList<qlonglong> toRead;
-    for (qlonglong id : std::as_const(ids))
-        if (grid.GridRead() == 0 || !m_parcelsRead.byId.contains(id))
+    for (qlonglong id : ids)
+        if (gridRead == 0 || !m_parcelsRead.byId.contains(id))
             toRead << id;
     readIntoParcelsRead(toRead);
     return parcelsReadOf(ids);

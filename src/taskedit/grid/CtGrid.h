@@ -133,7 +133,11 @@ private:
     // The parcel grid's selected rows, with every field the grid's columns
     // show; false when it has read none.
     bool parcelGridRows(ParcelRows &grid) const;
-    ParcelRows readSelectedParcels(const ParcelRows &grid) const;
+    // Whether the rows hold every field a column of the page takes.
+    bool showsEveryField(const ParcelRows &grid) const;
+    // These parcels' rows of the parcel table, for this read of the grid
+    // (0: from elsewhere, read whole).
+    ParcelRows readSelectedParcels(const QList<qlonglong> &ids, quint64 gridRead) const;
     // Reads these parcels' rows of the parcel table into m_parcelsRead.
     void readIntoParcelsRead(const QList<qlonglong> &ids) const;
     // m_parcelsRead stands for this read of the grid; emptied for another.

@@ -251,17 +251,29 @@ void CtPageActions::DisableTaskEditorControls()
 
 void CtPageActions::SetCtControlsByTaskMode()
 {
+    if (const std::optional<CtModeControls::States> states = statesByTaskMode()) {
+        applyStates(*states);
+        showCreateCaption();
+    }
+}
+
+std::optional<CtModeControls::States> CtPageActions::statesByTaskMode() const
+{
     const ServicePeer<ParcelServices> &parcels = m_editor.Peers().parcels;
-    const bool gridOpen = parcels && parcels->SelectedRows().HasField(m_state.colPin);
+    // The grid's fields alone: no row is copied.
+    const bool gridOpen = parcels && parcels->RowsOfParcels({}).HasField(m_state.colPin);
     const QString key = parcels ? parcels->SelectedFolderKey() : QString();
     if (!gridOpen || !CtModeControls::IsDeepestFolder(m_state, key))
-        return;
-    const int mode = m_editor.TaskMode();
+        return std::nullopt;
     const bool fabric = m_state.linkingModel && (m_state.linkingModel->Model() & 4);
-    applyStates(CtModeControls::ForMode(mode, m_state.stateCode == "NM", fabric));
+    return CtModeControls::ForMode(m_editor.TaskMode(), m_state.stateCode == "NM", fabric);
+}
+
+void CtPageActions::showCreateCaption()
+{
     if (auto *create = control<QPushButton>("cmdCtCreateTask")) {
-        create->setText(CtModeControls::CreateCaption(mode));
-        create->setToolTip(CtModeControls::CreateCaption(mode));
+        create->setText(CtModeControls::CreateCaption(m_editor.TaskMode()));
+        create->setToolTip(CtModeControls::CreateCaption(m_editor.TaskMode()));
     }
 }
 
@@ -279,8 +291,15 @@ void CtPageActions::cboCtTaskMode_Click(int mode)
         if (m_toDoParents)
             m_toDoParents->Release();
         const int selected = parcels ? static_cast<int>(parcels->SelectedParcelIds().size()) : 0;
-        DisableTaskEditorControls();
-        SetCtControlsByTaskMode();
+        // The controls go to the mode's states at once: one the mode leaves
+        // as it was is neither disabled nor painted again meanwhile.
+        CtModeControls::States states = CtModeControls::Disabled();
+        const std::optional<CtModeControls::States> byMode = statesByTaskMode();
+        if (byMode)
+            states.insert(*byMode);
+        applyStates(states);
+        if (byMode)
+            showCreateCaption();
         if ((mode == TaskMode::Edit || mode == TaskMode::Delete) && selected != 1) {
             setMode(Index(TaskMode::AddNew));
             return;

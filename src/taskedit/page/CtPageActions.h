@@ -15,6 +15,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 class CtGridModel;
 class CtHeldTask;
@@ -80,6 +81,11 @@ protected:
 
 private:
     void applyStates(const QHash<QString, CtModeControls::State> &states);
+    // The controls' states of the task mode; none where the grid has read
+    // no rows or the folder is not of the deepest level.
+    std::optional<CtModeControls::States> statesByTaskMode() const;
+    // The create button's caption for the task mode.
+    void showCreateCaption();
     template <typename T> T *control(const char *name) const;
     // Runs one of the page's handlers: an error ends it and is reported under
     // the handler's name (flag: the error report's own). False after an error.

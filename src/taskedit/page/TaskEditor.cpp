@@ -248,6 +248,7 @@ void TaskEditor::BindTaskEditorGrid()
 
 void TaskEditor::SetInitialTaskType()
 {
+    ++m_initialTaskTypesSet;
     try {
         m_taskDateTime = QDateTime::currentDateTime();
         // An open to-do task brought its own type and rows: they stay.

@@ -71,6 +71,7 @@ public:
     void SetupSelectTaskCombo();
     void BindTaskEditorGrid();
     void SetInitialTaskType();
+    quint64 InitialTaskTypesSet() const { return m_initialTaskTypesSet; }
     // A re-read of the parcel grid read these parcels' rows (or the grid
     // whole, ProgramState::parcelsReadWhole; none named: the re-reads that
     // came while the page was hidden, every parcel read again). A page in
@@ -197,6 +198,8 @@ private:
     CtGeoParcels m_geoParcels;
     QStringList m_taskModes;
     int m_taskMode = -1;
+    // The runs of SetInitialTaskType so far.
+    quint64 m_initialTaskTypesSet = 0;
     QList<TaskTypes::Entry> m_attachmentTypes;
     QList<SelectTaskColumn> m_selectTaskColumns;
     int m_addNewStyle = 0;

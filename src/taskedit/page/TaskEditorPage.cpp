@@ -39,8 +39,13 @@ TaskEditorPage::TaskEditorPage(ProgramState &state, const Controls &controls, co
     : m_state(state), m_controls(controls)
 {
     hooks.reBind = [this] {
-        if (m_model)
-            m_model->ReBind();
+        if (!m_model)
+            return;
+        m_model->ReBind();
+        // The rows are laid out now, before the page is next painted: laid
+        // out later, they would paint the grid a second time.
+        if (m_controls.grdCtParcels)
+            m_controls.grdCtParcels->doItemsLayout();
     };
     hooks.rowsRefilled = [this](const QList<int> &rows) {
         if (m_model)

@@ -58,6 +58,7 @@ public:
     void BuildCreateTaskTab() override { m_editor->BuildCreateTaskTab(); }
     void BindTaskEditorGrid() override { m_editor->BindTaskEditorGrid(); }
     void SetInitialTaskType() override { m_editor->SetInitialTaskType(); }
+    quint64 InitialTaskTypesSet() const override { return m_editor->InitialTaskTypesSet(); }
     void SelectionFollowed(bool reRead) override { m_editor->SelectionFollowed(reRead); }
     bool ReadSelectedParcelsAgain(const QSet<long> &parcelIds) override;
     const clsTaskType *GetSelectedTaskTypeObject(long &typeId) override
