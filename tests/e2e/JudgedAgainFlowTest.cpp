@@ -223,20 +223,7 @@ protected:
     // Opens the parcel's block and clicks its row (others with Ctrl).
     void selectInFolder(const QStringList &pins)
     {
-        const QString pin = pins.first();
-        const QStringList keys{"~root", "A" + pin.left(2), "B" + pin.left(4), "C" + pin.left(7)};
-        for (const QString &key : keys.mid(0, 3))
-            if (QTreeWidgetItem *n = node(key))
-                n->setExpanded(true);
-        QTreeWidgetItem *block = node(keys.last());
-        ASSERT_NE(block, nullptr);
-        trvCard->scrollToItem(block);
-        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
-        int found = 0;
-        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
-            if (pins.contains(pinAt(r)))
-                clickRow(r, found++ == 0 ? Qt::NoModifier : Qt::ControlModifier);
-        ASSERT_EQ(found, pins.size());
+        ASSERT_EQ(MainWindowFixture::selectInFolder(pins.first().left(7), pins), pins.size());
     }
     void clickPage(const QString &key)
     {

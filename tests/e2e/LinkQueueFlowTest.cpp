@@ -59,14 +59,7 @@ public:
              {std::pair{"ADD", &st->addTransTypeID}, std::pair{"RETIRE", &st->retireTransTypeID},
               std::pair{"DELETE", &st->deleteTransTypeID}})
             *id = scalar(QString("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='%1'").arg(name)).toInt();
-        window->SetPopupMenu([this](QMenu &menu, const QPoint &) -> QAction * {
-            for (QAction *a : menu.findChildren<QAction *>())
-                if (a->objectName() == choose && a->isEnabled() && a->isVisible()) {
-                    a->trigger();
-                    return a;
-                }
-            return nullptr;
-        });
+        answerMenusWith(choose);
         ASSERT_EQ(parcel(Lot5), "Y/NULL/3");
         ASSERT_EQ(parcel(Lot6), "Y/NULL/3");
     }

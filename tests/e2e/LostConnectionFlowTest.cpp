@@ -230,18 +230,7 @@ protected:
     }
     QStringList dump() const
     {
-        QStringList lines;
-        for (const QString &t : QStringList{"Tasks", "Transactions", "PARCELS"}) {
-            QSqlQuery q(QSqlDatabase::database(m_direct, false));
-            EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(t) + " ORDER BY 1"));
-            while (q.next()) {
-                QStringList cells{t};
-                for (int i = 0; i < q.record().count(); ++i)
-                    cells << q.value(i).toString();
-                lines << cells.join('|');
-            }
-        }
-        return lines;
+        return rowsOf({"Tasks", "Transactions", "PARCELS"}, QSqlDatabase::database(m_direct, false));
     }
     QVariant lot5(const QString &column) const
     {

@@ -414,11 +414,14 @@ public:
 
     // Every row of the tables as text, a line each led by its table's name,
     // ordered by the first column.
-    QStringList rowsOf(const QStringList &tables) const
+    QStringList rowsOf(const QStringList &tables) const { return rowsOf(tables, sample->Database()); }
+    // The same, read on another connection (the test's own, beside the
+    // program).
+    QStringList rowsOf(const QStringList &tables, const QSqlDatabase &db) const
     {
         QStringList lines;
         for (const QString &t : tables) {
-            QSqlQuery q(sample->Database());
+            QSqlQuery q(db);
             EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(t) + " ORDER BY 1"))
                 << q.lastError().text().toStdString();
             while (q.next()) {
@@ -571,22 +574,39 @@ protected:
     }
 
     // Opens the sample's block 0104001 and selects the parcels of these PINs.
-    void selectInBlock(const QStringList &pins)
+    void selectInBlock(const QStringList &pins) { selectInFolder("0104001", pins); }
+    // Opens the block folder (its seven figures) and selects the parcels of
+    // these PINs in it: a click on the first, a control-click on each other.
+    // Returns how many it found.
+    int selectInFolder(const QString &block, const QStringList &pins)
     {
-        for (const QString &key : QStringList{"~root", "A01", "B0104"})
+        for (const QString &key : QStringList{"~root", "A" + block.left(2), "B" + block.left(4)})
             if (QTreeWidgetItem *n = node(key))
                 n->setExpanded(true);
-        QTreeWidgetItem *block = node("C0104001");
-        ASSERT_NE(block, nullptr);
-        trvCard->scrollToItem(block);
-        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
-        bool first = true;
-        for (int r = 0; r < dgCards->model()->rowCount(); ++r) {
-            if (!pins.contains(pinAt(r)))
-                continue;
-            clickRow(r, first ? Qt::NoModifier : Qt::ControlModifier);
-            first = false;
-        }
+        QTreeWidgetItem *folder = node("C" + block);
+        EXPECT_NE(folder, nullptr) << block.toStdString();
+        if (!folder)
+            return 0;
+        trvCard->scrollToItem(folder);
+        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(folder).center());
+        int found = 0;
+        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
+            if (pins.contains(pinAt(r)))
+                clickRow(r, found++ == 0 ? Qt::NoModifier : Qt::ControlModifier);
+        return found;
+    }
+    // Every pop-up menu from now on is answered with the item `choice` names
+    // when the menu shows, where it is offered and enabled.
+    void answerMenusWith(const QString &choice)
+    {
+        window->SetPopupMenu([&choice](QMenu &menu, const QPoint &) -> QAction * {
+            for (QAction *a : menu.findChildren<QAction *>())
+                if (a->objectName() == choice && a->isEnabled() && a->isVisible()) {
+                    a->trigger();
+                    return a;
+                }
+            return nullptr;
+        });
     }
 
     // A right click on the task's first row of the to-do grid (the grid's

@@ -50,6 +50,7 @@ template <class Base> class Fixture : public MainWindowFixture<Base> {
     using Window = MainWindowFixture<Base>;
 
 protected:
+    using Window::answerMenusWith;
     using Window::closeWindow;
     using Window::dgCards;
     using Window::harness;
@@ -60,8 +61,10 @@ protected:
     using Window::pinsShown;
     using Window::prompter;
     using Window::quotedTable;
+    using Window::rowsOf;
     using Window::sample;
     using Window::selectInBlock;
+    using Window::selectInFolder;
     using Window::trvCard;
     using Window::window;
 
@@ -99,14 +102,7 @@ protected:
         for (auto [name, id] :
              {std::pair{"RETIRE", &st->retireTransTypeID}, std::pair{"UNRETIRE", &st->unretireTransTypeID}})
             *id = held(QString("SELECT \"ID\" FROM \"TransTypes\" WHERE \"Name\"='%1'").arg(name)).toInt();
-        window->SetPopupMenu([this](QMenu &menu, const QPoint &) -> QAction * {
-            for (QAction *a : menu.findChildren<QAction *>())
-                if (a->objectName() == choose && a->isEnabled() && a->isVisible()) {
-                    a->trigger();
-                    return a;
-                }
-            return nullptr;
-        });
+        answerMenusWith(choose);
         ASSERT_EQ(parcel(Lot1), "Y/L");
         ASSERT_EQ(parcel(Lot5), "Y/NULL");
     }
@@ -134,18 +130,7 @@ protected:
     }
     QStringList dump() const
     {
-        QStringList lines;
-        for (const QString &t : QStringList{"Tasks", "Transactions", "PARCELS"}) {
-            QSqlQuery q(QSqlDatabase::database(m_direct, false));
-            EXPECT_TRUE(q.exec("SELECT * FROM " + quotedTable(t) + " ORDER BY 1"));
-            while (q.next()) {
-                QStringList cells{t};
-                for (int i = 0; i < q.record().count(); ++i)
-                    cells << q.value(i).toString();
-                lines << cells.join('|');
-            }
-        }
-        return lines;
+        return rowsOf({"Tasks", "Transactions", "PARCELS"}, QSqlDatabase::database(m_direct, false));
     }
 
     // --- The clerk's commands.
@@ -183,21 +168,7 @@ protected:
         }
         QCoreApplication::processEvents();
     }
-    void selectInBlock3(const QStringList &pins)
-    {
-        for (const QString &key : QStringList{"~root", "A01", "B0104"})
-            if (QTreeWidgetItem *n = node(key))
-                n->setExpanded(true);
-        QTreeWidgetItem *block = node("C0104003");
-        ASSERT_NE(block, nullptr);
-        trvCard->scrollToItem(block);
-        QTest::mouseClick(trvCard->viewport(), Qt::LeftButton, {}, trvCard->visualItemRect(block).center());
-        int found = 0;
-        for (int r = 0; r < dgCards->model()->rowCount(); ++r)
-            if (pins.contains(pinAt(r)))
-                this->clickRow(r, found++ == 0 ? Qt::NoModifier : Qt::ControlModifier);
-        ASSERT_EQ(found, pins.size());
-    }
+    void selectInBlock3(const QStringList &pins) { ASSERT_EQ(selectInFolder("0104003", pins), pins.size()); }
     // The command on the selected lots, as the clerk gives it; every
     // question answered Yes.
     void act(Command c)
