@@ -105,6 +105,17 @@ ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cm
         if (!m_readingOn)
             m_readOnTimer->start();
     });
+    // The view's own asking for more rows (a timer of its own) would read a
+    // second window in the same turn as the step's: under a filter the steps
+    // alone read, one window a turn.
+    m_model->SetReadsInSteps([this] {
+        if (m_proxy->RowFilter().IsEmpty())
+            return false;
+        m_viewAsked = true;
+        if (!m_readingOn)
+            m_readOnTimer->start();
+        return true;
+    });
     if (m_filterButton) {
         m_filterButton->setIcon(ImageList::Picture("ToDoFilter"));
         m_filterButton->setCheckable(true);
@@ -234,15 +245,18 @@ void ToDoGrid::readOnUnderFilter(bool fromStart)
         return;
     const QScopedValueRollback<bool> reading(m_readingOn, true);
     const auto wanted = [this] {
-        return !m_proxy->RowFilter().IsEmpty() && m_model->canFetchMore(QModelIndex()) && viewWantsRows();
+        return !m_proxy->RowFilter().IsEmpty() && m_model->canFetchMore(QModelIndex()) &&
+               (m_viewAsked || viewWantsRows());
     };
     if (!wanted()) {
+        m_viewAsked = false;
         m_readOnTimer->stop();
         return;
     }
     constexpr int mostRows = 16 * ToDoGridModel::PageRows;
     const int rows = m_readOnRows;
     m_readOnRows = qMin(2 * rows, mostRows);
+    m_viewAsked = false;
     m_model->ReadOn(rows);
     if (wanted())
         m_readOnTimer->start();

@@ -104,6 +104,8 @@ private:
     QStringList m_captions;
     bool m_filterShown = false;
     bool m_readingOn = false;
+    // The view asked for more rows (scrolled to the end) since the last step.
+    bool m_viewAsked = false;
     // The rows the next window under a filter reads: each twice the last,
     // up to a bound, so that a filter that meets few rows of a long table
     // takes few statements.

@@ -141,8 +141,9 @@ bool ToDoGridModel::canFetchMore(const QModelIndex &parent) const
 
 void ToDoGridModel::fetchMore(const QModelIndex &parent)
 {
-    if (!parent.isValid())
-        ReadOn(PageRows);
+    if (parent.isValid() || (m_readsInSteps && m_readsInSteps()))
+        return;
+    ReadOn(PageRows);
 }
 
 void ToDoGridModel::ReadOn(int count)

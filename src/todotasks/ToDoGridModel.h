@@ -50,6 +50,11 @@ public:
     // rows than asked for end the rows.
     using Fetch = std::function<QVector<QVariant>(int first, int count)>;
     void SetFetch(Fetch fetch) { m_fetch = std::move(fetch); }
+    // Whoever reads on in steps of its own (the grid, under a filter): a
+    // view's asking for more rows is handed to it, and is no read here, when
+    // it says so.
+    using ReadsInSteps = std::function<bool()>;
+    void SetReadsInSteps(ReadsInSteps steps) { m_readsInSteps = std::move(steps); }
     // The rows a fetch asks for at a time.
     static constexpr int PageRows = 256;
     // Reads up to `count` rows more through the fetch, as fetchMore reads
@@ -103,5 +108,6 @@ private:
     bool m_more = false;
     QString m_currentUser;
     Fetch m_fetch;
+    ReadsInSteps m_readsInSteps;
     mutable QVariant m_pictures[2];
 };

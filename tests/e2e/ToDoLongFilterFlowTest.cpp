@@ -105,8 +105,9 @@ protected:
     int taskColumn = -1;
 };
 
-// Between two windows read the event loop turns: a timer waiting all along
-// fires, and a key posted at the first window is typed before the last.
+// Between two windows read under one text the event loop turns: a timer
+// waiting all along fires. A key posted at the first window is typed before
+// the last; its own first window is read as the key is handled.
 TEST_P(ToDoLongFilterFlow, TheWindowAnswersBetweenTheFiltersReads)
 {
     QLineEdit *editor = header->Editor(taskColumn);
@@ -116,6 +117,7 @@ TEST_P(ToDoLongFilterFlow, TheWindowAnswersBetweenTheFiltersReads)
     timer.setInterval(0);
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     QList<int> ticksAtRead;
+    QStringList textAtRead;
     bool keyPosted = false, typed = false;
     QString textAtLastRead;
     // The windows read once the text is typed: each keystroke reads its
@@ -125,6 +127,7 @@ TEST_P(ToDoLongFilterFlow, TheWindowAnswersBetweenTheFiltersReads)
             return;
         ticksAtRead << ticks;
         textAtLastRead = editor->text();
+        textAtRead << textAtLastRead;
         if (!keyPosted) {
             // The clerk's next key, typed while the reading goes on.
             keyPosted = true;
@@ -142,8 +145,11 @@ TEST_P(ToDoLongFilterFlow, TheWindowAnswersBetweenTheFiltersReads)
     timer.stop();
     QObject::disconnect(reads);
     ASSERT_GE(ticksAtRead.size(), 3) << "windows read";
-    for (int i = 1; i < ticksAtRead.size(); ++i)
-        EXPECT_GT(ticksAtRead[i], ticksAtRead[i - 1]) << "no turn of the event loop before window " << i;
+    for (int i = 1; i < ticksAtRead.size(); ++i) {
+        if (textAtRead[i] == textAtRead[i - 1]) {
+            EXPECT_GT(ticksAtRead[i], ticksAtRead[i - 1]) << "no turn of the event loop before window " << i;
+        }
+    }
     EXPECT_EQ(editor->text(), "LONG-099999");
     EXPECT_EQ(textAtLastRead, "LONG-099999") << "the key waited for the reading's end";
     EXPECT_EQ(shownTasks(), QStringList{"LONG-099999"});
