@@ -112,7 +112,9 @@ ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cm
         if (m_proxy->RowFilter().IsEmpty())
             return false;
         m_viewAsked = true;
-        if (!m_readingOn)
+        // A step already due reads it; started again, a step would wait on
+        // for as long as the view asks.
+        if (!m_readingOn && !m_readOnTimer->isActive())
             m_readOnTimer->start();
         return true;
     });

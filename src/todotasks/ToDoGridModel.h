@@ -6,7 +6,8 @@
 // the rows of a task that the current user holds open are bold. Everything
 // shown is worked out when the rows are set or added: data() reads no
 // database. Rows read a window at a time come on as the view asks for more
-// (fetchMore), through the fetch set for them. A new read of the rows keeps
+// (fetchMore), through the fetch set for them; where the grid reads on in
+// steps of its own, the asking is handed to its next step. A new read of the rows keeps
 // the grid's selection, current row and Shift anchor on their rows by key.
 
 #include "platform/grid/KeyedTableModel.h"

@@ -106,19 +106,26 @@ protected:
 };
 
 // Between two windows read under one text the event loop turns: a timer
-// waiting all along fires. A key posted at the first window is typed before
-// the last; its own first window is read as the key is handled.
+// waiting all along fires, also where the view asks for more rows in every
+// turn (its own fetch-more timer, which may fire in the same pass as the
+// grid's step). A key posted at the first window is typed before the last;
+// its own first window is read as the key is handled.
 TEST_P(ToDoLongFilterFlow, TheWindowAnswersBetweenTheFiltersReads)
 {
     QLineEdit *editor = header->Editor(taskColumn);
     ASSERT_TRUE(editor);
     int ticks = 0;
+    bool typed = false;
     QTimer timer;
     timer.setInterval(0);
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        if (typed && grid->model()->canFetchMore({}))
+            grid->model()->fetchMore({});
+    });
     QList<int> ticksAtRead;
     QStringList textAtRead;
-    bool keyPosted = false, typed = false;
+    bool keyPosted = false;
     QString textAtLastRead;
     // The windows read once the text is typed: each keystroke reads its
     // first window at once.

@@ -383,8 +383,13 @@ TEST_P(ToDoGridTest, ALongTableIsReadAsItIsShownWithTheSameRowsFiltersAndStyles)
     cmdToDoFilter.click();
     grid().Header().SetFilterText(column("MR_TASKTYPE"), "far");
     grid().grdToDo_FilterChange(column("MR_TASKTYPE"));
-    while (m->canFetchMore({}))
+    // Under a filter the grid's steps read on, one window a turn of the
+    // event loop: asking for more rows is answered in the next turn.
+    for (int turns = 0; m->canFetchMore({}) && turns < 100; ++turns) {
         m->fetchMore({});
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(m->canFetchMore({}));
     int far = 0;
     for (int r = 600; r < 700; ++r)
         far += r % 7 != 3;
