@@ -112,7 +112,9 @@ CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &servi
                                  m_model->ParcelId(m_proxy->mapToSource(m_proxy->index(row, 0)).row()));
                          },
                      .viewRowOf = [this](const QString &key) { return proxyRowOf(key.toLong()); },
-                     .held = [this](const QString &key) { return m_model->RowOfParcel(key.toLong()) >= 0; }});
+                     .held = [this](const QString &key) { return m_model->RowOfParcel(key.toLong()) >= 0; },
+                     .shownMark = [this] { return m_proxy->ShownRowsMark(); },
+                     .onlyNarrowedSince = [this](quint64 mark) { return m_proxy->OnlyNarrowedSince(mark); }});
     dgCards.viewport()->installEventFilter(this);
     // Keys that would move the clerk's choice wait for the pages' answer.
     dgCards.installEventFilter(this);

@@ -71,17 +71,19 @@ ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cm
     m_view.verticalHeader()->setVisible(true);
     m_view.viewport()->installEventFilter(this);
     m_choice = std::make_unique<KeptChoice>(
-        m_view,
-        KeptChoice::Rows{.keyOf =
-                             [this](int row) {
-                                 return m_model->KeyOf(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
-                             },
-                         .viewRowOf =
-                             [this](const QString &key) {
-                                 const int row = m_model->RowOfKey(key);
-                                 return row < 0 ? -1 : m_proxy->mapFromSource(m_model->index(row, 0)).row();
-                             },
-                         .held = [this](const QString &key) { return m_model->RowOfKey(key) >= 0; }});
+        m_view, KeptChoice::Rows{
+                    .keyOf =
+                        [this](int row) {
+                            return m_model->KeyOf(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
+                        },
+                    .viewRowOf =
+                        [this](const QString &key) {
+                            const int row = m_model->RowOfKey(key);
+                            return row < 0 ? -1 : m_proxy->mapFromSource(m_model->index(row, 0)).row();
+                        },
+                    .held = [this](const QString &key) { return m_model->RowOfKey(key) >= 0; },
+                    .shownMark = [this] { return m_proxy->ShownRowsMark(); },
+                    .onlyNarrowedSince = [this](quint64 mark) { return m_proxy->OnlyNarrowedSince(mark); }});
     // The clerk's selection commands, also those that change nothing shown.
     selection->SetTold([this](QItemSelectionModel::SelectionFlags command) {
         if (!m_keeping)

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QStandardItemModel>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -322,4 +324,51 @@ TEST(GridFilterProxy, HeadingsAndSelectionsMapWhateverTheFilterShows)
     proxy.SetRowFilter(none);
     EXPECT_EQ(proxy.rowCount(), 0);
     EXPECT_EQ(proxy.headerData(1, Qt::Horizontal).toString(), QStringLiteral("MARK"));
+}
+
+// A filter that only narrows tells so: every row shown now was shown at the
+// mark; a filter that shows a row it hid, and any change of the table's rows,
+// does not, whatever the filter.
+TEST(GridFilterProxy, TellsWhetherSinceAMarkOnlyAFilterNarrowedTheRows)
+{
+    QStandardItemModel source(0, 2);
+    for (const char *name : {"A1", "A2", "B1", "B2", "C1"})
+        source.appendRow({new QStandardItem(name), new QStandardItem(QStringLiteral("x"))});
+    GridFilterProxy proxy;
+    proxy.setSourceModel(&source);
+    const auto byName = [](const QString &text) {
+        GridRowFilter filter;
+        if (!text.isEmpty())
+            filter.AddColumn(0, QStringLiteral("NAME"), AdoType::VarChar, text);
+        return filter;
+    };
+    struct Step {
+        const char *what;
+        std::function<void()> change;
+        bool narrowed;
+    };
+    const QList<Step> steps{
+        {"a filter on every row shown", [&] { proxy.SetRowFilter(byName("A")); }, true},
+        {"a narrower one", [&] { proxy.SetRowFilter(byName("A1")); }, true},
+        {"the same again", [&] { proxy.SetRowFilter(byName("A1")); }, true},
+        {"a wider one", [&] { proxy.SetRowFilter(byName("A")); }, false},
+        {"one beside it", [&] { proxy.SetRowFilter(byName("B")); }, false},
+        {"none", [&] { proxy.SetRowFilter(byName("")); }, false},
+        {"none again", [&] { proxy.SetRowFilter(byName("")); }, true},
+        {"a row's value", [&] { source.item(0, 0)->setText(QStringLiteral("A0")); }, false},
+        {"a row inserted",
+         [&] {
+             source.appendRow({new QStandardItem("D1"), new QStandardItem("x")});
+         },
+         false},
+        {"a row removed", [&] { source.removeRows(0, 1); }, false},
+        {"the rows sorted", [&] { source.sort(0, Qt::DescendingOrder); }, false},
+        {"the rows read anew", [&] { source.setRowCount(2); }, false},
+    };
+    for (const Step &step : steps) {
+        const quint64 mark = proxy.ShownRowsMark();
+        step.change();
+        EXPECT_EQ(proxy.OnlyNarrowedSince(mark), step.narrowed) << step.what;
+        EXPECT_TRUE(proxy.OnlyNarrowedSince(proxy.ShownRowsMark())) << step.what;
+    }
 }

@@ -14,6 +14,7 @@ void GridFilterProxy::SetRowFilter(const GridRowFilter &filter)
     m_rowFilter = filter;
     if (!sourceModel()) {
         m_all = filter.IsEmpty();
+        rowsHeldChanged();
         return;
     }
     if (m_all && filter.IsEmpty())
@@ -26,6 +27,9 @@ void GridFilterProxy::SetRowFilter(const GridRowFilter &filter)
             if (accepts(row))
                 rows.append(row);
     }
+    ++m_change;
+    if (showsRowAnew(all, rows, sourceRows))
+        m_narrowedFrom = m_change;
     const qsizetype shownBefore = m_all ? m_count : m_rows.size();
     const bool same = all || m_all ? (all ? sourceRows : rows.size()) == shownBefore : rows == m_rows;
     if (same) {
@@ -75,8 +79,19 @@ void GridFilterProxy::SetRowFilter(const GridRowFilter &filter)
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
+bool GridFilterProxy::showsRowAnew(bool all, const QList<int> &rows, int sourceRows) const
+{
+    if (m_all)
+        return false;
+    if (all)
+        return sourceRows > m_rows.size();
+    // Both ascending: shown anew unless every row now is among those before.
+    return !std::includes(m_rows.cbegin(), m_rows.cend(), rows.cbegin(), rows.cend());
+}
+
 void GridFilterProxy::setSourceModel(QAbstractItemModel *source)
 {
+    rowsHeldChanged();
     beginResetModel();
     for (const QMetaObject::Connection &connection : std::as_const(m_connections))
         disconnect(connection);
@@ -105,6 +120,7 @@ void GridFilterProxy::setSourceModel(QAbstractItemModel *source)
                     }),
             connect(source, &M::rowsMoved, this,
                     [this] {
+                        rowsHeldChanged();
                         restoreLayout();
                         emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
                     }),
@@ -342,6 +358,7 @@ void GridFilterProxy::sourceAboutToBeReset()
 
 void GridFilterProxy::sourceReset()
 {
+    rowsHeldChanged();
     readRows();
     endResetModel();
 }
@@ -357,6 +374,7 @@ void GridFilterProxy::sourceLayoutAboutToBeChanged(const QList<QPersistentModelI
 void GridFilterProxy::sourceLayoutChanged(const QList<QPersistentModelIndex> &,
                                           QAbstractItemModel::LayoutChangeHint hint)
 {
+    rowsHeldChanged();
     restoreLayout();
     emit layoutChanged({}, hint);
 }
@@ -415,6 +433,7 @@ void GridFilterProxy::sourceRowsInserted(const QModelIndex &parent, int first, i
 {
     if (parent.isValid())
         return;
+    rowsHeldChanged();
     const int added = last - first + 1;
     if (m_all) {
         beginInsertRows(QModelIndex(), first, last);
@@ -441,6 +460,7 @@ void GridFilterProxy::sourceRowsRemoved(const QModelIndex &parent, int first, in
 {
     if (parent.isValid())
         return;
+    rowsHeldChanged();
     const int removed = last - first + 1;
     const bool told = m_removingEnd > m_removingFirst;
     if (m_all) {
@@ -464,6 +484,7 @@ void GridFilterProxy::sourceDataChanged(const QModelIndex &topLeft, const QModel
 {
     if (!topLeft.isValid() || !bottomRight.isValid() || topLeft.parent().isValid())
         return;
+    rowsHeldChanged();
     if (!m_all) {
         removeRejected(topLeft.row(), bottomRight.row());
         insertAccepted(topLeft.row(), bottomRight.row());

@@ -46,6 +46,11 @@ public:
     // out is let go. Nothing where the same rows stay shown; a reset where
     // no row was or is shown (they then hold nothing of a row that stays).
     void SetRowFilter(const GridRowFilter &filter);
+    // A mark of the rows shown as they stand, and whether since a mark only
+    // filters that narrowed changed them: every row shown now was shown
+    // then, and the table's rows are the same rows with the same values.
+    quint64 ShownRowsMark() const { return m_change; }
+    bool OnlyNarrowedSince(quint64 mark) const { return mark >= m_narrowedFrom; }
 
     void setSourceModel(QAbstractItemModel *source) override;
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
@@ -63,6 +68,10 @@ public:
 
 private:
     bool accepts(int sourceRow) const;
+    // The table's rows changed: a row hidden may show without a filter.
+    void rowsHeldChanged() { m_narrowedFrom = ++m_change; }
+    // Whether `rows` (or every row) shows a row the filter before hid.
+    bool showsRowAnew(bool all, const QList<int> &rows, int sourceRows) const;
     int sourceRowOf(int proxyRow) const { return m_all ? proxyRow : m_rows[proxyRow]; }
     // The proxy row showing a source row, -1 when the filter takes it out.
     int proxyRowOf(int sourceRow) const;
@@ -101,6 +110,10 @@ private:
     // first asked after a change.
     mutable QList<int> m_proxyRows;
     mutable bool m_proxyRowsKnown = false;
+    // The changes of the rows shown so far, and the first of those since
+    // which every change only narrowed the filter.
+    quint64 m_change = 1;
+    quint64 m_narrowedFrom = 1;
     // Through a layout change: the persistent indexes and where each goes,
     // as the source's row it will stand on, or a persistent index of the
     // source's held for it.

@@ -28,6 +28,27 @@ QStringList KeptChoice::shownRows(const QStringList &keys, QList<int> &rows) con
     return hidden;
 }
 
+QStringList KeptChoice::stillHidden(const QStringList &taken, QStringList hidden, bool stayedHidden,
+                                    QList<int> &rows) const
+{
+    if (!stayedHidden)
+        return shownRows(taken + hidden, rows);
+    // Moved, not copied: the hidden keys' own text is not touched.
+    QStringList now = shownRows(taken, rows);
+    now.append(std::move(hidden));
+    return now;
+}
+
+bool KeptChoice::hiddenStayedHidden() const
+{
+    return m_hiddenCheckedAt != 0 && m_rows.onlyNarrowedSince && m_rows.onlyNarrowedSince(m_hiddenCheckedAt);
+}
+
+void KeptChoice::noteHiddenChecked()
+{
+    m_hiddenCheckedAt = m_rows.shownMark ? m_rows.shownMark() : 0;
+}
+
 // The row the next Shift-click runs from: the open part's row, or the end of
 // its range (view rows, in order) the cursor is not on. Rows apart (a map's
 // selection, a folder's parcels selected at once) are no range and give no
@@ -48,14 +69,13 @@ void KeptChoice::BeforeFilter()
 {
     const QScopedValueRollback<bool> putting(m_putting, true);
     const SelectionParts shown = SelectionParts::Read(*m_view.selectionModel());
-    m_committed = keysOf(shown.Committed) + m_hiddenCommitted;
+    m_committed = keysOf(shown.Committed);
     m_open = keysOf(shown.Open);
     m_command = shown.Open.isEmpty() ? m_openCommand : shown.OpenCommand;
     m_anchorHidden = !m_hiddenAnchor.isEmpty();
     // A range the last read anew put back may no longer stand in one run:
     // its anchor is the one taken then, until the clerk chooses or moves.
     m_anchor = m_anchorHidden ? m_hiddenAnchor : m_keptAnchor.isEmpty() ? anchorOf(shown.Open) : m_keptAnchor;
-    m_open += m_hiddenOpen;
     m_taken = true;
 }
 
@@ -67,8 +87,10 @@ void KeptChoice::AfterFilter(bool rowsAnew)
     const QScopedValueRollback<bool> putting(m_putting, true);
     SelectionParts parts;
     parts.OpenCommand = m_command;
-    m_hiddenCommitted = shownRows(m_committed, parts.Committed);
-    m_hiddenOpen = shownRows(m_open, parts.Open);
+    const bool stayedHidden = !rowsAnew && hiddenStayedHidden();
+    m_hiddenCommitted = stillHidden(m_committed, std::move(m_hiddenCommitted), stayedHidden, parts.Committed);
+    m_hiddenOpen = stillHidden(m_open, std::move(m_hiddenOpen), stayedHidden, parts.Open);
+    noteHiddenChecked();
     m_openCommand = m_command;
     parts.Put(*m_view.selectionModel());
     const int anchorRow = m_anchor.isEmpty() ? -1 : m_rows.viewRowOf(m_anchor);
@@ -112,6 +134,7 @@ void KeptChoice::AfterReRead()
     m_committed.clear();
     m_open.clear();
     showAgain();
+    noteHiddenChecked();
 }
 
 // Hidden rows the re-read brought back into the filter (another clerk's
@@ -183,6 +206,7 @@ void KeptChoice::Forget()
 {
     m_hiddenCommitted.clear();
     m_hiddenOpen.clear();
+    noteHiddenChecked();
     m_hiddenAnchor.clear();
     m_keptAnchor.clear();
 }

@@ -37,6 +37,12 @@ public:
         std::function<int(const QString &key)> viewRowOf;
         // Whether the rows still hold the key (shown or hidden).
         std::function<bool(const QString &key)> held;
+        // Where the rows can tell it (GridFilterProxy): a mark of the rows
+        // shown, and whether since a mark every change only narrowed the
+        // filter. The rows hidden at the mark then stay hidden and held, and
+        // a filter's keystroke looks up only the chosen rows it found shown.
+        std::function<quint64()> shownMark;
+        std::function<bool(quint64 mark)> onlyNarrowedSince;
     };
     KeptChoice(QAbstractItemView &view, Rows rows);
 
@@ -66,7 +72,11 @@ public:
     void Forget();
     // Rows chosen that the filter hides join the committed part (a folder
     // read again keeps them).
-    void KeepHidden(const QStringList &keys) { m_hiddenCommitted += keys; }
+    void KeepHidden(const QStringList &keys)
+    {
+        m_hiddenCommitted += keys;
+        m_hiddenCheckedAt = 0;
+    }
     // The keys of the chosen rows the filter hides.
     QStringList Hidden() const;
     bool HidesAny() const
@@ -78,6 +88,15 @@ private:
     QStringList keysOf(const QList<int> &rows) const;
     // Adds the rows shown of `keys` to `rows`; returns the keys hidden.
     QStringList shownRows(const QStringList &keys, QList<int> &rows) const;
+    // The keys of `taken` (shown before the filter) and then of `hidden`
+    // that the rows hide now, the rows shown of them added to `rows`; where
+    // the rows hidden stayed hidden they are not looked up again.
+    QStringList stillHidden(const QStringList &taken, QStringList hidden, bool stayedHidden,
+                            QList<int> &rows) const;
+    // Whether the hidden parts, as last checked against the rows, still
+    // hold only rows hidden: since then the filter only narrowed.
+    bool hiddenStayedHidden() const;
+    void noteHiddenChecked();
     QString anchorOf(const QList<int> &open) const;
     void showAgain();
 
@@ -92,7 +111,10 @@ private:
     // The choice is putting its own selection back.
     bool m_putting = false;
     QStringList m_shownAgain;
-    // Taken before a filter change or re-read.
+    // The rows' mark when the hidden parts were last checked against them;
+    // 0 where they were not.
+    quint64 m_hiddenCheckedAt = 0;
+    // Taken before a filter change (the rows shown only) or re-read.
     QStringList m_committed, m_open;
     QItemSelectionModel::SelectionFlags m_command = QItemSelectionModel::Select;
     QString m_anchor;
