@@ -29,6 +29,8 @@
 #include <QTableView>
 #include <QTimer>
 
+#include <utility>
+
 ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cmdToDoFilter,
                    MainChrome &chrome, QObject *parent)
     : QObject(parent), m_state(state), m_view(grdToDo), m_filterButton(cmdToDoFilter), m_chrome(chrome),
@@ -253,8 +255,12 @@ void ToDoGrid::readOnUnderFilter(bool fromStart)
                (m_viewAsked || viewWantsRows());
     };
     if (!wanted()) {
-        m_viewAsked = false;
         m_readOnTimer->stop();
+        // The view asked for rows a step was to read, and the filter went
+        // meanwhile: it will not ask again where it already stands at its
+        // end, so its asking is answered now, as it is without a filter.
+        if (std::exchange(m_viewAsked, false) && m_proxy->RowFilter().IsEmpty())
+            m_model->ReadOn(ToDoGridModel::PageRows);
         return;
     }
     constexpr int mostRows = 16 * ToDoGridModel::PageRows;

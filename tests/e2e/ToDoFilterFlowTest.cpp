@@ -323,6 +323,41 @@ TEST_P(ToDoFilterFlow, ARefreshUnderAFilterShowsAnotherClerksTaskThatMeetsIt)
     EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
 }
 
+// Scrolled to its end under a filter, the grid reads on, whichever comes
+// first: its next step or the clerk's key that clears the filter. A filter
+// that hides none shows the same rows as it is cleared: nothing tells the
+// view anew that it stands at its end, and its scrolling there was its one
+// asking for more.
+TEST_P(ToDoFilterFlow, ScrolledToItsEndUnderAFilterTheGridReadsOnWhicheverComesFirst)
+{
+    struct Case {
+        const char *name;
+        bool stepFirst;
+    };
+    const QList<Case> cases = {
+        {"the filter cleared before the grid's next step", false},
+        {"the grid's next step before the filter is cleared", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->scrollToTop();
+        typeFilter("-");
+        ASSERT_TRUE(WindowSettled(*window));
+        ASSERT_TRUE(model().canFetchMore({}));
+        ASSERT_EQ(grid->model()->rowCount(), model().rowCount()) << "the filter hides none";
+        const int held = model().rowCount();
+        grid->scrollToBottom();
+        if (c.stepFirst) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return model().rowCount() > held; }, HangGuardMs));
+        }
+        clearFilter();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(WindowSettled(*window));
+        EXPECT_GT(model().rowCount(), held) << "the grid stands at its end with more rows to read";
+    }
+    EXPECT_TRUE(prompter.shown().isEmpty()) << prompter.texts().join("\n").toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, ToDoFilterFlow,
                          ::testing::Values(SampleBackend::SQLite, SampleBackend::PostgreSQL),
                          [](const auto &info) {
