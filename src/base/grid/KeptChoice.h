@@ -70,13 +70,6 @@ public:
     }
     // A choice made anew (a folder, a map selection, a reset).
     void Forget();
-    // Rows chosen that the filter hides join the committed part (a folder
-    // read again keeps them).
-    void KeepHidden(const QStringList &keys)
-    {
-        m_hiddenCommitted += keys;
-        m_hiddenCheckedAt = 0;
-    }
     // The keys of the chosen rows the filter hides.
     QStringList Hidden() const;
     bool HidesAny() const
