@@ -254,8 +254,8 @@ TEST_P(MapRightsFlow, TheMapIsAskedNothingTheRegisterWillNotKeep)
             for (const auto &k : kCommands) {
                 if (moment == Moment::WhileAsked && !k.asks)
                     continue;
-                // A command that asks the map nothing may still delete the
-                // parcels: that role's right is the one the map is asked for.
+                // That role may still delete parcels; what it stands for is
+                // the question before the map, which those commands never ask.
                 if (refused == Refused::AllButAnotherParcelColumn && !*k.mapWord)
                     continue;
                 SCOPED_TRACE(std::string(k.name) +
