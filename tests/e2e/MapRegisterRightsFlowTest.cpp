@@ -350,12 +350,11 @@ TEST_P(MapRightsFlow, ALoginGivenTheStatusColumnAloneIsNotRefusedOnAGuess)
         select(c.command);
         ASSERT_NO_FATAL_FAILURE(parcelsUpdatedOnlyIn("STATUS"));
         act(c.command);
-        EXPECT_TRUE(ListenerHarness::WaitFor([&] { return parcel(c.pin) == c.recorded; }))
-            << parcel(c.pin).toStdString() << "\n"
-            << everything().toStdString();
+        ListenerHarness::WaitFor([&] { return parcel(c.pin) == c.recorded || !told().isEmpty(); });
         settle();
-        EXPECT_EQ(mapChangesHeard().size(), 1) << mapChangesHeard().join("\n").toStdString();
         EXPECT_EQ(told(), QStringList{}) << everything().toStdString();
+        EXPECT_EQ(mapChangesHeard().size(), 1) << mapChangesHeard().join("\n").toStdString();
+        EXPECT_EQ(parcel(c.pin), c.recorded);
     }
 }
 
