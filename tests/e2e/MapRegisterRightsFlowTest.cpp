@@ -53,6 +53,10 @@ std::string registerName(const ::testing::TestParamInfo<Register> &info)
 using Command = map_register::Command;
 // When the register stops keeping.
 enum class Moment { BeforeTheClick, WhileAsked, AsTheMapTakesIt };
+// What it stops keeping: every write (a SQLite file that may only be read,
+// a role that may write nothing); or, on a server, the parcels' columns the
+// commands write, the role keeping the right to update another of them.
+enum class Refused { EveryWrite, AllButAnotherParcelColumn };
 
 const struct {
     Command command;
@@ -174,10 +178,21 @@ protected:
         ASSERT_TRUE(q.exec(sql)) << sql.toStdString() << q.lastError().text().toStdString();
     }
 
+    // The role may update the parcels' column alone, and no other of theirs.
+    void parcelsUpdatedOnlyIn(const QString &column)
+    {
+        run("REVOKE UPDATE ON " + quotedTable("PARCELS") + " FROM " + m_role);
+        run("GRANT UPDATE (\"" + column + "\") ON " + quotedTable("PARCELS") + " TO " + m_role);
+    }
+
     // --- The register's states: read-only on a SQLite file, the write right
     // taken away on a server.
-    void cannotKeep()
+    void cannotKeep(Refused refused = Refused::EveryWrite)
     {
+        if (refused == Refused::AllButAnotherParcelColumn) {
+            parcelsUpdatedOnlyIn("LEGAL");
+            return;
+        }
         if (server()) {
             grantWrites(false);
             return;
@@ -228,43 +243,54 @@ QString linkedOnMap(const QStringList &pins)
 // The register stops keeping before the click or while the command's
 // question stands: the map hears nothing that changes it, one box says in
 // plain words what the clerk may not do and that nothing was sent, and the
-// register holds nothing of it.
+// register holds nothing of it. A role that may still update another column
+// of the parcels is no exception: the command's own column is what counts.
 TEST_P(MapRightsFlow, TheMapIsAskedNothingTheRegisterWillNotKeep)
 {
-    for (Moment moment : {Moment::BeforeTheClick, Moment::WhileAsked}) {
-        for (const auto &k : kCommands) {
-            if (moment == Moment::WhileAsked && !k.asks)
-                continue;
-            SCOPED_TRACE(std::string(k.name) + (moment == Moment::WhileAsked ? " while asked" : " before"));
-            open(k.command == Command::Condo);
-            ASSERT_FALSE(HasFatalFailure());
-            const QStringList before = dump();
-            select(k.command);
-            ASSERT_FALSE(HasFatalFailure());
-            if (moment == Moment::BeforeTheClick) {
-                ASSERT_NO_FATAL_FAILURE(cannotKeep());
-            } else {
-                bool struck = false;
-                prompter.whileShown = [&](const ScriptedPrompter::Shown &box) {
-                    if (box.kind == ScriptedPrompter::Kind::YesNo && !std::exchange(struck, true))
-                        cannotKeep();
-                };
+    for (Refused refused : {Refused::EveryWrite, Refused::AllButAnotherParcelColumn}) {
+        if (refused == Refused::AllButAnotherParcelColumn && !server())
+            continue;
+        for (Moment moment : {Moment::BeforeTheClick, Moment::WhileAsked}) {
+            for (const auto &k : kCommands) {
+                if (moment == Moment::WhileAsked && !k.asks)
+                    continue;
+                // That role may still delete parcels; what it stands for is
+                // the question before the map, which those commands never ask.
+                if (refused == Refused::AllButAnotherParcelColumn && !*k.mapWord)
+                    continue;
+                SCOPED_TRACE(std::string(k.name) +
+                             (moment == Moment::WhileAsked ? " while asked" : " before") +
+                             (refused == Refused::AllButAnotherParcelColumn ? ", another column kept" : ""));
+                open(k.command == Command::Condo);
+                ASSERT_FALSE(HasFatalFailure());
+                const QStringList before = dump();
+                select(k.command);
+                ASSERT_FALSE(HasFatalFailure());
+                if (moment == Moment::BeforeTheClick) {
+                    ASSERT_NO_FATAL_FAILURE(cannotKeep(refused));
+                } else {
+                    bool struck = false;
+                    prompter.whileShown = [&](const ScriptedPrompter::Shown &box) {
+                        if (box.kind == ScriptedPrompter::Kind::YesNo && !std::exchange(struck, true))
+                            cannotKeep(refused);
+                    };
+                }
+                act(k.command);
+                ASSERT_FALSE(HasFatalFailure());
+                settle();
+                prompter.whileShown = nullptr;
+                EXPECT_EQ(mapChangesHeard(), QStringList{}) << "the map was asked";
+                const QStringList boxes = told();
+                ASSERT_EQ(boxes.size(), 1) << everything().toStdString();
+                expectPlainWords(boxes[0]);
+                if (*k.mapWord) {
+                    EXPECT_TRUE(boxes[0].contains("Nothing was sent to the map.")) << boxes[0].toStdString();
+                }
+                EXPECT_TRUE(harness->Map().IsLinked(id(Lot1)));
+                EXPECT_FALSE(harness->Map().IsLinked(id(Lot5)));
+                ASSERT_NO_FATAL_FAILURE(keepsAgain());
+                EXPECT_EQ(ChangedRows(before, dump()), QStringList{}) << "nothing was written";
             }
-            act(k.command);
-            ASSERT_FALSE(HasFatalFailure());
-            settle();
-            prompter.whileShown = nullptr;
-            EXPECT_EQ(mapChangesHeard(), QStringList{}) << "the map was asked";
-            const QStringList boxes = told();
-            ASSERT_EQ(boxes.size(), 1) << everything().toStdString();
-            expectPlainWords(boxes[0]);
-            if (*k.mapWord) {
-                EXPECT_TRUE(boxes[0].contains("Nothing was sent to the map.")) << boxes[0].toStdString();
-            }
-            EXPECT_TRUE(harness->Map().IsLinked(id(Lot1)));
-            EXPECT_FALSE(harness->Map().IsLinked(id(Lot5)));
-            ASSERT_NO_FATAL_FAILURE(keepsAgain());
-            EXPECT_EQ(ChangedRows(before, dump()), QStringList{}) << "nothing was written";
         }
     }
 }
@@ -300,6 +326,35 @@ TEST_P(MapRightsFlow, ALoginThatMayWriteOnlyPartOfTheCommandIsRefusedFirst)
         EXPECT_TRUE(boxes[0].contains("Nothing was sent to the map.")) << boxes[0].toStdString();
         ASSERT_NO_FATAL_FAILURE(grantWrites(true));
         EXPECT_EQ(ChangedRows(before, dump()), QStringList{}) << "nothing was written";
+    }
+}
+
+// A role that may update the parcels' status column alone (granted column
+// by column) may do what writes no other column of theirs: the check before
+// the map lets it through, and the register records the map's answer. Both
+// kinds of check: a Link records its tasks and transactions, Remove the
+// parcels alone.
+TEST_P(MapRightsFlow, ALoginGivenTheStatusColumnAloneIsNotRefusedOnAGuess)
+{
+    if (!server())
+        GTEST_SKIP() << "a SQLite file has no rights per column";
+    const struct {
+        Command command;
+        QString pin;
+        const char *recorded;
+    } cases[] = {{Command::Link, Lot5, "Y/L"}, {Command::Remove, Lot1, "Y/NULL"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pin.toStdString());
+        open();
+        ASSERT_FALSE(HasFatalFailure());
+        select(c.command);
+        ASSERT_NO_FATAL_FAILURE(parcelsUpdatedOnlyIn("STATUS"));
+        act(c.command);
+        ListenerHarness::WaitFor([&] { return parcel(c.pin) == c.recorded || !told().isEmpty(); });
+        settle();
+        EXPECT_EQ(told(), QStringList{}) << everything().toStdString();
+        EXPECT_EQ(mapChangesHeard().size(), 1) << mapChangesHeard().join("\n").toStdString();
+        EXPECT_EQ(parcel(c.pin), c.recorded);
     }
 }
 

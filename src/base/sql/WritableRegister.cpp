@@ -26,6 +26,39 @@ bool isSqliteFile(const QSqlDatabase &db)
            OdbcDriverManager::DbmsName(db).compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0;
 }
 
+// A write the command records, asked of the server before the map acts: a
+// right on one column of one table (placeholders for ProjectSql::Filled).
+// Every command records the parcels' link status; one that records tasks
+// (Records::ParcelsAndTasks) writes the tasks and transactions too.
+struct Write {
+    const char *table;
+    const char *column;
+    const char *right;
+    bool tasks;
+};
+const Write kWrites[] = {
+    {"{tblParcels}", "{colStatus}", "UPDATE", false},
+    {"{tblTasks}", "{colTasksType}", "UPDATE", true},
+    {"{tblTasks}", "{colTasksType}", "INSERT", true},
+    {"{tblTransactions}", "{colTransactionsRole}", "UPDATE", true},
+    {"{tblTransactions}", "{colTransactionsRole}", "INSERT", true},
+};
+
+bool recorded(const Write &write, WritableRegister::Records records)
+{
+    return !write.tasks || records == WritableRegister::Records::ParcelsAndTasks;
+}
+
+// The write as a statement that changes no row, in the base dialect.
+QString changingNothing(const Write &write)
+{
+    const QString table = QString::fromLatin1(write.table);
+    const QString column = QString::fromLatin1(write.column);
+    if (QLatin1String(write.right) == QLatin1String("INSERT"))
+        return QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %1 WHERE 1 = 0").arg(table, column);
+    return QStringLiteral("UPDATE %1 SET %2 = %2 WHERE 1 = 0").arg(table, column);
+}
+
 } // namespace
 
 void WritableRegister::Check(ProgramState &state, Records records)
@@ -61,48 +94,39 @@ void WritableRegister::Check(ProgramState &state, Records records)
     // the program's words). Each kind of write the command records is asked
     // for, so a login that may write only some of them is refused before
     // the map acts.
-    sql.Change(sql.Convert(sql.Filled("UPDATE {tblParcels} SET {colStatus} = {colStatus} WHERE 1 = 0")));
-    if (records == Records::Parcels)
-        return;
-    static const char *const taskWrites[] = {
-        "UPDATE {tblTasks} SET {colTasksType} = {colTasksType} WHERE 1 = 0",
-        "INSERT INTO {tblTasks} ({colTasksType}) SELECT {colTasksType} FROM {tblTasks} WHERE 1 = 0",
-        "UPDATE {tblTransactions} SET {colTransactionsRole} = {colTransactionsRole} WHERE 1 = 0",
-        "INSERT INTO {tblTransactions} ({colTransactionsRole}) SELECT {colTransactionsRole} FROM "
-        "{tblTransactions} WHERE 1 = 0",
-    };
-    for (const char *write : taskWrites)
-        sql.Change(sql.Convert(sql.Filled(QString::fromLatin1(write))));
+    for (const Write &write : kWrites) {
+        if (recorded(write, records))
+            sql.Change(sql.Convert(sql.Filled(changingNothing(write))));
+    }
 }
 
 void WritableRegister::checkPostgresRights(const ProjectSql &sql, Records records)
 {
     // One read on PostgreSQL (natively and through ODBC): whether the server
     // may only be read (a standby, or read-only transactions by default), and
-    // whether the login may write what the command records. It takes no lock,
-    // so another program's work on those tables never holds it up. Each
-    // table goes as a bound value, named as the command's statements name it,
-    // and the server reads it as it reads them (quoted names, the schema the
-    // connection uses). A right on any of a table's columns is enough here:
-    // a login given rights column by column is not refused on a guess.
+    // whether the login may write what the command records: the right each
+    // of the other servers' writes that change no row needs, on the same
+    // column of the same table. It takes no lock, so another program's work
+    // on those tables never holds it up. Each table and column goes as a
+    // bound value, named as the command's statements name it, and the server
+    // reads it as it reads them (quoted names, the schema the connection
+    // uses; parse_ident gives the column's own name). A login given rights
+    // column by column is not refused on a guess: the column asked is the
+    // one the command writes.
     QStringList rights;
-    QVariantList tables;
-    const auto ask = [&](const char *table, const char *right) {
-        rights << QStringLiteral("has_any_column_privilege(CAST(? AS regclass), '%1')")
-                      .arg(QLatin1String(right));
-        tables << sql.Filled(QString::fromLatin1(table));
-    };
-    ask("{tblParcels}", "UPDATE");
-    if (records == Records::ParcelsAndTasks) {
-        for (const char *table : {"{tblTasks}", "{tblTransactions}"}) {
-            ask(table, "UPDATE");
-            ask(table, "INSERT");
-        }
+    QVariantList names;
+    for (const Write &write : kWrites) {
+        if (!recorded(write, records))
+            continue;
+        rights << QStringLiteral("has_column_privilege(CAST(? AS regclass), (parse_ident(?))[1], '%1')")
+                      .arg(QLatin1String(write.right));
+        names << sql.Filled(QString::fromLatin1(write.table))
+              << sql.Filled(QString::fromLatin1(write.column));
     }
     const QString statement =
         QStringLiteral("SELECT (%1), %2")
             .arg(PostgresServer::ReadOnlyExpression(), rights.join(QStringLiteral(" AND ")));
-    QSqlQuery read = sql.Select(statement, tables);
+    QSqlQuery read = sql.Select(statement, names);
     if (!QueryRows::Next(read))
         return;
     if (read.value(0).toBool())
