@@ -2,6 +2,7 @@
 // pop-up menu and the refresh that keeps the place.
 
 #include "FailingRow.h"
+#include "HangGuard.h"
 #include "PageFixture.h"
 
 #include "base/grid/GridFilterProxy.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Twips.h"
 
 #include <QCoreApplication>
+#include <QTest>
 #include <QFont>
 #include <QHeaderView>
 #include <QImage>
@@ -384,12 +386,14 @@ TEST_P(ToDoGridTest, ALongTableIsReadAsItIsShownWithTheSameRowsFiltersAndStyles)
     grid().Header().SetFilterText(column("MR_TASKTYPE"), "far");
     grid().grdToDo_FilterChange(column("MR_TASKTYPE"));
     // Under a filter the grid's steps read on, one window a turn of the
-    // event loop: asking for more rows is answered in the next turn.
-    for (int turns = 0; m->canFetchMore({}) && turns < 100; ++turns) {
-        m->fetchMore({});
-        QCoreApplication::processEvents();
-    }
-    EXPECT_FALSE(m->canFetchMore({}));
+    // event loop: asking for more rows is answered in a later turn.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (m->canFetchMore({}))
+                m->fetchMore({});
+            return !m->canFetchMore({});
+        },
+        HangGuardMs));
     int far = 0;
     for (int r = 600; r < 700; ++r)
         far += r % 7 != 3;
