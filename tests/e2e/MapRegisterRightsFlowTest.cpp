@@ -266,10 +266,11 @@ TEST_P(MapRightsFlow, TheMapIsAskedNothingTheRegisterWillNotKeep)
                 const QStringList before = dump();
                 select(k.command);
                 ASSERT_FALSE(HasFatalFailure());
+                // Outlives the branch: the hook runs while the command acts.
+                bool struck = false;
                 if (moment == Moment::BeforeTheClick) {
                     ASSERT_NO_FATAL_FAILURE(cannotKeep(refused));
                 } else {
-                    bool struck = false;
                     prompter.whileShown = [&](const ScriptedPrompter::Shown &box) {
                         if (box.kind == ScriptedPrompter::Kind::YesNo && !std::exchange(struck, true))
                             cannotKeep(refused);
