@@ -1,0 +1,4 @@
+#pragma once
+
+#include "rooms/Gamma.h"
+#include "rooms/inner/Two.h"

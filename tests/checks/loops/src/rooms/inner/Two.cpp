@@ -1,0 +1,3 @@
+#include "rooms/inner/Two.h"
+
+#include "rooms/inner/Three.h"
