@@ -1,3 +1,4 @@
+#include "ClockReadings.h"
 #include "MapLinkFixture.h"
 
 #include "maplink/LinkStatusRecords.h"
@@ -34,6 +35,7 @@ TEST_F(ReplyDispatch, LinkedRecordsTheLinkClosesItsTransactionAndSendsTheNextQue
 {
     exec("INSERT INTO Transactions (TaskID, MasterID, Role, TimeClose) VALUES (1, 1024, 'L', NULL)");
     exec("INSERT INTO Transactions (TaskID, MasterID, Role, TimeClose) VALUES (1, 1024, 'C', NULL)");
+    ClockReadings clock;
     for (const char *word : {"LINKED", "geolinked"}) {
         window.calls.clear();
         link->ProcessDataArrival(QString(word) + ",1024");
@@ -41,6 +43,7 @@ TEST_F(ReplyDispatch, LinkedRecordsTheLinkClosesItsTransactionAndSendsTheNextQue
         EXPECT_EQ(window.calls,
                   (kLinkSteps + QStringList{"LinkParcelRecordRemove(1024)", "LinkParcelRecord(false)"}));
     }
+    clock.Stop();
     EXPECT_EQ(status(1024), "L");
     EXPECT_EQ(linkedCount(), 1);
     EXPECT_EQ(
@@ -50,7 +53,7 @@ TEST_F(ReplyDispatch, LinkedRecordsTheLinkClosesItsTransactionAndSendsTheNextQue
     const QDateTime closed = QDateTime::fromString(
         scalar("SELECT TimeClose FROM Transactions WHERE Role='L'").toString(), "yyyy-MM-dd HH:mm:ss");
     ASSERT_TRUE(closed.isValid());
-    EXPECT_LE(qAbs(closed.secsTo(QDateTime::currentDateTime())), 5);
+    EXPECT_TRUE(clock.Hold(closed)) << clock.Told(closed);
 }
 
 TEST_F(ReplyDispatch, ADatabaseErrorNamesTheApplicationAndItsFourPartVersion)

@@ -4,6 +4,7 @@
 // failure.
 
 #include "BareProgramState.h"
+#include "ClockReadings.h"
 #include "NullServices.h"
 #include "SampleStateTest.h"
 
@@ -22,6 +23,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QDateTime>
 #include <QLocale>
 #include <QScopeGuard>
@@ -278,11 +280,15 @@ TEST_P(ParcelIncrementSample, DateDefaultsStandAsGivenAndOtherTextsMeanNow)
          {QString("2020-01-05"), locale.toString(morning.date(), QLocale::ShortFormat)})
         EXPECT_EQ(dateDefaultLiteral(given), literal(morning.date().startOfDay())) << given.toStdString();
 
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    // "Now" is a time the call takes between a reading before it and one after it.
+    ClockReadings clock;
     const QString now = dateDefaultLiteral("soon");
-    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
-    EXPECT_TRUE(now == literal(before) || now == literal(before.addSecs(1)) || now == literal(after))
-        << now.toStdString();
+    clock.Stop();
+    const QRegularExpressionMatch stamp = QRegularExpression(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)").match(now);
+    ASSERT_TRUE(stamp.hasMatch()) << now.toStdString();
+    const QDateTime taken = QDateTime::fromString(stamp.captured(), "yyyy-MM-dd HH:mm:ss");
+    EXPECT_EQ(now, literal(taken));
+    EXPECT_TRUE(clock.Hold(taken)) << clock.Told(taken);
 }
 
 // A date default is read by the program's one date reader: a two-digit
