@@ -15,6 +15,7 @@
 #include "platform/db/SqlDialect.h"
 #include "platform/ui/Twips.h"
 #include "todotasks/ToDoGridModel.h"
+#include "todotasks/ToDoReadSteps.h"
 #include "platform/ui/ImageList.h"
 #include "todotasks/clsToDoTasks.h"
 
@@ -27,7 +28,6 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableView>
-#include <QTimer>
 
 #include <utility>
 
@@ -96,32 +96,9 @@ ToDoGrid::ToDoGrid(ProgramState &state, QTableView &grdToDo, QAbstractButton *cm
             m_choice->CursorMoved();
     });
     connect(m_header, &FilterHeader::filterChanged, this, &ToDoGrid::grdToDo_FilterChange);
-    // Under a filter the rows are read on a window at a time, each from a
-    // timer of its own, so that the window's other timers and the clerk's
-    // keys and clicks come between them. Rows the view fetched as it was
-    // scrolled may all be passed over by the filter, and then the view asks
-    // for no more: read on once they are in.
-    m_readOnTimer = new QTimer(this);
-    m_readOnTimer->setSingleShot(true);
-    m_readOnTimer->setInterval(0);
-    connect(m_readOnTimer, &QTimer::timeout, this, [this] { readOnUnderFilter(); });
-    connect(m_model, &QAbstractItemModel::rowsInserted, this, [this] {
-        if (!m_readingOn)
-            m_readOnTimer->start();
-    });
-    // The view's own asking for more rows (a timer of its own) would read a
-    // second window in the same turn as the step's: under a filter the steps
-    // alone read, one window a turn.
-    m_model->SetReadsInSteps([this] {
-        if (m_proxy->RowFilter().IsEmpty())
-            return false;
-        m_viewAsked = true;
-        // A step already due reads it; started again, a step would wait on
-        // for as long as the view asks.
-        if (!m_readingOn && !m_readOnTimer->isActive())
-            m_readOnTimer->start();
-        return true;
-    });
+    // Under a filter the rows are read on in steps, a window at a time.
+    m_readSteps = new ToDoReadSteps(
+        *m_model, *m_proxy, [this] { return viewWantsRows(); }, this);
     if (m_filterButton) {
         m_filterButton->setIcon(ImageList::Picture("ToDoFilter"));
         m_filterButton->setCheckable(true);
@@ -231,7 +208,7 @@ bool ToDoGrid::buildGridsFilter()
             m_model->headerData(c, Qt::Horizontal, GridFilterProxy::DataFieldRole).toString(),
             m_header->FilterText(c)};
     const bool applied = GridsFilter::BuildGridsFilter(m_state, m_proxy, columns);
-    readOnUnderFilter(true);
+    m_readSteps->FilterApplied();
     return applied;
 }
 
@@ -243,40 +220,9 @@ void ToDoGrid::filterKeepingChoice()
     m_choice->AfterFilter();
 }
 
-void ToDoGrid::readOnUnderFilter(bool fromStart)
-{
-    if (fromStart || m_readOnRows == 0)
-        m_readOnRows = ToDoGridModel::PageRows;
-    if (m_readingOn)
-        return;
-    const QScopedValueRollback<bool> reading(m_readingOn, true);
-    const auto wanted = [this] {
-        return !m_proxy->RowFilter().IsEmpty() && m_model->canFetchMore(QModelIndex()) &&
-               (m_viewAsked || viewWantsRows());
-    };
-    if (!wanted()) {
-        m_readOnTimer->stop();
-        // The view asked for rows a step was to read, and the filter went
-        // meanwhile: it will not ask again where it already stands at its
-        // end, so its asking is answered now, as it is without a filter.
-        if (std::exchange(m_viewAsked, false) && m_proxy->RowFilter().IsEmpty())
-            m_model->ReadOn(ToDoGridModel::PageRows);
-        return;
-    }
-    constexpr int mostRows = 16 * ToDoGridModel::PageRows;
-    const int rows = m_readOnRows;
-    m_readOnRows = qMin(2 * rows, mostRows);
-    m_viewAsked = false;
-    m_model->ReadOn(rows);
-    if (wanted())
-        m_readOnTimer->start();
-    else
-        m_readOnTimer->stop();
-}
-
 bool ToDoGrid::ReadingOn() const
 {
-    return m_readOnTimer->isActive();
+    return m_readSteps->Due();
 }
 
 bool ToDoGrid::viewWantsRows() const

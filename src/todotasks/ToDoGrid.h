@@ -18,7 +18,6 @@
 #include <memory>
 
 class KeptChoice;
-class QTimer;
 class GridFilterProxy;
 class FilterHeader;
 class MainChrome;
@@ -26,6 +25,7 @@ class QAbstractButton;
 class QMenu;
 class QTableView;
 class ToDoGridModel;
+class ToDoReadSteps;
 class clsToDoTasks;
 struct ProgramState;
 
@@ -41,7 +41,7 @@ public:
     void BuildToDoTaskGrid();
     // True once the grid is bound to the rows of its statement.
     bool IsBound() const;
-    // The rows are read on under a filter, a window at a time.
+    // The rows are read on under a filter, a window at a time: a step is due.
     bool ReadingOn() const;
     // Re-runs the statement, keeping the filter and the top row; the
     // selection, the current row and the Shift anchor stay on their rows.
@@ -80,15 +80,7 @@ private:
     bool buildGridsFilter();
     // Applies the filter bar's texts; the clerk's choice stays (KeptChoice).
     void filterKeepingChoice();
-    // Under a filter, reads on until the rows shown fill the view or every
-    // row is read: a task the filter meets past the rows read so far comes
-    // into sight without the grid being scrolled to it (an empty grid cannot
-    // be). Without a filter the view reads as it is scrolled, as before.
-    // One window a call: the rows it brings call it again from the event
-    // loop, so that the window answers the clerk between the reads, and a
-    // filter cleared meanwhile ends them. A new filter text starts again
-    // from the smallest window (`fromStart`).
-    void readOnUnderFilter(bool fromStart = false);
+    // The view shows fewer rows than fill it (an empty view counts).
     bool viewWantsRows() const;
     QString taskIdOfRow(int viewRow) const;
     void layOutColumns();
@@ -103,14 +95,8 @@ private:
     ToDoGridRows m_rows;
     QStringList m_captions;
     bool m_filterShown = false;
-    bool m_readingOn = false;
-    // The view asked for more rows (scrolled to the end) since the last step.
-    bool m_viewAsked = false;
-    // The rows the next window under a filter reads: each twice the last,
-    // up to a bound, so that a filter that meets few rows of a long table
-    // takes few statements.
-    int m_readOnRows = 0;
-    QTimer *m_readOnTimer = nullptr;
+    // Under a filter, the rows read on in steps (ToDoReadSteps).
+    ToDoReadSteps *m_readSteps = nullptr;
     std::unique_ptr<KeptChoice> m_choice;
     // The grid changes the selection itself, not the clerk.
     bool m_keeping = false;

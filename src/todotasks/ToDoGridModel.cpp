@@ -141,9 +141,12 @@ bool ToDoGridModel::canFetchMore(const QModelIndex &parent) const
 
 void ToDoGridModel::fetchMore(const QModelIndex &parent)
 {
-    if (parent.isValid() || (m_readsInSteps && m_readsInSteps()))
+    if (parent.isValid())
         return;
-    ReadOn(PageRows);
+    if (m_viewReadsHeld)
+        emit MoreAsked();
+    else
+        ReadOn(PageRows);
 }
 
 void ToDoGridModel::ReadOn(int count)

@@ -6,8 +6,9 @@
 // the rows of a task that the current user holds open are bold. Everything
 // shown is worked out when the rows are set or added: data() reads no
 // database. Rows read a window at a time come on as the view asks for more
-// (fetchMore), through the fetch set for them; where the grid reads on in
-// steps of its own, the asking is handed to its next step. A new read of the rows keeps
+// (fetchMore), through the fetch set for them; while the view's reads are
+// held (the grid reads on in steps of its own, ToDoReadSteps), the asking
+// reads nothing and is told (MoreAsked). A new read of the rows keeps
 // the grid's selection, current row and Shift anchor on their rows by key.
 
 #include "platform/grid/KeyedTableModel.h"
@@ -51,11 +52,9 @@ public:
     // rows than asked for end the rows.
     using Fetch = std::function<QVector<QVariant>(int first, int count)>;
     void SetFetch(Fetch fetch) { m_fetch = std::move(fetch); }
-    // Whoever reads on in steps of its own (the grid, under a filter): a
-    // view's asking for more rows is handed to it, and is no read here, when
-    // it says so.
-    using ReadsInSteps = std::function<bool()>;
-    void SetReadsInSteps(ReadsInSteps steps) { m_readsInSteps = std::move(steps); }
+    // While held, a view's asking for more rows (fetchMore) reads nothing
+    // and is told by MoreAsked, for whoever reads on in steps of its own.
+    void HoldViewReads(bool held) { m_viewReadsHeld = held; }
     // The rows a fetch asks for at a time.
     static constexpr int PageRows = 256;
     // Reads up to `count` rows more through the fetch, as fetchMore reads
@@ -84,6 +83,10 @@ public:
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
+signals:
+    // The view asked for more rows while its reads are held.
+    void MoreAsked();
+
 private:
     void markBold(int from);
     // The key of each row of `values` from row `from` on, after `keys`.
@@ -109,6 +112,6 @@ private:
     bool m_more = false;
     QString m_currentUser;
     Fetch m_fetch;
-    ReadsInSteps m_readsInSteps;
+    bool m_viewReadsHeld = false;
     mutable QVariant m_pictures[2];
 };
