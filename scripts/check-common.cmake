@@ -1,6 +1,7 @@
 # What the source checks of the test run (check-sql, check-widget-sql,
-# check-errors) share: reading a source as a list of lines, showing one of
-# those lines in a problem report, and the names a source gives a type.
+# check-errors, check-layers, check-loops) share: reading a source as a list
+# of lines, showing one of those lines in a problem report, the names a
+# source gives a type, and what an item reaches through the lists it names.
 
 # One list item per line of text: semicolons and brackets, which CMake lists
 # read, are stood in for first.
@@ -67,4 +68,19 @@ function(check_code_lines text pattern out)
   list(FILTER lines INCLUDE REGEX "${pattern}")
   list(FILTER lines EXCLUDE REGEX "^[ \t]*//")
   set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
+# What `from` reaches through the lists named <prefix><item> (a layer's DEPS,
+# a class's includes), followed through: `from` first, each item once.
+function(check_reached from prefix out)
+  set(reach "")
+  set(todo ${from})
+  while(todo)
+    list(POP_FRONT todo next)
+    if(NOT next IN_LIST reach)
+      list(APPEND reach ${next})
+      list(APPEND todo ${${prefix}${next}})
+    endif()
+  endwhile()
+  set(${out} ${reach} PARENT_SCOPE)
 endfunction()

@@ -13,6 +13,8 @@ if(NOT SOURCE_DIR)
   get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 endif()
 
+include("${CMAKE_CURRENT_LIST_DIR}/check-common.cmake")
+
 file(READ "${SOURCE_DIR}/src/CMakeLists.txt" listing)
 # Comments out, so a commented call does not count.
 string(REGEX REPLACE "#[^\n]*" "" listing "${listing}")
@@ -40,16 +42,7 @@ set(deps_main app)
 
 # What each layer reaches: itself and its DEPS, followed through.
 foreach(layer ${layers})
-  set(reach ${layer})
-  set(todo ${deps_${layer}})
-  while(todo)
-    list(POP_FRONT todo next)
-    if(NOT next IN_LIST reach)
-      list(APPEND reach ${next})
-      list(APPEND todo ${deps_${next}})
-    endif()
-  endwhile()
-  set(reach_${layer} ${reach})
+  check_reached(${layer} deps_ reach_${layer})
 endforeach()
 
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}/src" "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp")

@@ -12,6 +12,8 @@ if(NOT SOURCE_DIR)
   get_filename_component(SOURCE_DIR "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 endif()
 
+include("${CMAKE_CURRENT_LIST_DIR}/check-common.cmake")
+
 # The rooms of `folder` (a path from src/) in rooms_out, and each room's
 # imports within the folder in imports_<room> of the caller's scope.
 function(loops_read_folder folder rooms_out)
@@ -66,16 +68,7 @@ foreach(folder ${folders})
   math(EXPR room_count "${room_count} + ${count}")
   # What each room reaches through its imports, followed through.
   foreach(room ${rooms})
-    set(reach "")
-    set(todo ${imports_${room}})
-    while(todo)
-      list(POP_FRONT todo next)
-      if(NOT next IN_LIST reach)
-        list(APPEND reach ${next})
-        list(APPEND todo ${imports_${next}})
-      endif()
-    endwhile()
-    set(reach_${room} ${reach})
+    check_reached("${imports_${room}}" imports_ reach_${room})
   endforeach()
   # A room's loop: the rooms it reaches that reach it back; each loop told
   # once, at its first room.
