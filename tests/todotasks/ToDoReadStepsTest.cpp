@@ -66,7 +66,9 @@ TEST_F(ToDoReadStepsTest, WithoutAFilterTheViewsAskingReadsAtOnce)
     model.fetchMore({});
     EXPECT_EQ(windows, QList<int>{ToDoGridModel::PageRows});
     EXPECT_EQ(model.rowCount(), 2 * ToDoGridModel::PageRows);
-    EXPECT_FALSE(steps.Due());
+    // The rows it brought start a step, which reads nothing without a filter.
+    stepsEnd();
+    EXPECT_EQ(windows.size(), 1);
     // A filter applied and cleared again leaves the view reading as before.
     filter("far");
     filter("");
