@@ -671,8 +671,6 @@ TEST_P(UnsavedEditsFlow, TypedValuesTheRegisterDidNotTakeAreKeptOrToldOnEveryWay
         QSqlQuery q(QSqlDatabase::database(otherClerk));
         ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " " << sql.toStdString();
     };
-    const QString parcels = quotedTable("PARCELS");
-    const QString keptRow = quotedTable("KEPTPARCEL");
     harness->Map().editing = false;
     for (View view : {View::Grid, View::Controls})
         for (Under under : {Under::Deleted, Under::Changed, Under::MapNotEditable, Under::ConfirmNo,
@@ -693,6 +691,8 @@ TEST_P(UnsavedEditsFlow, TypedValuesTheRegisterDidNotTakeAreKeptOrToldOnEveryWay
                     openClerkB();
                     ASSERT_FALSE(HasFatalFailure());
                 }
+                const QString parcels = quotedTable("PARCELS");
+                const QString keptRow = quotedTable("KEPTPARCEL");
                 const bool onMap =
                     under == Under::MapNotEditable || under == Under::ConfirmNo || under == Under::ConfirmYes;
                 const QString pin = onMap ? Lot1 : kLot5;
@@ -732,8 +732,10 @@ TEST_P(UnsavedEditsFlow, TypedValuesTheRegisterDidNotTakeAreKeptOrToldOnEveryWay
                     clerkB("UPDATE " + parcels + " SET \"OLD\"='changed by B' WHERE \"PIN\"='" + pin + "'");
                 }
                 prompter.clear();
-                prompter.planSaveDiscardCancel(DialogResult::Yes);
-                prompter.planYesNo(under == Under::ConfirmYes);
+                if (under != Under::Deleted)
+                    prompter.planSaveDiscardCancel(DialogResult::Yes);
+                if (under == Under::ConfirmNo || under == Under::ConfirmYes)
+                    prompter.planYesNo(under == Under::ConfirmYes);
                 // What the window shows while each box stands.
                 QStringList seen;
                 prompter.whileShown = [&](const ScriptedPrompter::Shown &box) {
@@ -761,9 +763,12 @@ TEST_P(UnsavedEditsFlow, TypedValuesTheRegisterDidNotTakeAreKeptOrToldOnEveryWay
                     EXPECT_EQ(captions, QStringList{"Parcel Deleted"}) << told.toStdString();
                     EXPECT_TRUE(told.contains(pin) && told.contains(typed[0])) << told.toStdString();
                     EXPECT_EQ(seen, QStringList{"Parcel Deleted: " + page + " " + pin});
-                    EXPECT_EQ(
-                        scalar("SELECT COUNT(*) FROM " + parcels + " WHERE \"PIN\"='" + pin + "'").toInt(),
-                        0);
+                    QSqlQuery count(QSqlDatabase::database(otherClerk));
+                    ASSERT_TRUE(
+                        count.exec("SELECT COUNT(*) FROM " + parcels + " WHERE \"PIN\"='" + pin + "'"));
+                    ASSERT_TRUE(count.next());
+                    EXPECT_EQ(count.value(0).toInt(), 0);
+                    count.finish();
                     if (away == Away::Click)
                         EXPECT_EQ(currentParcel(), sample->ParcelId(kLot6));
                     else if (away == Away::Page)
