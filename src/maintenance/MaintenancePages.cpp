@@ -369,10 +369,7 @@ MaintenanceSave::Outcome MaintenancePages::cmdMaintSave_Click(int index)
     // The edits are compared with the row as the view read it, and written
     // only while the parcel still holds those values.
     const ParcelRead &read = m_read[index];
-    QList<MaintenanceField> fields =
-        index == 0
-            ? m_grid->CollectFields([&read](const QString &name) { return read.values.Value(0, name); })
-            : m_controls->CollectFields(read.values);
+    QList<MaintenanceField> fields = collect(index);
     attachCopies(fields, read);
     // Its own write is announced with the view as the writer: the other
     // view hears it.
