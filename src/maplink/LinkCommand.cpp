@@ -54,12 +54,22 @@ LinkCommand::LinkCommand(ProgramState &state, MapLinkWindow &window, Send sendTo
 
 void LinkCommand::LinkParcelRecord(bool start)
 {
+    if (start) {
+        LinkTaken(m_window.SelectedParcelRows());
+        return;
+    }
+    reported(m_state, QStringLiteral("frmStart.LinkParcelRecord"), ErrorText::Kind::Sub,
+             [&] { sendFirst(); });
+}
+
+void LinkCommand::LinkTaken(const ParcelRows &taken)
+{
     reported(m_state, QStringLiteral("frmStart.LinkParcelRecord"), ErrorText::Kind::Sub, [&] {
-        if (start && !buildQueue())
+        if (!buildQueue(taken))
             return;
         // A queue built empty sends nothing: the command ends reading the
         // grid as the register now holds it.
-        if (start && m_queue.IsEmpty()) {
+        if (m_queue.IsEmpty()) {
             m_window.RefreshGrids();
             return;
         }
@@ -278,9 +288,8 @@ bool LinkCommand::mapParcelTypeChecked() const
     return field && field->DomainValues().Count() > 0;
 }
 
-bool LinkCommand::buildQueue()
+bool LinkCommand::buildQueue(const ParcelRows &rows)
 {
-    const ParcelRows rows = m_window.SelectedParcelRows();
     if (rows.Selected().isEmpty())
         return false;
     m_queue.Clear();

@@ -31,6 +31,17 @@ ReplyQueue::Queued ReplyQueue::take(qsizetype index)
     return reply;
 }
 
+bool ReplyQueue::TakeFirstBesideBox(Queued &taken)
+{
+    for (qsizetype i = 0; i < m_replies.size(); ++i) {
+        if (m_replies[i].row && m_replies[i].row->WaitsForBoxes())
+            continue;
+        taken = take(i);
+        return true;
+    }
+    return false;
+}
+
 void ReplyQueue::GiveWaitingAnswers(const std::function<void(const Queued &)> &handle,
                                     const std::function<void(const Queued &)> &answer)
 {

@@ -37,6 +37,9 @@ public:
     bool IsEmpty() const { return m_replies.isEmpty(); }
     // The first reply, taken out.
     Queued TakeFirst() { return take(0); }
+    // While a box stands: the first reply that need not wait for it to be
+    // answered, taken out; false when every waiting reply waits for it.
+    bool TakeFirstBesideBox(Queued &taken);
     int WaitingSelections() const { return m_waitingSelections; }
 
     // Under a handler: a bare reply status is handed to `handle` now (it

@@ -313,8 +313,8 @@ TEST_P(ChosenAtCommandFlow, TheCommandActsOnTheLotsChosenWhenGiven)
     const QString waitingText = QStringLiteral("\"%1\" is waiting for the map.").arg(c.waiting);
     int waits = 0;
     for (const Seen &s : seen) {
-        // Sent without a wait: the link queue's entries.
-        if (s.command.startsWith("LINK|"))
+        // Sent without a wait: the link queue's entries, the map selection's "SELECT".
+        if (s.command.startsWith("LINK|") || s.command == "SELECT")
             continue;
         ++waits;
         EXPECT_EQ(s.pointer, int(Qt::WaitCursor)) << s.command.toStdString();
