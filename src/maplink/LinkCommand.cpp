@@ -54,27 +54,31 @@ LinkCommand::LinkCommand(ProgramState &state, MapLinkWindow &window, Send sendTo
 
 void LinkCommand::LinkParcelRecord(bool start)
 {
-    if (start) {
-        LinkTaken(m_window.SelectedParcelRows());
-        return;
-    }
-    reported(m_state, QStringLiteral("frmStart.LinkParcelRecord"), ErrorText::Kind::Sub,
-             [&] { sendFirst(); });
+    reported(m_state, QStringLiteral("frmStart.LinkParcelRecord"), ErrorText::Kind::Sub, [&] {
+        if (start)
+            link(m_window.SelectedParcelRows());
+        else
+            sendFirst();
+    });
 }
 
 void LinkCommand::LinkTaken(const ParcelRows &taken)
 {
-    reported(m_state, QStringLiteral("frmStart.LinkParcelRecord"), ErrorText::Kind::Sub, [&] {
-        if (!buildQueue(taken))
-            return;
-        // A queue built empty sends nothing: the command ends reading the
-        // grid as the register now holds it.
-        if (m_queue.IsEmpty()) {
-            m_window.RefreshGrids();
-            return;
-        }
-        sendFirst();
-    });
+    reported(m_state, QStringLiteral("frmStart.LinkParcelRecord"), ErrorText::Kind::Sub,
+             [&] { link(taken); });
+}
+
+void LinkCommand::link(const ParcelRows &rows)
+{
+    if (!buildQueue(rows))
+        return;
+    // A queue built empty sends nothing: the command ends reading the grid
+    // as the register now holds it.
+    if (m_queue.IsEmpty()) {
+        m_window.RefreshGrids();
+        return;
+    }
+    sendFirst();
 }
 
 bool LinkCommand::RunsQueueOf(const QSet<long> &parcels) const

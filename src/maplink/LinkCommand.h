@@ -59,6 +59,8 @@ public:
     bool RunsQueueOf(const QSet<long> &parcels) const;
 
 private:
+    // Builds the queue from the rows and sends its first entry.
+    void link(const ParcelRows &rows);
     bool buildQueue(const ParcelRows &rows);
     void takeQueuedParcels(const ParcelRows &rows, bool relink);
     bool mapParcelTypeChecked() const;

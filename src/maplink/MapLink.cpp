@@ -26,7 +26,7 @@ MapLink::MapLink(ProgramState &state, MapLinkWindow &window, QObject *parent)
       // late answers a map that keeps its queue may still send.
       m_conversation(-qint64(QRandomGenerator::global()->bounded(1, 1000000000))),
       m_owed(state, m_words, *this),
-      m_intake(state, *this, window, *m_tcpClient, m_conversation, m_owed, *this), m_waitShown(window)
+      m_intake(state, *this, window, *m_tcpClient, m_conversation, m_owed, *this), m_waitShown(state, window)
 {
     m_clock.SetTurned([this] { m_waitShown.Turned(); });
     m_tcpClient->setObjectName("tcpClient");

@@ -67,15 +67,15 @@ QString ParcelLifeCycle::NamingRetired(const QString &message, const QStringList
     return message.left(end) + LineBreak + named + message.mid(end);
 }
 
-bool ParcelLifeCycle::shownNow(const QList<Parcel> &parcels)
+bool ParcelLifeCycle::shownNow(const QList<ParcelRowValues> &taken)
 {
     QSet<qint64> chosen;
     for (const ParcelRowValues &row : ParcelRowValues::Selected(m_state, m_window.SelectedParcelRows()))
         chosen.insert(row.WholeId());
-    QSet<qint64> written;
-    for (const Parcel &p : parcels)
-        written.insert(p.id);
-    return chosen == written;
+    QSet<qint64> given;
+    for (const ParcelRowValues &row : taken)
+        given.insert(row.WholeId());
+    return chosen == given;
 }
 
 QStringList ParcelLifeCycle::pinsOf(const QList<Parcel> &parcels)
@@ -270,7 +270,7 @@ void ParcelLifeCycle::RetirePins()
         QString done = RetireMessage(recorded.pendingPins, int(recorded.taskPins.size()));
         // The clerk moved on while the map was asked: the box says which
         // parcels it speaks of.
-        if (!shownNow(retireSet))
+        if (!shownNow(rows))
             done = NamingRetired(done, pinsOf(retireSet));
         modMessaging::ShowInfo(m_state, LifeCycleRecording::WithPassedOver(done, passedOver));
         m_window.RefreshGrids();

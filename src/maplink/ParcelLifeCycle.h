@@ -24,6 +24,7 @@
 #include <QStringList>
 
 class MapLink;
+struct ParcelRowValues;
 struct ProgramState;
 
 class ParcelLifeCycle {
@@ -64,8 +65,9 @@ private:
     static QString stoppedText(const QStringList &retiredOnMap, const QList<Parcel> &unsent);
     // Names the parcels the map retired when the register does not follow.
     void tellRetiredOnMap(const QStringList &pins);
-    // Whether the parcel grid's choice is these parcels, no more, no fewer.
-    bool shownNow(const QList<Parcel> &parcels);
+    // Whether the parcel grid's choice is still the one the command was
+    // given on, no more, no fewer.
+    bool shownNow(const QList<ParcelRowValues> &taken);
     static QStringList pinsOf(const QList<Parcel> &parcels);
 
     ProgramState &m_state;

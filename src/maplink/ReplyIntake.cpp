@@ -150,18 +150,16 @@ void ReplyIntake::handleReplies()
     refuseSelectionFlood();
     if (m_replies.IsEmpty())
         return;
-    // One box at a time: while a box stands or a question waits for the
-    // map, a reply that would select parcels or ask the clerk waits until it
-    // is answered (its answer given now, as under a wait); the others are
-    // handled in their turn.
-    QueuedReply reply;
-    if (StandingBox::Any() || m_owed.Asking()) {
+    // One box at a time: while a box stands, a reply that would select
+    // parcels or ask the clerk waits until it is answered (its answer given
+    // now, as under a wait), and then until the question the answer led to
+    // (a save's) has its own; the others are handled in their turn.
+    const bool boxStands = StandingBox::Any();
+    if (boxStands)
         GiveWaitingAnswers();
-        if (!m_replies.TakeFirstBesideBox(reply))
-            return;
-    } else {
-        reply = m_replies.TakeFirst();
-    }
+    QueuedReply reply;
+    if (!m_replies.TakeFirstBesideBox(boxStands, m_owed.Asking() != nullptr, reply))
+        return;
     m_replies.Handled(reply);
     handleInTurn(reply);
     HandleRepliesSoon();

@@ -31,11 +31,15 @@ ReplyQueue::Queued ReplyQueue::take(qsizetype index)
     return reply;
 }
 
-bool ReplyQueue::TakeFirstBesideBox(Queued &taken)
+bool ReplyQueue::TakeFirstBesideBox(bool boxStands, bool questionWaits, Queued &taken)
 {
     for (qsizetype i = 0; i < m_replies.size(); ++i) {
-        if (m_replies[i].row && m_replies[i].row->WaitsForBoxes())
-            continue;
+        Queued &reply = m_replies[i];
+        if (reply.row && reply.row->WaitsForBoxes()) {
+            reply.heldForBox = reply.heldForBox || boxStands;
+            if (boxStands || (questionWaits && reply.heldForBox))
+                continue;
+        }
         taken = take(i);
         return true;
     }

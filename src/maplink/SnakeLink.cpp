@@ -34,11 +34,11 @@ void reportSnake(ProgramState &state, const std::exception &e)
 
 void SnakeLink::LinkParcelRecordsBySnake(bool start, const QString &linkedIds)
 {
-    if (start) {
-        StartTaken(m_window.SelectedParcelRows());
-        return;
-    }
     try {
+        if (start) {
+            this->start(m_window.SelectedParcelRows());
+            return;
+        }
         if (linkedIds.isEmpty())
             return;
         if (!m_started)

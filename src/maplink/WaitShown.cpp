@@ -2,6 +2,8 @@
 
 #include "maplink/MapLinkWindow.h"
 
+#include "base/state/ProgramState.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 
@@ -15,6 +17,7 @@ void WaitShown::Begin(const QString &command)
     if (Shown())
         return;
     m_text = Text(command);
+    m_selectionChanges = m_state.selectionHubRuns;
     m_pointer = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
     if (m_pointer)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
@@ -23,8 +26,10 @@ void WaitShown::Begin(const QString &command)
 
 void WaitShown::Turned()
 {
-    if (Shown())
-        m_window.SetProgressText(m_text);
+    if (!Shown() || m_state.selectionHubRuns == m_selectionChanges)
+        return;
+    m_selectionChanges = m_state.selectionHubRuns;
+    m_window.SetProgressText(m_text);
 }
 
 void WaitShown::End()

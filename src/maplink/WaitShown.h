@@ -2,17 +2,18 @@
 
 // What the clerk sees while a question waits for the map: the wait pointer
 // over the window and status panel 3 naming the command that asks. The text
-// is shown again at every turn of the wait, so a click meanwhile, which
-// clears the panel, does not hide it; a box that stands meanwhile shows the
-// ordinary pointer (Prompter).
+// is shown again after a turn of the wait in which the grid's selection
+// changed (which clears the panel), so a click meanwhile does not hide it; a
+// box that stands meanwhile shows the ordinary pointer (Prompter).
 
 #include <QString>
 
 class MapLinkWindow;
+struct ProgramState;
 
 class WaitShown {
 public:
-    explicit WaitShown(MapLinkWindow &window) : m_window(window) {}
+    WaitShown(const ProgramState &state, MapLinkWindow &window) : m_state(state), m_window(window) {}
     WaitShown(const WaitShown &) = delete;
     WaitShown &operator=(const WaitShown &) = delete;
 
@@ -26,7 +27,9 @@ public:
     bool Shown() const { return !m_text.isEmpty(); }
 
 private:
+    const ProgramState &m_state;
     MapLinkWindow &m_window;
     QString m_text; // empty while no wait is shown
+    long m_selectionChanges = 0;
     bool m_pointer = false;
 };

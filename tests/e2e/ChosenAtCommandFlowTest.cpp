@@ -308,6 +308,16 @@ TEST_P(ChosenAtCommandFlow, TheCommandActsOnTheLotsChosenWhenGiven)
     EXPECT_EQ(parcel(c.other), otherBefore) << "the lot the clerk never chose";
     EXPECT_EQ(parcel(Lot9 == c.other ? Lot2 : Lot9), Lot9 == c.other ? "Y/L" : "Y/NULL");
 
+    // The clerk moved on while the map was asked: the box that ends Retire
+    // names the lot it retired.
+    if (QString(c.name) == "Retire") {
+        const QStringList done = told().filter("retired successfully");
+        ASSERT_EQ(done.size(), 1) << everything().toStdString();
+        if (selectedPins() != c.chosen) {
+            EXPECT_EQ(done[0], "Parcel retired successfully.\r\nThe parcel retired is " + Lot1 + ".");
+        }
+    }
+
     if (!*c.waiting)
         return;
     const QString waitingText = QStringLiteral("\"%1\" is waiting for the map.").arg(c.waiting);
