@@ -3,6 +3,60 @@
 #include "platform/ui/OrdinaryPointer.h"
 #include "platform/ui/StandingBox.h"
 
+#include <utility>
+
+Prompter::Prompter()
+{
+    StandingBox::WhenAllAnswered(this, [this] { showHeld(); });
+}
+
+Prompter::Prompter(const Prompter &other) : Prompter()
+{
+    m_held = other.m_held;
+}
+
+Prompter &Prompter::operator=(const Prompter &other)
+{
+    m_held = other.m_held;
+    return *this;
+}
+
+Prompter::~Prompter()
+{
+    StandingBox::Forget(this);
+}
+
+void Prompter::showMessageModeless(MessageIcon icon, const QString &caption, const QString &text)
+{
+    if (StandingBox::Any()) {
+        m_held.append({false, icon, caption, text});
+        return;
+    }
+    doShowMessageModeless(icon, caption, text);
+}
+
+void Prompter::showErrorReportModeless(const QString &caption, const QString &text)
+{
+    if (StandingBox::Any()) {
+        m_held.append({true, MessageIcon::Critical, caption, text});
+        return;
+    }
+    doShowErrorReportModeless(caption, text);
+}
+
+void Prompter::showHeld()
+{
+    // Each in its turn: one shown by default as a box that waits holds the
+    // rest until it is answered.
+    const QList<HeldBox> held = std::exchange(m_held, {});
+    for (const HeldBox &box : held) {
+        if (box.errorReport)
+            showErrorReportModeless(box.caption, box.text);
+        else
+            showMessageModeless(box.icon, box.caption, box.text);
+    }
+}
+
 void Prompter::showMessage(MessageIcon icon, const QString &caption, const QString &text)
 {
     const OrdinaryPointer pointer;

@@ -5,6 +5,7 @@
 // boxes through QtPrompter; tests install a scripted prompter that records
 // every text and gives planned answers, so that no test blocks on a window.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +19,12 @@ enum class DialogResult { None = 0, OK = 1, Cancel = 2, Abort = 3, Retry = 4, Ig
 
 class Prompter {
 public:
-    virtual ~Prompter() = default;
+    Prompter();
+    virtual ~Prompter();
+    // A copy holds the boxes the original held and is told of boxes
+    // answered on its own.
+    Prompter(const Prompter &other);
+    Prompter &operator=(const Prompter &other);
 
     // Every box and dialog that waits for the clerk shows the ordinary
     // pointer while it stands, whatever the command that shows it has set;
@@ -46,15 +52,11 @@ public:
 
     // A box with one OK button, and the error dialog, shown without waiting
     // for them to be closed: the program goes on while they stand. By
-    // default they wait like the others.
-    void showMessageModeless(MessageIcon icon, const QString &caption, const QString &text)
-    {
-        doShowMessageModeless(icon, caption, text);
-    }
-    void showErrorReportModeless(const QString &caption, const QString &text)
-    {
-        doShowErrorReportModeless(caption, text);
-    }
+    // default they wait like the others. One box at a time: asked for while
+    // another box or question stands, such a box is shown once the last one
+    // standing is answered.
+    void showMessageModeless(MessageIcon icon, const QString &caption, const QString &text);
+    void showErrorReportModeless(const QString &caption, const QString &text);
 
 protected:
     // What each kind of prompter does to show the box.
@@ -81,4 +83,15 @@ protected:
     {
         showErrorReport(caption, text);
     }
+
+private:
+    struct HeldBox {
+        bool errorReport = false;
+        MessageIcon icon = MessageIcon::Information;
+        QString caption;
+        QString text;
+    };
+    void showHeld();
+
+    QList<HeldBox> m_held; // boxes asked for while another stood, in order
 };
