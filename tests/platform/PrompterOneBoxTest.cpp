@@ -18,7 +18,8 @@ const struct {
     const char *name;
     std::function<void(Prompter &)> show;
 } kStanding[] = {
-    {"message", [](Prompter &p) { p.showMessage(MessageIcon::Information, "c", "Parcel retired successfully."); }},
+    {"message",
+     [](Prompter &p) { p.showMessage(MessageIcon::Information, "c", "Parcel retired successfully."); }},
     {"question", [](Prompter &p) { p.askYesNo("c", "Are you sure?"); }},
     {"question with cancel", [](Prompter &p) { p.askYesNoCancel("c", "Continue?"); }},
     {"save question", [](Prompter &p) { p.askSaveDiscardCancel("c", "Save the changes to parcel 5?"); }},
