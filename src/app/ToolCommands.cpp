@@ -6,6 +6,7 @@
 #include "platform/system/ProgramError.h"
 #include "base/errors/ErrorBoundary.h"
 #include "base/errors/ErrorText.h"
+#include "base/grid/ParcelRows.h"
 #include "base/sql/WritableRegister.h"
 #include "base/text/MapLinkMessage.h"
 #include "app/MainBar.h"
@@ -99,6 +100,11 @@ void ToolCommands::toggleCheck(const QString &name)
         tool->setChecked(!tool->isChecked());
 }
 
+ParcelRows ToolCommands::chosenRows() const
+{
+    return m_peers.parcels ? m_peers.parcels->SelectedRows() : ParcelRows();
+}
+
 bool ToolCommands::editable()
 {
     if (m_peers.mapLink)
@@ -121,9 +127,12 @@ void ToolCommands::link()
              "point class type.");
         return;
     }
-    // The map is not asked for what the register cannot keep.
+    // The parcels chosen now are the ones linked, whatever the clerk or the
+    // map chooses while the map is asked. The map is not asked for what the
+    // register cannot keep.
+    const ParcelRows taken = chosenRows();
     if (WritableRegister::Before(m_state, "frmStart.LinkParcelRecord") && editable())
-        mapLink(&MapLinkServices::LinkParcelRecord);
+        mapLink(&MapLinkServices::LinkParcelRecord, taken);
 }
 
 void ToolCommands::snakeLink()
@@ -142,8 +151,9 @@ void ToolCommands::snakeLink()
              "type.");
         return;
     }
+    const ParcelRows taken = chosenRows();
     if (WritableRegister::Before(m_state, "frmStart.LinkParcelRecordsBySnake") && editable())
-        mapLink(&MapLinkServices::LinkParcelRecordsBySnake);
+        mapLink(&MapLinkServices::LinkParcelRecordsBySnake, taken);
 }
 
 void ToolCommands::locate(bool historical)

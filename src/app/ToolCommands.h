@@ -15,6 +15,7 @@
 #include <functional>
 
 class MainBar;
+class ParcelRows;
 struct ProgramState;
 
 class ToolCommands {
@@ -64,6 +65,8 @@ private:
     void locate(bool historical);
     void openHelp();
     bool editable();
+    // The parcel grid's selected rows as the clerk gives the command.
+    ParcelRows chosenRows() const;
     void toggleCheck(const QString &name);
     // A command of the map link's or of the parcel browser's; nothing
     // without the peer.

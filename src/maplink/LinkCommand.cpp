@@ -56,16 +56,30 @@ LinkCommand::LinkCommand(ProgramState &state, MapLinkWindow &window, MapLinkNews
 void LinkCommand::LinkParcelRecord(bool start)
 {
     reported(m_state, QStringLiteral("frmStart.LinkParcelRecord"), ErrorText::Kind::Sub, [&] {
-        if (start && !buildQueue())
-            return;
-        // A queue built empty sends nothing: the command ends reading the
-        // grid as the register now holds it.
-        if (start && m_queue.IsEmpty()) {
-            emit m_news.ParcelsChanged();
-            return;
-        }
-        sendFirst();
+        if (start)
+            link(m_window.SelectedParcelRows());
+        else
+            sendFirst();
     });
+}
+
+void LinkCommand::LinkTaken(const ParcelRows &taken)
+{
+    reported(m_state, QStringLiteral("frmStart.LinkParcelRecord"), ErrorText::Kind::Sub,
+             [&] { link(taken); });
+}
+
+void LinkCommand::link(const ParcelRows &rows)
+{
+    if (!buildQueue(rows))
+        return;
+    // A queue built empty sends nothing: the command ends reading the grid
+    // as the register now holds it.
+    if (m_queue.IsEmpty()) {
+        emit m_news.ParcelsChanged();
+        return;
+    }
+    sendFirst();
 }
 
 bool LinkCommand::RunsQueueOf(const QSet<long> &parcels) const
@@ -279,9 +293,8 @@ bool LinkCommand::mapParcelTypeChecked() const
     return field && field->DomainValues().Count() > 0;
 }
 
-bool LinkCommand::buildQueue()
+bool LinkCommand::buildQueue(const ParcelRows &rows)
 {
-    const ParcelRows rows = m_window.SelectedParcelRows();
     if (rows.Selected().isEmpty())
         return false;
     m_queue.Clear();

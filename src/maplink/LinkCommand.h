@@ -32,6 +32,9 @@ public:
     // True builds the queue from the grid's selection first; both send the
     // queue's first entry (or refresh the grid when the queue is empty).
     void LinkParcelRecord(bool start);
+    // The same as a start, on the rows taken when the clerk gave the command
+    // (before its wait on the map): what the grid shows by now does not count.
+    void LinkTaken(const ParcelRows &taken);
     void LinkParcelRecordRemove(const QString &masterId);
     // The conversation ended: the entries still queued are not sent in the
     // new one (the one on its way may have been linked); the clerk is told
@@ -57,7 +60,9 @@ public:
     bool RunsQueueOf(const QSet<long> &parcels) const;
 
 private:
-    bool buildQueue();
+    // Builds the queue from the rows and sends its first entry.
+    void link(const ParcelRows &rows);
+    bool buildQueue(const ParcelRows &rows);
     void takeQueuedParcels(const ParcelRows &rows, bool relink);
     bool mapParcelTypeChecked() const;
     void sendFirst();

@@ -27,8 +27,10 @@ MapLink::MapLink(ProgramState &state, MapLinkWindow &window, MapLinkNews &news, 
       // late answers a map that keeps its queue may still send.
       m_conversation(-qint64(QRandomGenerator::global()->bounded(1, 1000000000))),
       m_owed(state, m_words, *this),
-      m_intake(state, *this, window, news, runs, *m_tcpClient, m_conversation, m_owed, *this)
+      m_intake(state, *this, window, news, runs, *m_tcpClient, m_conversation, m_owed, *this),
+      m_waitShown(state, news)
 {
+    m_clock.SetTurned([this] { m_waitShown.Turned(); });
     m_tcpClient->setObjectName("tcpClient");
     connect(m_tcpClient, &QTcpSocket::connected, this, &MapLink::tcpClient_Connect);
     connect(m_tcpClient, &QTcpSocket::disconnected, this, &MapLink::tcpClient_Close);
@@ -155,6 +157,10 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
             return true;
         }
         m_gone.End();
+        // The clerk sees the wait, getting in step and connecting included,
+        // until what the map said by its end is read.
+        m_waitShown.Begin(question.Command());
+        const auto shown = qScopeGuard([this] { m_waitShown.End(); });
         Linking().setReplyStatus(MapReplyStatus::Waiting);
         // Any question ends a snake link whose wait ran out, the snake link
         // started again too: no word the snake may still get answers it.
@@ -185,7 +191,10 @@ bool MapLink::SendToMRLWait(const QString &message, int limitSeconds, const QStr
             m_intake.ReadBeforeJudging();
             m_intake.GiveWaitingAnswers();
         }
+        m_waitShown.End();
         m_owed.AskNoMore();
+        // The replies that waited for the question's end.
+        m_intake.HandleRepliesSoon();
         Linking().setReplyStatus(question.Status());
         if (!question.Answered())
             unanswered(question, sent, greeted);

@@ -20,6 +20,7 @@
 #include "maplink/MapLinkWords.h"
 #include "maplink/ReplyIntake.h"
 #include "maplink/ReplyWords.h"
+#include "maplink/WaitShown.h"
 
 #include <QAbstractSocket>
 #include <QObject>
@@ -193,4 +194,6 @@ private:
     AnswersOwed m_owed;
     // The replies read and handled in their turn.
     ReplyIntake m_intake;
+    // The wait pointer and the command's name while a question waits.
+    WaitShown m_waitShown;
 };

@@ -41,6 +41,8 @@ void MapLinkClock::PumpEvents()
     // A busy register met meanwhile (a reply's records) holds for the rest of the command.
     const BusyEvent::SameEvent sameEvent;
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    if (m_turned)
+        m_turned();
     if (--m_pumping == 0)
         m_heartbeat.stop();
 }

@@ -7,6 +7,8 @@
 
 #include <QTimer>
 
+#include <functional>
+
 struct ProgramState;
 
 class MapLinkClock {
@@ -27,6 +29,8 @@ public:
     void PumpEvents();
     // True while a wait turns the event loop.
     bool Pumping() const { return m_pumping > 0; }
+    // Runs after every turn of a wait.
+    void SetTurned(std::function<void()> turned) { m_turned = std::move(turned); }
 
 private:
     ProgramState &m_state;
@@ -35,4 +39,5 @@ private:
     int m_secondLength = 1000;
     qint64 m_aheadMs = 0;
     qint64 m_frozenAtMs = -1;
+    std::function<void()> m_turned;
 };

@@ -36,8 +36,8 @@ public:
     bool WaitRunning() const override { return m_link.WaitRunning(); }
     void HoldReplies(bool hold) override { m_link.HoldReplies(hold); }
     void GetLinkingClassCode(long result[2]) override { m_command.GetLinkingClassCode(result); }
-    void LinkParcelRecord() override { m_command.LinkParcelRecord(true); }
-    void LinkParcelRecordsBySnake() override { m_snake.LinkParcelRecordsBySnake(true, QString()); }
+    void LinkParcelRecord(const ParcelRows &taken) override { m_command.LinkTaken(taken); }
+    void LinkParcelRecordsBySnake(const ParcelRows &taken) override { m_snake.StartTaken(taken); }
 
     void RetirePins() override { m_lifeCycle.RetirePins(); }
     void UnRetirePins() override { m_lifeCycle.UnRetirePins(); }

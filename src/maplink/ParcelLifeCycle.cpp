@@ -57,6 +57,35 @@ QString ParcelLifeCycle::RemovalQuestion(int failures, int total)
            "Would you like to retire them anyway?";
 }
 
+QString ParcelLifeCycle::NamingRetired(const QString &message, const QStringList &pins)
+{
+    const qsizetype end = message.indexOf(LineBreak);
+    const QString named =
+        (pins.size() == 1 ? "The parcel retired is " : "The parcels retired are ") + pins.join(", ") + ".";
+    if (end < 0)
+        return message + LineBreak + named;
+    return message.left(end) + LineBreak + named + message.mid(end);
+}
+
+bool ParcelLifeCycle::shownNow(const QList<ParcelRowValues> &taken)
+{
+    QSet<qint64> chosen;
+    for (const ParcelRowValues &row : ParcelRowValues::Selected(m_state, m_window.SelectedParcelRows()))
+        chosen.insert(row.WholeId());
+    QSet<qint64> given;
+    for (const ParcelRowValues &row : taken)
+        given.insert(row.WholeId());
+    return chosen == given;
+}
+
+QStringList ParcelLifeCycle::pinsOf(const QList<Parcel> &parcels)
+{
+    QStringList pins;
+    for (const Parcel &p : parcels)
+        pins << p.pin;
+    return pins;
+}
+
 QString ParcelLifeCycle::RetireMessage(const QStringList &pending, int taskCount)
 {
     if (pending.isEmpty())
@@ -238,9 +267,12 @@ void ParcelLifeCycle::RetirePins()
             guard.Commit();
         }
         m_recording.NotifyRecorded(retireSet, recorded, m_state.retireTaskTypeID, RetireCommand);
-        modMessaging::ShowInfo(
-            m_state, LifeCycleRecording::WithPassedOver(
-                         RetireMessage(recorded.pendingPins, int(recorded.taskPins.size())), passedOver));
+        QString done = RetireMessage(recorded.pendingPins, int(recorded.taskPins.size()));
+        // The clerk moved on while the map was asked: the box says which
+        // parcels it speaks of.
+        if (!shownNow(rows))
+            done = NamingRetired(done, pinsOf(retireSet));
+        modMessaging::ShowInfo(m_state, LifeCycleRecording::WithPassedOver(done, passedOver));
         emit m_news.ParcelsChanged();
         return;
     } catch (...) {

@@ -25,6 +25,7 @@
 #include <QStringList>
 
 class MapLink;
+struct ParcelRowValues;
 struct ProgramState;
 
 class ParcelLifeCycle {
@@ -46,6 +47,8 @@ public:
     static QString RemovalQuestion(int failures, int total);
     // What the map retired that the register does not show (empty: none).
     static QString RetiredOnMapText(const QStringList &pins);
+    // The result message naming the parcels retired, after its first line.
+    static QString NamingRetired(const QString &message, const QStringList &pins);
 
 private:
     using Parcel = LifeCycleRecording::Parcel;
@@ -63,6 +66,10 @@ private:
     static QString stoppedText(const QStringList &retiredOnMap, const QList<Parcel> &unsent);
     // Names the parcels the map retired when the register does not follow.
     void tellRetiredOnMap(const QStringList &pins);
+    // Whether the parcel grid's choice is still the one the command was
+    // given on, no more, no fewer.
+    bool shownNow(const QList<ParcelRowValues> &taken);
+    static QStringList pinsOf(const QList<Parcel> &parcels);
 
     ProgramState &m_state;
     ProjectSql m_sql;

@@ -139,6 +139,10 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
         // Another command's question waits: this one cannot wait its turn inside it.
         if (!m_link.MayAsk())
             return;
+        // The parcels chosen now are the ones asked about and unlinked,
+        // whatever the clerk or the map chooses while the map is asked.
+        const QList<ParcelRowValues> chosen =
+            ParcelRowValues::Selected(m_state, m_window.SelectedParcelRows());
         // The map is not asked for what the register cannot keep.
         if (!WritableRegister::Before(m_state, "frmStart.RemoveParcelsFromMap", QString(),
                                       WritableRegister::Records::Parcels))
@@ -150,7 +154,7 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
         const bool condoUnitsLinked =
             m_state.condoLinkingModel && m_state.condoLinkingModel->LinkCondoUnits();
         QList<qint64> ids;
-        for (const ParcelRowValues &row : ParcelRowValues::Selected(m_state, m_window.SelectedParcelRows()))
+        for (const ParcelRowValues &row : chosen)
             if (row.Active() && row.Linked() && (!row.Condo() || condoUnitsLinked))
                 ids << row.WholeId();
         // The parcels as the question is asked about them: one another clerk

@@ -10,6 +10,7 @@
 #include "base/errors/modMessaging.h"
 #include "base/sql/ProjectSql.h"
 #include "base/state/ProgramState.h"
+#include "platform/ui/StandingBox.h"
 
 #include <QObject>
 #include <QScopeGuard>
@@ -29,9 +30,14 @@ ReplyIntake::ReplyIntake(ProgramState &state, MapLinkPort &port, MapLinkWindow &
     m_linePause.setSingleShot(true);
     m_linePause.setInterval(100);
     QObject::connect(&m_linePause, &QTimer::timeout, &m_context, [this] { dispatchKeptLine(); });
+    // The replies that waited for a box are handled once it is answered.
+    StandingBox::WhenAllAnswered(this, [this] { HandleRepliesSoon(); });
 }
 
-ReplyIntake::~ReplyIntake() = default;
+ReplyIntake::~ReplyIntake()
+{
+    StandingBox::Forget(this);
+}
 
 // Only reads: the lines go to the queue of replies, which is handled once
 // this handler has returned. A socket does not announce new data again while
@@ -145,7 +151,16 @@ void ReplyIntake::handleReplies()
     refuseSelectionFlood();
     if (m_replies.IsEmpty())
         return;
-    const QueuedReply reply = m_replies.TakeFirst();
+    // One box at a time: while a box stands, a reply that would select
+    // parcels or ask the clerk waits until it is answered (its answer given
+    // now, as under a wait), and then until the question the answer led to
+    // (a save's) has its own; the others are handled in their turn.
+    const bool boxStands = StandingBox::Any();
+    if (boxStands)
+        GiveWaitingAnswers();
+    QueuedReply reply;
+    if (!m_replies.TakeFirstBesideBox(boxStands, m_owed.Asking() != nullptr, reply))
+        return;
     m_replies.Handled(reply);
     handleInTurn(reply);
     HandleRepliesSoon();

@@ -38,6 +38,11 @@ protected:
     {
         return m_inner->askYesNoCancel(caption, text);
     }
+    // The same question with the same buttons as on every other path.
+    DialogResult doAskSaveDiscardCancel(const QString &caption, const QString &text) override
+    {
+        return m_inner->askSaveDiscardCancel(caption, text);
+    }
     QString doAskText(const QString &caption, const QString &label, const QString &initial, bool *ok) override
     {
         return m_inner->askText(caption, label, initial, ok);

@@ -31,6 +31,21 @@ ReplyQueue::Queued ReplyQueue::take(qsizetype index)
     return reply;
 }
 
+bool ReplyQueue::TakeFirstBesideBox(bool boxStands, bool questionWaits, Queued &taken)
+{
+    for (qsizetype i = 0; i < m_replies.size(); ++i) {
+        Queued &reply = m_replies[i];
+        if (reply.row && reply.row->WaitsForBoxes()) {
+            reply.heldForBox = reply.heldForBox || boxStands;
+            if (boxStands || (questionWaits && reply.heldForBox))
+                continue;
+        }
+        taken = take(i);
+        return true;
+    }
+    return false;
+}
+
 void ReplyQueue::GiveWaitingAnswers(const std::function<void(const Queued &)> &handle,
                                     const std::function<void(const Queued &)> &answer)
 {

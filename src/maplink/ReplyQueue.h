@@ -29,6 +29,8 @@ public:
         // The answer to a getting in step's "LOCATE": the link's own, for no
         // handler.
         bool stepAnswer = false;
+        // It waited for a box to be answered.
+        bool heldForBox = false;
 
         static Queued Of(const QString &line, qint64 serial);
     };
@@ -37,6 +39,11 @@ public:
     bool IsEmpty() const { return m_replies.isEmpty(); }
     // The first reply, taken out.
     Queued TakeFirst() { return take(0); }
+    // The first reply that need not wait, taken out; false when every
+    // waiting reply waits. While a box stands, a reply that selects parcels
+    // or asks the clerk waits for it to be answered; one that waited so
+    // waits on while a question that came meanwhile waits for the map.
+    bool TakeFirstBesideBox(bool boxStands, bool questionWaits, Queued &taken);
     int WaitingSelections() const { return m_waitingSelections; }
 
     // Under a handler: a bare reply status is handed to `handle` now (it

@@ -67,6 +67,13 @@ public:
         bool Answers(const QString &command) const;
         // Whether it answers a question of any command.
         bool AnswersSome() const { return scope == Scope::AllBut || !commands.isEmpty(); }
+        // Whether it selects parcels or may ask the clerk (a map selection,
+        // a located reply naming parcels the map lacks): such a reply waits
+        // while a box stands, and is handled once it is answered.
+        bool WaitsForBoxes() const
+        {
+            return kind == Kind::Selection || handler == Act::Located || handler == Act::HistoricalLocated;
+        }
     };
 
     static const QList<Row> &Rows();

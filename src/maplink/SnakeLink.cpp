@@ -23,12 +23,21 @@ SnakeLink::SnakeLink(ProgramState &state, MapLinkWindow &window, MapLinkNews &ne
 {
 }
 
+namespace {
+
+void reportSnake(ProgramState &state, const std::exception &e)
+{
+    ErrorBoundary::Report(state, e, QStringLiteral("frmStart.LinkParcelRecordsBySnake"),
+                          {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the parcels to link")});
+}
+
+} // namespace
+
 void SnakeLink::LinkParcelRecordsBySnake(bool start, const QString &linkedIds)
 {
-    const QString procedure = QStringLiteral("frmStart.LinkParcelRecordsBySnake");
     try {
         if (start) {
-            this->start();
+            this->start(m_window.SelectedParcelRows());
             return;
         }
         if (linkedIds.isEmpty())
@@ -40,15 +49,21 @@ void SnakeLink::LinkParcelRecordsBySnake(bool start, const QString &linkedIds)
         holdPending();
         send();
     } catch (const std::exception &e) {
-        ErrorBoundary::Report(
-            m_state, e, procedure,
-            {.kind = ErrorText::Kind::Sub, .notShown = QStringLiteral("the parcels to link")});
+        reportSnake(m_state, e);
     }
 }
 
-void SnakeLink::start()
+void SnakeLink::StartTaken(const ParcelRows &taken)
 {
-    const ParcelRows rows = m_window.SelectedParcelRows();
+    try {
+        start(taken);
+    } catch (const std::exception &e) {
+        reportSnake(m_state, e);
+    }
+}
+
+void SnakeLink::start(const ParcelRows &rows)
+{
     if (rows.Selected().isEmpty())
         return;
     m_started = true;

@@ -19,6 +19,7 @@
 
 class MapLinkNews;
 class MapLinkWindow;
+class ParcelRows;
 struct ProgramState;
 
 class SnakeLink {
@@ -29,6 +30,9 @@ public:
     // True starts from the grid's selection; false continues after a reply
     // that reports linkedIds (a "," list).
     void LinkParcelRecordsBySnake(bool start, const QString &linkedIds);
+    // A start on the rows taken when the clerk gave the command (before its
+    // wait on the map): what the grid shows by now does not count.
+    void StartTaken(const ParcelRows &taken);
     // Whether a snake link was started since the window opened.
     bool Started() const { return m_started; }
     // The ids still outstanding, in the order they were taken.
@@ -48,7 +52,7 @@ public:
     QString PinOf(qint64 id) const { return m_parcels.PinOf(id); }
 
 private:
-    void start();
+    void start(const ParcelRows &rows);
     void send();
     // Drops the outstanding parcels that no longer qualify and tells the
     // clerk which.

@@ -126,8 +126,8 @@ struct LoggedMapLink : NullMapLinkServices {
         state.linkingModel->setReplyStatus(replyAfterWait);
         return replyAfterWait != 4;
     }
-    void LinkParcelRecord() override { calls << "link"; }
-    void LinkParcelRecordsBySnake() override { calls << "snake link"; }
+    void LinkParcelRecord(const ParcelRows &) override { calls << "link"; }
+    void LinkParcelRecordsBySnake(const ParcelRows &) override { calls << "snake link"; }
     void RemoveParcelsFromMap() override { calls << "remove from map"; }
     void RetirePins() override
     {

@@ -253,8 +253,11 @@ protected:
             EXPECT_EQ(scalar("SELECT \"PARENTPIN\" FROM \"PARCELS\" WHERE \"PIN\"='" + pin + "'").toString(),
                       area);
         }
-        // Only the linked units' entry, not the stacked ones', is announced.
-        EXPECT_EQ(progress, (QStringList{"", "", "", stack ? "" : "Linking condo units to condo table."}));
+        // The map's question names the command while it waits; only the
+        // linked units' entry, not the stacked ones', is announced.
+        const QString waiting = "\"Link\" is waiting for the map.";
+        EXPECT_EQ(progress,
+                  (QStringList{waiting, waiting, "", stack ? "" : "Linking condo units to condo table."}));
         EXPECT_EQ(window->sbrMain().PanelText(3), "");
         EXPECT_EQ(taskStatus(24), "C");
         EXPECT_TRUE(prompter.textsOf(ScriptedPrompter::Kind::ErrorReport).isEmpty())

@@ -19,6 +19,17 @@ const QString CrLf = "\r\n";
 
 } // namespace
 
+// The parcels a result speaks of come after its first line, the rest kept.
+TEST(LifeCycleMessages, RetireResultNamesTheParcelsRetired)
+{
+    EXPECT_EQ(ParcelLifeCycle::NamingRetired("Parcel retired successfully.", {"P1"}),
+              "Parcel retired successfully." + CrLf + "The parcel retired is P1.");
+    EXPECT_EQ(ParcelLifeCycle::NamingRetired(ParcelLifeCycle::RetireMessage({"P3"}, 2), {"P1", "P2"}),
+              "Parcels retired successfully." + CrLf + "The parcels retired are P1, P2." + CrLf +
+                  "The parcel, P3, was not included in this task because it had an "
+                  "open retire transaction from a previous task.");
+}
+
 TEST(LifeCycleMessages, RetireResultByPendingAndTaskCounts)
 {
     const QString open = "open retire transaction";
@@ -115,7 +126,9 @@ TEST_P(LifeCycle, RetireTakesLinkedParcelsOffTheMapLastSelectedFirstAndRecordsOn
     EXPECT_EQ(newestTask(), QString::number(state.retireTaskTypeID) + " C: 0104001005000 P " + retire +
                                 " closed by 2 0104001001000 P " + retire + " closed by 2");
     EXPECT_EQ(taskStatus(23), "C") << "its only open transaction was closed";
-    EXPECT_EQ(window.progress, QStringList{"Retiring Pins"});
+    // Each wait on the map names the command while it lasts.
+    const QString waiting = "\"Retire\" is waiting for the map.";
+    EXPECT_EQ(window.progress, (QStringList{waiting, "", waiting, "", waiting, "", "Retiring Pins"}));
     EXPECT_EQ(window.calls,
               (QStringList{"completed 23", "recorded type " + QString::number(state.retireTaskTypeID),
                            "RefreshGrids"}));

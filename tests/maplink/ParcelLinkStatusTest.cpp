@@ -90,7 +90,9 @@ TEST_P(LinkStatus, RemoveUnlinksTheSelectedLinkedActiveParcels)
     EXPECT_EQ(parcel("0104001001000"), "Y/NULL");
     EXPECT_EQ(parcel("0104001002000"), "Y/NULL");
     EXPECT_FALSE(harness->Map().IsLinked(id("0104001001000")));
-    EXPECT_EQ(window.progress, QStringList{""});
+    // Each wait on the map names the command while it lasts.
+    const QString waiting = "\"Unlink Parcels From Map\" is waiting for the map.";
+    EXPECT_EQ(window.progress, (QStringList{"", waiting, "", waiting, ""}));
     EXPECT_TRUE(window.calls.contains("RefreshGrids"));
     EXPECT_TRUE(errors().isEmpty()) << shownText().toStdString();
 }

@@ -64,8 +64,8 @@ public:
     }
     QString WaitingQuestion() const override { return {}; }
     void GetLinkingClassCode(long result[2]) override {}
-    void LinkParcelRecord() override {}
-    void LinkParcelRecordsBySnake() override {}
+    void LinkParcelRecord(const ParcelRows &) override {}
+    void LinkParcelRecordsBySnake(const ParcelRows &) override {}
     void RemoveParcelsFromMap() override {}
     void RetirePins() override {}
     void UnRetirePins() override {}

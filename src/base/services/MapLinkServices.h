@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class ParcelRows;
+
 // What the main window's start, shut-down and tools use of the map link;
 // MapLinkService implements it.
 class MapLinkServices {
@@ -46,9 +48,10 @@ public:
     }
 
     // The parcel commands of the tool bar and the parcel grid's menu, on the
-    // parcels selected in the grid.
-    virtual void LinkParcelRecord() = 0;
-    virtual void LinkParcelRecordsBySnake() = 0;
+    // parcels selected in the grid. Link and Link By Snake act on the rows
+    // the tool took when the clerk gave it, before its wait on the map.
+    virtual void LinkParcelRecord(const ParcelRows &taken) = 0;
+    virtual void LinkParcelRecordsBySnake(const ParcelRows &taken) = 0;
     virtual void RemoveParcelsFromMap() = 0;
     virtual void RetirePins() = 0;
     virtual void UnRetirePins() = 0;
