@@ -161,13 +161,19 @@ void frmStart::wirePages()
         if (index < 0)
             return;
         // Values typed on the maintenance page the clerk keeps there keep
-        // the page in front. Its other view keeps them as they are, also
-        // while the toggle hides the view in front before showing the other.
+        // the page in front; while the question stands the page shows them.
+        // Its other view keeps them as they are, also while the toggle hides
+        // the view in front before showing the other.
         if (m_pageShown >= 0 && isMaintenancePage(m_pageShown) && tabs->TabVisible(m_pageShown) &&
-            !isMaintenancePage(index) && m_services.maintenance && !m_services.maintenance->MayLeavePage()) {
-            const QSignalBlocker quiet(tabs);
-            tabs->setCurrentIndex(m_pageShown);
-            return;
+            !isMaintenancePage(index) && m_services.maintenance) {
+            const auto putInFront = [tabs](int page) {
+                const QSignalBlocker quiet(tabs);
+                tabs->setCurrentIndex(page);
+            };
+            putInFront(m_pageShown);
+            if (!m_services.maintenance->MayLeavePage())
+                return;
+            putInFront(index);
         }
         m_pageShown = index;
         ActivateMainTab(index);

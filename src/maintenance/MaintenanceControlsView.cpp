@@ -226,9 +226,20 @@ MaintenanceControlsView::Control *MaintenanceControlsView::controlOf(const QObje
 
 void MaintenanceControlsView::noteEditStart()
 {
-    m_editStart.Forget();
-    if (Control *c = controlOf(QApplication::focusWidget()))
-        m_editStart.Take(c->widget, c->edited);
+    // A field typed in keeps what it showed before the typing, whatever
+    // read the page again since.
+    if (Control *c = controlOf(QApplication::focusWidget()); c && !c->edited)
+        c->start.Take(c->widget, false);
+}
+
+void MaintenanceControlsView::Unedit(const QStringList &fields)
+{
+    for (QList<Control> &controls : m_arrays)
+        for (Control &c : controls)
+            if (c.field && fields.contains(c.field->ColumnName())) {
+                c.edited = false;
+                c.start.Forget();
+            }
 }
 
 bool MaintenanceControlsView::eventFilter(QObject *watched, QEvent *event)
@@ -242,12 +253,13 @@ bool MaintenanceControlsView::eventFilter(QObject *watched, QEvent *event)
         m_focusing = true;
         static_cast<QObject *>(c->widget)->event(event);
         m_focusing = false;
-        m_editStart.Take(c->widget, c->edited);
+        if (!c->edited)
+            c->start.Take(c->widget, false);
         return true;
     }
     if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape &&
-        m_editStart.Holds(c->widget) && m_editStart.GiveBack()) {
-        c->edited = m_editStart.Edited();
+        c->start.Holds(c->widget) && c->start.GiveBack()) {
+        c->edited = c->start.Edited();
         m_save.setEnabled(HasEdits());
         return true;
     }
@@ -327,6 +339,7 @@ QList<MaintenanceField> MaintenanceControlsView::RebindMaintenanceControls(const
 void MaintenanceControlsView::clear(Control &c)
 {
     c.edited = false;
+    c.start.Forget();
     if (auto *combo = qobject_cast<QComboBox *>(c.widget))
         combo->setCurrentIndex(-1);
     else if (auto *number = qobject_cast<NumberInput *>(c.widget))

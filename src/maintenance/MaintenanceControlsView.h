@@ -32,6 +32,9 @@ public:
     void ClearDynamicControls();
     void BuildMaintenanceControls(const FieldDefinitions *fields, const ControlPosition *saveButton);
     void SetControlTabOrder();
+    // The fields written by a save that kept others typed: the next read
+    // gives them the register's values.
+    void Unedit(const QStringList &fields);
     // Fills the controls from the row (empty: no current parcel).
     void BindMaintenanceControls(const ParcelRows &row, bool linked);
     // The same parcel's row read again: the editors the user changed keep
@@ -58,6 +61,9 @@ private:
         QWidget *widget = nullptr;
         FieldDefinitionPtr field;
         bool edited = false;
+        // What the editor showed as the clerk's typing in it began (taken
+        // as it takes the focus unedited), which Esc gives back.
+        EditStart start;
     };
 
     void addLabel(const FieldDefinitionPtr &field);
@@ -72,7 +78,8 @@ private:
     void registerEditor(const FieldDefinitionPtr &field, Array kind, QWidget *editor);
     void changed(Control &control);
     Control *controlOf(const QObject *editor);
-    // Notes what the editor with the focus shows, if one of these has it.
+    // Notes what the editor with the focus shows, if one of these has it
+    // and the clerk has not typed in it.
     void noteEditStart();
     void bind(const ParcelRows &row, bool linked, bool keepEdits);
     // Empties and disables the editor; forgets its edit.
@@ -90,6 +97,5 @@ private:
     QList<Control> m_arrays[5];
     bool m_bindingMaintControls = false;
     QList<MaintenanceField> m_dropped;
-    EditStart m_editStart;
     bool m_focusing = false;
 };

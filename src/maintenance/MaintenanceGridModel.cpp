@@ -22,6 +22,7 @@ void MaintenanceGridModel::SetColumns(const MaintGridColumns &columns)
     beginResetModel();
     m_columns = columns;
     m_edited.clear();
+    m_before.clear();
     endResetModel();
 }
 
@@ -30,6 +31,7 @@ void MaintenanceGridModel::Bind(const QHash<QString, QVariant> &row, const QStri
     if (m_bound && !parcelId.isEmpty() && parcelId == m_parcelId) {
         m_row = row;
         m_edited.clear();
+        m_before.clear();
         if (!m_columns.isEmpty())
             emit dataChanged(index(0, 0), index(rowCount() - 1, 0));
         return;
@@ -38,6 +40,7 @@ void MaintenanceGridModel::Bind(const QHash<QString, QVariant> &row, const QStri
     m_row = row;
     m_parcelId = parcelId;
     m_edited.clear();
+    m_before.clear();
     m_bound = true;
     endResetModel();
 }
@@ -58,8 +61,10 @@ QHash<int, QVariant> MaintenanceGridModel::Rebind(const QHash<QString, QVariant>
         bool changed = locked != c.locked;
         c.locked = locked;
         const QString key = c.dataField.toUpper();
-        if (locked && m_edited.remove(column))
+        if (locked && m_edited.remove(column)) {
             dropped.insert(column, m_row.value(key));
+            m_before.remove(column);
+        }
         if (column != openColumn && !m_edited.contains(column)) {
             const QVariant value = row.value(key);
             changed = changed || value != m_row.value(key) || value.isNull() != m_row.value(key).isNull();
@@ -79,12 +84,29 @@ QStringList MaintenanceGridModel::EditedFields() const
     return fields;
 }
 
+bool MaintenanceGridModel::Revert(int column)
+{
+    if (!m_edited.remove(column))
+        return false;
+    m_row.insert(m_columns[column].dataField.toUpper(), m_before.take(column));
+    emit dataChanged(index(column, 0), index(column, 0));
+    return true;
+}
+
+void MaintenanceGridModel::Unedit(const QStringList &fields)
+{
+    for (int column = 0; column < m_columns.size(); ++column)
+        if (fields.contains(m_columns[column].dataField) && m_edited.remove(column))
+            m_before.remove(column);
+}
+
 void MaintenanceGridModel::Unbind()
 {
     beginResetModel();
     m_row.clear();
     m_parcelId.clear();
     m_edited.clear();
+    m_before.clear();
     m_bound = false;
     m_linked = false;
     for (MaintGridColumn &c : m_columns)
@@ -193,7 +215,10 @@ bool MaintenanceGridModel::setData(const QModelIndex &index, const QVariant &val
     if (m_check &&
         !m_check(column, c.dropDown && stored.isNull() ? NullText : m_dialect.VariantToText(stored)))
         return false;
-    m_row.insert(m_columns[column].dataField.toUpper(), stored);
+    const QString key = m_columns[column].dataField.toUpper();
+    if (!m_edited.contains(column))
+        m_before.insert(column, m_row.value(key));
+    m_row.insert(key, stored);
     m_edited.insert(column);
     emit dataChanged(index, index);
     emit AfterColUpdate(column);

@@ -43,6 +43,12 @@ public:
                                 int openColumn);
     // The data fields of the cells the user changed.
     QStringList EditedFields() const;
+    // The cell shows again the value it held before the clerk's first edit
+    // of it, and counts as unedited; false when it was not edited.
+    bool Revert(int column);
+    // The cells of these fields count as unedited (their values written):
+    // the next Rebind gives them the row's values.
+    void Unedit(const QStringList &fields);
     // Locks every column whose field may not be edited (PIN of a linked
     // parcel included) and remembers the link state for the cell styles.
     void SetEditability(bool linked, const QString &pinColumn);
@@ -78,6 +84,8 @@ private:
     MaintGridColumns m_columns;
     QHash<QString, QVariant> m_row;
     QSet<int> m_edited;
+    // Each edited cell's value before the clerk's first edit of it.
+    QHash<int, QVariant> m_before;
     Check m_check;
     bool m_bound = false;
     QString m_parcelId;

@@ -39,7 +39,16 @@ MaintenanceGridView::MaintenanceGridView(ProgramState &state, QTableView &grid, 
     const QPalette palette = m_grid.palette();
     m_model->SetStyles(palette.color(QPalette::Button), palette.color(QPalette::Base));
     m_grid.setModel(m_model);
-    m_grid.setItemDelegate(new MaintenanceCellDelegate(*m_model, &m_grid));
+    auto *delegate = new MaintenanceCellDelegate(*m_model, &m_grid);
+    m_grid.setItemDelegate(delegate);
+    // Esc in a cell's editor gives back what the cell held before the
+    // clerk's first edit of it, also one taken when the cell was left.
+    connect(delegate, &QAbstractItemDelegate::closeEditor, this,
+            [this](QWidget *, QAbstractItemDelegate::EndEditHint hint) {
+                if (hint == QAbstractItemDelegate::RevertModelCache &&
+                    m_model->Revert(m_grid.currentIndex().row()))
+                    m_save.setEnabled(HasEdits());
+            });
     m_grid.setTabKeyNavigation(true);
     EnterMovesOn::Install(&m_grid);
     ArrowKeysWrap::Install(&m_grid);
@@ -169,6 +178,11 @@ QStringList MaintenanceGridView::EditedFields() const
     if (open >= 0 && !fields.contains(m_model->Columns()[open].dataField))
         fields << m_model->Columns()[open].dataField;
     return fields;
+}
+
+void MaintenanceGridView::Unedit(const QStringList &fields)
+{
+    m_model->Unedit(fields);
 }
 
 QList<MaintenanceField>

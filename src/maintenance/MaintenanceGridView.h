@@ -36,6 +36,9 @@ public:
     // True while the user has changed a cell, or is typing in one.
     bool HasEdits() const;
     QStringList EditedFields() const;
+    // The fields written by a save that kept others typed: their cells take
+    // the register's values on the next read.
+    void Unedit(const QStringList &fields);
     // The visible, unlocked columns' fields in column order; stored texts
     // from the parcel grid's row (field name, any case, to value).
     QList<MaintenanceField> CollectFields(const std::function<QVariant(const QString &)> &storedValue) const;

@@ -131,13 +131,18 @@ bool MaintenancePages::shownParcelGone(int index, qint64 id, const ParcelRead &r
     return m_copy[index]->Changed() && readRow(shownId, procedure).IsEmpty();
 }
 
+QList<MaintenanceField> MaintenancePages::collect(int index) const
+{
+    const ParcelRead &read = m_read[index];
+    return index == 0
+               ? m_grid->CollectFields([&read](const QString &name) { return read.values.Value(0, name); })
+               : m_controls->CollectFields(read.values);
+}
+
 void MaintenancePages::tellEditsLost(int index)
 {
     const ParcelRead &read = m_read[index];
-    const QList<MaintenanceField> fields =
-        index == 0
-            ? m_grid->CollectFields([&read](const QString &name) { return read.values.Value(0, name); })
-            : m_controls->CollectFields(read.values);
+    const QList<MaintenanceField> fields = collect(index);
     QStringList lines;
     for (const MaintenanceField &f : fields) {
         if (!f.edited || !f.field)
@@ -273,11 +278,7 @@ bool MaintenancePages::holdsUnsaved(int index)
         focus->clearFocus();
     if (!hasEdits(index))
         return false;
-    const ParcelRead &read = m_read[index];
-    const QList<MaintenanceField> fields =
-        index == 0
-            ? m_grid->CollectFields([&read](const QString &name) { return read.values.Value(0, name); })
-            : m_controls->CollectFields(read.values);
+    const QList<MaintenanceField> fields = collect(index);
     return std::any_of(fields.begin(), fields.end(),
                        [](const MaintenanceField &f) { return f.field && f.edited && f.stored != f.shown; });
 }
@@ -287,18 +288,22 @@ bool MaintenancePages::mayLeave(int index)
     const qint64 id = parcelId(m_read[index].values);
     if (id <= 0 || !holdsUnsaved(index))
         return true;
-    // A parcel deleted meanwhile cannot be saved: nothing to ask (a deletion
-    // heard is told by the view's next bind, a save's by the save).
-    if (parcelGone(id))
+    // A parcel deleted meanwhile cannot be saved: the clerk is told which
+    // and what was typed, while the page still shows it, and the page lets
+    // it go.
+    if (parcelGone(id)) {
+        tellEditsLost(index);
+        discard(index);
         return true;
+    }
     const QString pin = m_state.sqlDialect->PinToText(m_read[index].values.Value(0, m_state.colPin));
     switch (m_state.prompter->askSaveDiscardCancel(m_state.productTitle, LeaveQuestion(pin))) {
-    case DialogResult::Yes: {
-        // A refused or failed save keeps the clerk on the page, the typed
-        // values with it.
-        const MaintenanceSave::Outcome outcome = cmdMaintSave_Click(index);
-        return outcome != MaintenanceSave::Outcome::Failed && outcome != MaintenanceSave::Outcome::Changed;
-    }
+    case DialogResult::Yes:
+        // A save that kept nothing or only part (refused, declined, a map
+        // that would not let a field be edited) keeps the clerk on the page
+        // with every typed value it did not write.
+        cmdMaintSave_Click(index);
+        return m_allWritten[index];
     case DialogResult::No:
         discard(index);
         return true;
@@ -349,6 +354,7 @@ MaintenanceSave::Outcome MaintenancePages::cmdMaintSave_Click(int index)
     const WaitCursor wait;
     if (index != 0 && index != 1)
         return MaintenanceSave::Outcome::Unchanged;
+    m_allWritten[index] = false;
     // The save writes the parcel the view shows, wherever the parcel grid's
     // cursor went since.
     const qint64 id = parcelId(m_read[index].values);
@@ -363,10 +369,7 @@ MaintenanceSave::Outcome MaintenancePages::cmdMaintSave_Click(int index)
     // The edits are compared with the row as the view read it, and written
     // only while the parcel still holds those values.
     const ParcelRead &read = m_read[index];
-    QList<MaintenanceField> fields =
-        index == 0
-            ? m_grid->CollectFields([&read](const QString &name) { return read.values.Value(0, name); })
-            : m_controls->CollectFields(read.values);
+    QList<MaintenanceField> fields = collect(index);
     attachCopies(fields, read);
     // Its own write is announced with the view as the writer: the other
     // view hears it.
@@ -375,18 +378,39 @@ MaintenanceSave::Outcome MaintenancePages::cmdMaintSave_Click(int index)
     save.SetChangedBy(m_copy[index]->ChangedBy());
     const MaintenanceSave::Outcome outcome =
         save.Save(id, linked(row.IsEmpty() ? read.values : row.values), fields);
+    afterSave(index, save, outcome);
+    return outcome;
+}
+
+void MaintenancePages::afterSave(int index, const MaintenanceSave &save, MaintenanceSave::Outcome outcome)
+{
+    using Outcome = MaintenanceSave::Outcome;
+    const qint64 id = parcelId(m_read[index].values);
+    const bool wrote = outcome == Outcome::Written || outcome == Outcome::Unchanged;
+    m_allWritten[index] = wrote && save.LeftOut().isEmpty();
     // Another clerk's or command's change was shown: the edits stay on the
     // page, and the next save expects what is stored now.
-    if (outcome == MaintenanceSave::Outcome::Changed) {
+    if (outcome == Outcome::Changed) {
         m_read[index] = save.CurrentRow();
         m_copy[index]->Refreshed();
     }
-    // A failed save keeps the user's edits on the page; otherwise the page
-    // shows what is stored, bound afresh.
-    if (outcome != MaintenanceSave::Outcome::Failed && outcome != MaintenanceSave::Outcome::Changed) {
+    // A refused, failed or declined save keeps every typed value on the page.
+    if (!wrote)
+        return;
+    if (m_allWritten[index]) {
+        // The page shows what is stored, bound afresh.
         m_read[index] = {};
-        if (m_peers.parcels)
-            m_peers.parcels->RequeryAndSelectParcels({long(id)});
+    } else {
+        // What the save left out stays typed; the fields written take the
+        // stored values as the parcel is read again.
+        QStringList written = editedFields(index);
+        for (const QString &field : save.LeftOut())
+            written.removeAll(field);
+        if (index == 0)
+            m_grid->Unedit(written);
+        else
+            m_controls->Unedit(written);
     }
-    return outcome;
+    if (m_peers.parcels)
+        m_peers.parcels->RequeryAndSelectParcels({long(id)});
 }

@@ -82,6 +82,8 @@ private:
     bool parcelGone(qint64 id) const;
     // The view shows its parcel as stored, its typed values given up.
     void discard(int index);
+    // The save's outcome on the view: what it did not write stays typed.
+    void afterSave(int index, const MaintenanceSave &save, MaintenanceSave::Outcome outcome);
     static const char *bindProcedure(int index);
     QStringList editedFields(int index) const;
     // The row read again, but for each edited field whose value another
@@ -97,6 +99,8 @@ private:
     bool shownParcelGone(int index, qint64 id, const ParcelRead &read, const char *procedure);
     // Tells the clerk which parcel went and what was typed on the view.
     void tellEditsLost(int index);
+    // The view's typed fields, each as the save would take it.
+    QList<MaintenanceField> collect(int index) const;
     bool shown(int index) const;
     // The fields a view collected, each with the comparison copy read.
     static void attachCopies(QList<MaintenanceField> &fields, const ParcelRead &read);
@@ -115,4 +119,6 @@ private:
     // Each view's parcel as a copy of the register: it hears the writes of
     // other commands and of the other view.
     RegisterCopy *m_copy[2] = {nullptr, nullptr};
+    // Whether each view's last save wrote every typed value.
+    bool m_allWritten[2] = {false, false};
 };

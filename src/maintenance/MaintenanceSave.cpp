@@ -117,6 +117,7 @@ bool MaintenanceSave::mapEditable()
 MaintenanceSave::Outcome MaintenanceSave::Save(qint64 parcelId, bool linked,
                                                const QList<MaintenanceField> &fields)
 {
+    m_leftOut.clear();
     try {
         if (mapQuestionWaits() || refused(fields))
             return Outcome::Failed;
@@ -135,6 +136,7 @@ MaintenanceSave::Outcome MaintenanceSave::Save(qint64 parcelId, bool linked,
             if (linked && f.field->IsMapAttribute()) {
                 if (!editable) {
                     mapFieldSkipped = true;
+                    m_leftOut << f.field->ColumnName();
                     continue;
                 }
                 mapFieldWritten = true;
@@ -145,6 +147,8 @@ MaintenanceSave::Outcome MaintenanceSave::Save(qint64 parcelId, bool linked,
             if (setList.size() != before) {
                 written << &f;
                 writtenValues << (values.size() > bound ? values.last() : QVariant());
+            } else {
+                m_leftOut << f.field->ColumnName();
             }
         }
         if (setList.isEmpty()) {

@@ -50,6 +50,10 @@ public:
     // AttributeEventType "Edit Parcel".
     static constexpr long EditParcelEvent = 2;
 
+    // The typed fields a Written or Unchanged save did not write (the map
+    // attributes the map would not let be edited): they stay on the page.
+    const QStringList &LeftOut() const { return m_leftOut; }
+
     // The parcel's row as the save found it after another clerk's change
     // (Outcome::Changed): what the next save of the same edits expects.
     const ParcelRead &CurrentRow() const { return m_current; }
@@ -90,4 +94,5 @@ private:
     ParcelRead m_current;
     const void *m_writer = nullptr;
     QStringList m_changedBy;
+    QStringList m_leftOut;
 };

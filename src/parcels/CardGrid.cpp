@@ -38,11 +38,13 @@
 #include <QMenu>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
+#include <utility>
 
 CardGrid::CardGrid(ProgramState &state, QTableView &dgCards, CardServices &services,
                    const MapSelection &mapSelection, QObject *parent)
@@ -382,11 +384,6 @@ bool CardGrid::BuildGridsFilter()
 void CardGrid::dgCards_FilterChange(int column)
 {
     // The filter bar's edit field keeps the focus, so the user goes on typing.
-    // Kept on the pages, typed values leave the filter as it stood.
-    if (!m_services.MayLeaveParcel()) {
-        m_header->SetFilterText(column, m_appliedFilters.value(column));
-        return;
-    }
     try {
         filterKeepingPlace();
     } catch (const std::exception &e) {
@@ -435,18 +432,31 @@ bool CardGrid::filterKeepingPlace()
         m_choice->AfterFilter();
         m_selectedIdsWalked.reset();
         restCursor(currentBefore, currentSourceBefore);
+        putCursorBack();
     }
     m_selecting = was;
     m_filtering = false;
     if (!applied)
         return false;
-    m_appliedFilters.clear();
+    const QStringList appliedBefore = std::exchange(m_appliedFilters, {});
     for (int column = 0; column < m_model->columnCount(); ++column)
         m_appliedFilters << m_header->FilterText(column);
     const QList<long> shownAfter = SelectedParcelIds();
-    if (QSet<long>(shownAfter.begin(), shownAfter.end()) !=
+    if (QSet<long>(shownAfter.begin(), shownAfter.end()) ==
         QSet<long>(shownBefore.begin(), shownBefore.end()))
-        m_services.FollowGridSelection();
+        return true;
+    // A filter that takes the cursor off the parcel the pages show asks
+    // about values typed there first (one that keeps it in view asks
+    // nothing); kept on the pages, they leave the filter as it stood.
+    const long currentAfter = m_view.currentIndex().isValid() ? CurrentParcelId() : 0;
+    if (m_cursorBack == 0 && currentAfter != currentBefore && !m_services.MayLeaveParcel()) {
+        for (int column = 0; column < m_model->columnCount(); ++column)
+            m_header->SetFilterText(column, appliedBefore.value(column));
+        const QScopedValueRollback back(m_cursorBack, currentBefore);
+        filterKeepingPlace();
+        return false;
+    }
+    m_services.FollowGridSelection();
     return true;
 }
 
@@ -462,6 +472,15 @@ QList<long> CardGrid::chosenIds() const
     for (const QString &key : m_choice->Hidden())
         ids << key.toLong();
     return ids;
+}
+
+void CardGrid::putCursorBack()
+{
+    const QModelIndex back = m_proxy->index(proxyRowOf(m_cursorBack), 0);
+    if (m_cursorBack == 0 || !back.isValid())
+        return;
+    m_view.selectionModel()->setCurrentIndex(back, QItemSelectionModel::NoUpdate);
+    m_hiddenCurrentId = m_restingId = 0;
 }
 
 void CardGrid::restCursor(long currentBefore, int currentSourceBefore)

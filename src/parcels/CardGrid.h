@@ -157,6 +157,9 @@ private:
     // The parcels selected, and those of the clerk's the filter hides.
     QList<long> chosenIds() const;
     void restCursor(long currentBefore, int currentSourceBefore);
+    // A filter put back as it stood (the clerk kept typed values on the
+    // pages): the cursor goes back on the parcel it stood on.
+    void putCursorBack();
 
     ProgramState &m_state;
     QTableView &m_view;
@@ -193,6 +196,8 @@ private:
     // cursor rests on meanwhile.
     long m_hiddenCurrentId = 0;
     long m_restingId = 0;
+    // The parcel the cursor goes back on as a filter is put back (0: none).
+    long m_cursorBack = 0;
     // The folder whose count the status bar shows: its key and caption.
     QString m_countedKey;
     QString m_countedCaption;

@@ -680,6 +680,17 @@ TEST_P(PagesMeetFlow, ASecondClerkRetiresOrDeletesTheParcelShownWithEdits)
         selectInBlock({pin});
         show(view);
         ASSERT_FALSE(HasFatalFailure());
+        // The edit left on the grid view's parcel B deleted is told, with
+        // what was typed, as the page leaves it.
+        const QStringList told = prompter.textsOf(ScriptedPrompter::Kind::Message);
+        if (view == View::Controls) {
+            ASSERT_EQ(told.size(), 1) << everything().toStdString();
+            EXPECT_TRUE(told.first().contains(kLot5) && told.first().contains("\"A after delete\""))
+                << told.first().toStdString();
+        } else {
+            EXPECT_TRUE(told.isEmpty()) << everything().toStdString();
+        }
+        prompter.clear();
         type(view, "OLD", "A after retire");
         clerkB("UPDATE " + quotedTable("PARCELS") + " SET \"ACTIVE\"='N' WHERE \"PIN\"='" + pin + "'");
         save(view);

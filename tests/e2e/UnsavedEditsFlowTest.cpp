@@ -6,6 +6,7 @@
 // and a field keeps showing its value while a dialog stands over the window.
 
 #include "MainWindowFlow.h"
+#include "SamplePins.h"
 
 #include "base/services/ParcelServices.h"
 #include "base/state/RegisterWrites.h"
@@ -17,6 +18,7 @@
 #include <QHash>
 #include <QImage>
 #include <QScopeGuard>
+#include <QTabBar>
 #include <QTimer>
 
 #include <cstdlib>
@@ -418,14 +420,18 @@ TEST_P(UnsavedEditsFlow, EscGivesBackWhatTheFieldShowedBeforeTheEdit)
         EXPECT_EQ(shownBy(editor), before) << "a second Esc";
         EXPECT_FALSE(control<QPushButton>("cmdMaintSave1")->isEnabled());
     }
-    // A field edited before it had the focus again goes back to that edit.
+    // A field edited before it had the focus again goes back to what it
+    // held before that edit; another field's edit stays.
     auto *old = qobject_cast<QLineEdit *>(editorOf("OLD"));
+    const QString oldBefore = old->text();
+    type(View::Controls, "LEGAL", "kept edit");
     type(View::Controls, "OLD", "first edit");
     editorOf("DOCUMENT")->setFocus();
     old->setFocus();
     QTest::keyClicks(old, " and more");
     QTest::keyClick(old, Qt::Key_Escape);
-    EXPECT_EQ(old->text(), "first edit");
+    EXPECT_EQ(old->text(), oldBefore);
+    EXPECT_EQ(shown(View::Controls, "LEGAL"), "kept edit");
     EXPECT_TRUE(control<QPushButton>("cmdMaintSave1")->isEnabled());
 
     // In the grid view, the cell's editor gives back the cell's value.
@@ -601,6 +607,328 @@ TEST_P(UnsavedEditsFlow, AFieldPartlyUnderADialogShowsItsValueWhereItIsInSight)
             dialog.exec();
             EXPECT_TRUE(hidden.isEmpty())
                 << "shown only under the dialog: " << hidden.join(", ").toStdString();
+        }
+}
+
+namespace {
+
+// What stands under the clerk's typing as the page is left: another
+// clerk's deletion or change, a save that cannot keep every typed value.
+enum class Under { Deleted, Changed, MapNotEditable, ConfirmNo, ConfirmYes, Refused };
+
+const char *nameOf(Under under)
+{
+    switch (under) {
+    case Under::Deleted:
+        return "another clerk deleted the parcel";
+    case Under::Changed:
+        return "another clerk changed the typed field";
+    case Under::MapNotEditable:
+        return "a map attribute the map will not let be edited";
+    case Under::ConfirmNo:
+        return "Confirm Update answered No";
+    case Under::ConfirmYes:
+        return "Confirm Update answered Yes";
+    case Under::Refused:
+        return "a refused value";
+    }
+    return "";
+}
+
+enum class Away { Click, Page, Close };
+
+const char *nameOf(Away away)
+{
+    return away == Away::Click  ? "a click on another parcel"
+           : away == Away::Page ? "another page"
+                                : "the close";
+}
+
+} // namespace
+
+// Typed values leave the page only as the clerk chooses: a parcel another
+// clerk deleted under the typing is told, with what was typed, before the
+// page moves; a save that keeps nothing or only part keeps the clerk on the
+// page with every value it did not write, and the register holds only what
+// was saved.
+TEST_P(UnsavedEditsFlow, TypedValuesTheRegisterDidNotTakeAreKeptOrToldOnEveryWayAway)
+{
+    // The window closed, the project is made again for the next case.
+    QStringList otherClerks;
+    const auto closeOtherClerks = qScopeGuard([&] {
+        for (const QString &name : otherClerks)
+            QSqlDatabase::removeDatabase(name);
+    });
+    QString otherClerk;
+    const auto openClerkB = [&] {
+        otherClerk = QString("typed-values-clerk-B-%1").arg(otherClerks.size());
+        otherClerks << otherClerk;
+        openOtherClerk(otherClerk);
+    };
+    openClerkB();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto clerkB = [&](const QString &sql) {
+        QSqlQuery q(QSqlDatabase::database(otherClerk));
+        ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << " " << sql.toStdString();
+    };
+    harness->Map().editing = false;
+    for (View view : {View::Grid, View::Controls})
+        for (Under under : {Under::Deleted, Under::Changed, Under::MapNotEditable, Under::ConfirmNo,
+                            Under::ConfirmYes, Under::Refused})
+            for (Away away : {Away::Click, Away::Page, Away::Close}) {
+                // The grid view refuses such a value at its cell, as it is
+                // typed: none reaches its save.
+                if (view == View::Grid && under == Under::Refused)
+                    continue;
+                SCOPED_TRACE(std::string(nameOf(view)) + ", " + nameOf(under) + ", " + nameOf(away));
+                if (!window) {
+                    createSample(GetParam());
+                    ASSERT_FALSE(HasFatalFailure());
+                    maskField("DOCUMENT", "(999) 999-9999");
+                    openWindow();
+                    ASSERT_FALSE(HasFatalFailure());
+                    window->abrMain().Tool("btnIntegration")->setChecked(false);
+                    openClerkB();
+                    ASSERT_FALSE(HasFatalFailure());
+                }
+                const QString parcels = quotedTable("PARCELS");
+                const QString keptRow = quotedTable("KEPTPARCEL");
+                const bool onMap =
+                    under == Under::MapNotEditable || under == Under::ConfirmNo || under == Under::ConfirmYes;
+                const QString pin = onMap ? Lot1 : kLot5;
+                show(view);
+                ASSERT_FALSE(HasFatalFailure());
+                selectInBlock({pin});
+                ASSERT_FALSE(HasFatalFailure());
+                const QString oldBefore = value(pin, "OLD");
+                const QString acresBefore = value(pin, "TOTACRES");
+                const QString dateBefore = value(pin, "ACTDATE");
+                // What the clerk types: a map attribute on the linked parcel,
+                // with another field where the map's question is asked.
+                QStringList fields;
+                QStringList typed;
+                if (under == Under::Refused) {
+                    fields = {"ACTDATE"};
+                    typed = {"13/45/2020"};
+                } else if (under == Under::MapNotEditable) {
+                    fields = {"TOTACRES"};
+                    typed = {"12.5"};
+                } else if (onMap) {
+                    fields = {"OLD", "TOTACRES"};
+                    typed = {"typed beside the map", "12.5"};
+                } else {
+                    fields = {"OLD"};
+                    typed = {QString("typed %1 %2").arg(int(under)).arg(int(away))};
+                }
+                for (qsizetype i = 0; i < fields.size(); ++i) {
+                    type(view, fields[i], typed[i]);
+                    ASSERT_FALSE(HasFatalFailure());
+                }
+                if (under == Under::Deleted) {
+                    clerkB("CREATE TABLE " + keptRow + " AS SELECT * FROM " + parcels + " WHERE \"PIN\"='" +
+                           pin + "'");
+                    clerkB("DELETE FROM " + parcels + " WHERE \"PIN\"='" + pin + "'");
+                } else if (under == Under::Changed) {
+                    clerkB("UPDATE " + parcels + " SET \"OLD\"='changed by B' WHERE \"PIN\"='" + pin + "'");
+                }
+                prompter.clear();
+                if (under != Under::Deleted)
+                    prompter.planSaveDiscardCancel(DialogResult::Yes);
+                if (under == Under::ConfirmNo || under == Under::ConfirmYes)
+                    prompter.planYesNo(under == Under::ConfirmYes);
+                // What the window shows while each box stands.
+                QStringList seen;
+                prompter.whileShown = [&](const ScriptedPrompter::Shown &box) {
+                    seen << box.caption + ": " + tabs()->TabKey(tabs()->CurrTab()) + " " + shown(view, "PIN");
+                };
+                bool closed = false;
+                if (away == Away::Click)
+                    clickRow(rowOf(kLot6));
+                else if (away == Away::Page)
+                    showPage("GenealogyTab");
+                else
+                    closed = window->close();
+                prompter.whileShown = nullptr;
+                QStringList captions;
+                QString told;
+                for (const ScriptedPrompter::Shown &box : prompter.shown())
+                    if (box.kind != ScriptedPrompter::Kind::SaveDiscardCancel) {
+                        captions << box.caption;
+                        told += box.text + "\n";
+                    }
+                const QString page = view == View::Grid ? "MaintenanceGridTab" : "MaintenanceControlsTab";
+                if (under == Under::Deleted) {
+                    // Nothing can be saved: the clerk is told which parcel
+                    // went and what was typed, while the page still shows it.
+                    EXPECT_EQ(captions, QStringList{"Parcel Deleted"}) << told.toStdString();
+                    EXPECT_TRUE(told.contains(pin) && told.contains(typed[0])) << told.toStdString();
+                    EXPECT_EQ(seen, QStringList{"Parcel Deleted: " + page + " " + pin});
+                    QSqlQuery count(QSqlDatabase::database(otherClerk));
+                    ASSERT_TRUE(
+                        count.exec("SELECT COUNT(*) FROM " + parcels + " WHERE \"PIN\"='" + pin + "'"));
+                    ASSERT_TRUE(count.next());
+                    EXPECT_EQ(count.value(0).toInt(), 0);
+                    count.finish();
+                    if (away == Away::Click)
+                        EXPECT_EQ(currentParcel(), sample->ParcelId(kLot6));
+                    else if (away == Away::Page)
+                        EXPECT_EQ(tabs()->TabKey(tabs()->CurrTab()), "GenealogyTab");
+                    else
+                        EXPECT_TRUE(closed);
+                    if (!closed) {
+                        clerkB("INSERT INTO " + parcels + " SELECT * FROM " + keptRow);
+                        clerkB("DROP TABLE " + keptRow);
+                    }
+                } else {
+                    // The clerk stays on the parcel, told why, with every
+                    // typed value the register did not take.
+                    const QString why = under == Under::Changed                   ? "Parcel Changed"
+                                        : under == Under::Refused                 ? "Invalid Value"
+                                        : onMap && under != Under::MapNotEditable ? "Confirm Update"
+                                                                                  : state.productTitle;
+                    EXPECT_EQ(captions, QStringList{why}) << told.toStdString();
+                    EXPECT_EQ(leaveQuestions(), QStringList{"Save the changes to parcel " + pin + "?"});
+                    EXPECT_FALSE(closed);
+                    EXPECT_EQ(tabs()->TabKey(tabs()->CurrTab()), page);
+                    EXPECT_EQ(currentParcel(), sample->ParcelId(pin));
+                    EXPECT_EQ(shown(view, "PIN"), pin);
+                    for (qsizetype i = 0; i < fields.size(); ++i) {
+                        const bool written = under == Under::ConfirmYes && fields[i] == "OLD";
+                        if (!written) {
+                            EXPECT_TRUE(shown(view, fields[i]).startsWith(typed[i]))
+                                << fields[i].toStdString() << " shows "
+                                << shown(view, fields[i]).toStdString();
+                        }
+                    }
+                    EXPECT_EQ(value(pin, "OLD"), under == Under::Changed      ? QString("changed by B")
+                                                 : under == Under::ConfirmYes ? typed[0]
+                                                                              : oldBefore);
+                    EXPECT_EQ(value(pin, "TOTACRES"), acresBefore);
+                    EXPECT_EQ(value(pin, "ACTDATE"), dateBefore);
+                    // Given up by the clerk's own choice, the way goes on.
+                    prompter.clear();
+                    prompter.planSaveDiscardCancel(DialogResult::No);
+                    clickRow(rowOf(kLot6));
+                    EXPECT_EQ(leaveQuestions().size(), 1);
+                }
+                prompter.clear();
+                if (closed) {
+                    closeWindow();
+                    continue;
+                }
+                clerkB("UPDATE " + parcels +
+                       " SET \"OLD\"=" + (oldBefore.isEmpty() ? "NULL" : "'" + oldBefore + "'") +
+                       " WHERE \"PIN\"='" + pin + "'");
+                state.registerWrites->AnnounceParcels({sample->ParcelId(pin)}, "Retire");
+            }
+}
+
+// A click on a page's tab with typed values asks while the window still
+// shows the parcel asked about; a filter keystroke that keeps the shown
+// parcel in view asks nothing and keeps what was typed.
+TEST_P(UnsavedEditsFlow, TheQuestionStandsOverTheParcelItAsksAbout)
+{
+    for (View view : {View::Grid, View::Controls}) {
+        SCOPED_TRACE(nameOf(view));
+        show(view);
+        ASSERT_FALSE(HasFatalFailure());
+        selectInBlock({kLot5});
+        type(view, "OLD", "typed before a tab");
+        ASSERT_FALSE(HasFatalFailure());
+        const QString page = tabs()->TabKey(tabs()->CurrTab());
+        QStringList seen;
+        prompter.whileShown = [&](const ScriptedPrompter::Shown &) {
+            seen << tabs()->TabKey(tabs()->CurrTab()) + " " + tabs()->currentWidget()->objectName() + " " +
+                        shown(view, "OLD");
+        };
+        const QString pageWidget = tabs()->currentWidget()->objectName();
+        prompter.clear();
+        prompter.planSaveDiscardCancel(DialogResult::Cancel);
+        QTabBar *bar = tabs()->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs()->IndexOfKey("GenealogyTab")).center());
+        prompter.whileShown = nullptr;
+        EXPECT_EQ(leaveQuestions(), QStringList{"Save the changes to parcel " + kLot5 + "?"});
+        EXPECT_EQ(seen, QStringList{page + " " + pageWidget + " typed before a tab"});
+        EXPECT_EQ(tabs()->TabKey(tabs()->CurrTab()), page);
+        EXPECT_EQ(shown(view, "OLD"), "typed before a tab");
+
+        // The lot column's filter "5" keeps lot 5 in view.
+        prompter.clear();
+        typeFilter(3, "5");
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(leaveQuestions().isEmpty()) << leaveQuestions().join("\n").toStdString();
+        EXPECT_EQ(currentParcel(), sample->ParcelId(kLot5));
+        EXPECT_EQ(shown(view, "OLD"), "typed before a tab");
+        window->abrMain().Tool("btnFilterBar")->trigger();
+        prompter.clear();
+        prompter.planSaveDiscardCancel(DialogResult::No);
+        selectInBlock({kLot6});
+        EXPECT_EQ(leaveQuestions().size(), 1);
+        prompter.clear();
+    }
+}
+
+// Esc gives back what the field held before the clerk's typing in it began,
+// after a map reply read the page again and after the field was left and
+// entered again; a second Esc changes nothing.
+TEST_P(UnsavedEditsFlow, EscGivesBackTheValueFromBeforeTheTypingWhateverReadThePageMeanwhile)
+{
+    QTableView *grid = control<QTableView>("grdMaintenance");
+    const auto openEditor = [&](View view) -> QWidget * {
+        if (view == View::Controls) {
+            QWidget *editor = editorOf("OLD");
+            editor->setFocus();
+            EXPECT_TRUE(QTest::qWaitFor([editor] { return editor->hasFocus(); }, HangGuardMs));
+            return editor;
+        }
+        const QModelIndex cell = grid->model()->index(maintenanceRow("OLD"), 0);
+        grid->setFocus();
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        return QApplication::focusWidget();
+    };
+    const auto leaveField = [&](View view) {
+        if (view == View::Controls) {
+            editorOf("LEGAL")->setFocus();
+            return;
+        }
+        QWidget *editor = QApplication::focusWidget();
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    const QList<std::pair<const char *, std::function<void(View)>>> meanwhile = {
+        {"a map reply read the page again", [&](View) { window->Services().parcels->RefreshGrids(); }},
+        {"the field was left and entered again", [&](View view) { leaveField(view); }},
+    };
+    for (View view : {View::Grid, View::Controls})
+        for (const auto &[what, step] : meanwhile) {
+            SCOPED_TRACE(std::string(nameOf(view)) + ", " + what);
+            show(view);
+            ASSERT_FALSE(HasFatalFailure());
+            selectInBlock({kLot5});
+            const QString stored = value(kLot5, "OLD");
+            ASSERT_EQ(shown(view, "OLD"), stored);
+            QWidget *editor = openEditor(view);
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClick(editor, Qt::Key_End);
+            QTest::keyClicks(editor, " typed");
+            step(view);
+            editor = QApplication::focusWidget();
+            if (!editor || (view == View::Grid && !grid->isAncestorOf(editor)) ||
+                (view == View::Controls && editor != editorOf("OLD")))
+                editor = openEditor(view);
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClicks(editor, " more");
+            QTest::keyClick(editor, Qt::Key_Escape);
+            EXPECT_EQ(shown(view, "OLD"), stored);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_EQ(shown(view, "OLD"), stored) << "a second Esc";
+            EXPECT_FALSE(
+                control<QPushButton>(view == View::Grid ? "cmdMaintSave0" : "cmdMaintSave1")->isEnabled());
+            // Nothing typed is left to ask about.
+            prompter.clear();
+            selectInBlock({kLot6});
+            EXPECT_TRUE(leaveQuestions().isEmpty()) << leaveQuestions().join("\n").toStdString();
+            EXPECT_EQ(value(kLot5, "OLD"), stored);
         }
 }
 
