@@ -47,9 +47,11 @@ void reported(ProgramState &state, const QString &procedure, ErrorText::Kind kin
 
 } // namespace
 
-LinkCommand::LinkCommand(ProgramState &state, MapLinkWindow &window, MapLinkNews &news, Send sendToMRL, Owed owed)
+LinkCommand::LinkCommand(ProgramState &state, MapLinkWindow &window, MapLinkNews &news, Send sendToMRL,
+                         Owed owed)
     : m_state(state), m_window(window), m_news(news), m_send(std::move(sendToMRL)), m_owed(std::move(owed)),
-      m_condo(state, window, news), m_parcels(state, &window, [this](const RegisterWrite &write) { heard(write); })
+      m_condo(state, window, news),
+      m_parcels(state, &window, [this](const RegisterWrite &write) { heard(write); })
 {
 }
 

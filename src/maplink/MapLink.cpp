@@ -341,8 +341,8 @@ void MapLink::UpdateArcmapConnectionStatus()
     } else {
         emit m_news.ConnectionPictureChanged("ArcOff");
         emit m_news.ConnectToolsChanged(true, false);
-        emit m_news.GridCaptionChanged(text + "    |    Geodatabase Type: Not Connected To " + m_state.productTitle +
-                                " Listener");
+        emit m_news.GridCaptionChanged(text + "    |    Geodatabase Type: Not Connected To " +
+                                       m_state.productTitle + " Listener");
     }
 }
 

@@ -8,9 +8,10 @@ MapLinkService::MapLinkService(ProgramState &state, MainChrome &chrome, const Se
       m_command(
           state, m_window, m_news, [this](const QString &message) { m_link.SendToMRL(message); },
           [this](const QString &message) { return m_link.Owes(message); }),
-      m_snake(state, m_window, m_news, [this](const QString &message, int seconds, const QString &notEditable) {
-          return m_link.SendToMRLWait(message, seconds, notEditable, QStringLiteral("Link By Snake"));
-      })
+      m_snake(state, m_window, m_news,
+              [this](const QString &message, int seconds, const QString &notEditable) {
+                  return m_link.SendToMRLWait(message, seconds, notEditable, QStringLiteral("Link By Snake"));
+              })
 {
     // What waited on an ended conversation ends with it.
     QObject::connect(&m_news, &MapLinkNews::ConversationRenewed, &m_news, [this](bool afresh) {

@@ -33,9 +33,10 @@ QSet<long> idSet(const QList<qint64> &ids)
 
 } // namespace
 
-ReplyDispatcher::ReplyDispatcher(ProgramState &state, MapLinkPort &link, MapLinkWindow &window, MapLinkNews &news,
-                                 LinkingRuns &runs)
-    : m_state(state), m_link(link), m_window(window), m_news(news), m_runs(runs), m_records(state, ShownPins::Of(state, window, runs))
+ReplyDispatcher::ReplyDispatcher(ProgramState &state, MapLinkPort &link, MapLinkWindow &window,
+                                 MapLinkNews &news, LinkingRuns &runs)
+    : m_state(state), m_link(link), m_window(window), m_news(news), m_runs(runs),
+      m_records(state, ShownPins::Of(state, window, runs))
 {
 }
 
@@ -286,7 +287,7 @@ void ReplyDispatcher::reportLocated(const QString &parameters, bool historical)
 {
     if (parameters.isEmpty()) {
         emit m_news.OperationTextChanged(historical ? "Historical parcels successfully located."
-                                             : "Parcels successfully located.");
+                                                    : "Parcels successfully located.");
         return;
     }
     const QString question =
@@ -310,7 +311,7 @@ void ReplyDispatcher::reportLocated(const QString &parameters, bool historical)
             modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
     }
     emit m_news.OperationTextChanged(historical ? "Locating historical parcels failed."
-                                         : "Locating parcels failed.");
+                                                : "Locating parcels failed.");
 }
 
 void ReplyDispatcher::version(const MapLinkReply &reply)
