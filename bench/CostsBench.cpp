@@ -213,7 +213,7 @@ struct MapBench {
         for (int id : {5, 10, 1024})
             q.exec(QStringLiteral("INSERT INTO Parcels (ID, PIN, STATUS) VALUES (%1, 'P-%1', 'L')").arg(id));
         state.tblParcels = QStringLiteral("Parcels");
-        link = std::make_unique<MapLink>(state, window);
+        link = std::make_unique<MapLink>(state, window, window.news, window);
         link->FreezeClock();
         for (int id : {5, 10, 1024})
             harness->Map().Link(id);

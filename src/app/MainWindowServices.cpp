@@ -1,6 +1,7 @@
 #include "app/MainWindowServices.h"
 
 #include "app/MainPages.h"
+#include "app/MapLinkWiring.h"
 #include "base/grid/ParcelRows.h"
 #include "base/state/RegisterHold.h"
 #include "base/state/ProgramState.h"
@@ -36,8 +37,11 @@ void MainWindowServices::Compose(ProgramState &state, MainChrome &chrome, MainPa
         taskCommit = makeTaskStore(state, chrome, pages);
     if (!parcels)
         parcels = makeParcelBrowser(state, chrome, pages);
-    if (!mapLink)
-        mapLink = std::make_unique<MapLinkService>(state, chrome, Peers());
+    if (!mapLink) {
+        auto link = std::make_unique<MapLinkService>(state, chrome, Peers());
+        MapLinkWiring::Connect(link->News(), chrome, Peers());
+        mapLink = std::move(link);
+    }
     if (!maintenance)
         maintenance = makeMaintenance(state, chrome, pages);
     if (!outsideData)

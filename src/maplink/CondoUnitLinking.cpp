@@ -21,6 +21,7 @@
 #include "base/sql/JudgedParcels.h"
 #include "base/text/TaskVocabulary.h"
 #include "base/errors/modMessaging.h"
+#include "maplink/MapLinkNews.h"
 #include "maplink/MapLinkWindow.h"
 
 #include <QHash>
@@ -180,7 +181,7 @@ void CondoUnitLinking::GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &qu
                 left.insert(QString::number(w.unitId));
         groups.Remove(left);
         m_state.registerWrites->AnnounceParcels(writtenIds, QStringLiteral("Link"));
-        m_window.RefreshGrids();
+        emit m_news.ParcelsChanged();
         if (!passedOver.isEmpty())
             modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
 

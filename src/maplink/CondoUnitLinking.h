@@ -21,13 +21,17 @@
 #include <QVariantList>
 
 class LinkQueue;
+class MapLinkNews;
 class MapLinkWindow;
 class ParcelRows;
 struct ProgramState;
 
 class CondoUnitLinking {
 public:
-    CondoUnitLinking(ProgramState &state, MapLinkWindow &window) : m_state(state), m_window(window) {}
+    CondoUnitLinking(ProgramState &state, MapLinkWindow &window, MapLinkNews &news)
+        : m_state(state), m_window(window), m_news(news)
+    {
+    }
 
     // rows: the parcel grid's selected rows.
     void GetCondoUnitsInBulk(const ParcelRows &rows, LinkQueue &queue);
@@ -64,4 +68,5 @@ private:
 
     ProgramState &m_state;
     MapLinkWindow &m_window;
+    MapLinkNews &m_news;
 };

@@ -13,8 +13,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-LifeCycleRecording::LifeCycleRecording(ProgramState &state, MapLinkWindow &window)
-    : m_state(state), m_sql(state), m_window(window)
+LifeCycleRecording::LifeCycleRecording(ProgramState &state, MapLinkWindow &window, MapLinkNews &news)
+    : m_state(state), m_sql(state), m_window(window), m_news(news)
 {
 }
 
@@ -147,7 +147,7 @@ void LifeCycleRecording::NotifyRecorded(const QList<Parcel> &parcels, const Reco
         write.tasks.insert(recorded.taskId);
     write.command = command;
     m_state.registerWrites->Announce(write);
-    m_window.AnnounceCompletedTasks(recorded.completedTasks);
+    emit m_news.TasksCompleted(recorded.completedTasks);
     if (!recorded.taskPins.isEmpty())
-        m_window.LegacyTaskWritten(recorded.taskId, taskTypeId);
+        emit m_news.LegacyTaskWritten(recorded.taskId, taskTypeId);
 }

@@ -5,6 +5,7 @@
 // command judged them, each parcel holding what was written to it, the
 // earlier open transactions closed, and the write announced.
 
+#include "maplink/MapLinkNews.h"
 #include "maplink/MapLinkWindow.h"
 #include "base/sql/JudgedParcels.h"
 #include "base/sql/ProjectSql.h"
@@ -35,7 +36,7 @@ public:
         long taskId = 0;
     };
 
-    LifeCycleRecording(ProgramState &state, MapLinkWindow &window);
+    LifeCycleRecording(ProgramState &state, MapLinkWindow &window, MapLinkNews &news);
 
     // Why a parcel judged off the map is no longer as the command judged it.
     static QString LinkedMeanwhile() { return QStringLiteral("linked meanwhile"); }
@@ -65,4 +66,5 @@ private:
     ProgramState &m_state;
     ProjectSql m_sql;
     MapLinkWindow &m_window;
+    MapLinkNews &m_news;
 };

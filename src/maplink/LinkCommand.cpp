@@ -21,6 +21,7 @@
 #include "base/state/ProgramState.h"
 #include "base/errors/modMessaging.h"
 #include "base/sql/WritableRegister.h"
+#include "maplink/MapLinkNews.h"
 #include "maplink/MapLinkWindow.h"
 
 #include <QApplication>
@@ -46,9 +47,11 @@ void reported(ProgramState &state, const QString &procedure, ErrorText::Kind kin
 
 } // namespace
 
-LinkCommand::LinkCommand(ProgramState &state, MapLinkWindow &window, Send sendToMRL, Owed owed)
-    : m_state(state), m_window(window), m_send(std::move(sendToMRL)), m_owed(std::move(owed)),
-      m_condo(state, window), m_parcels(state, &window, [this](const RegisterWrite &write) { heard(write); })
+LinkCommand::LinkCommand(ProgramState &state, MapLinkWindow &window, MapLinkNews &news, Send sendToMRL,
+                         Owed owed)
+    : m_state(state), m_window(window), m_news(news), m_send(std::move(sendToMRL)), m_owed(std::move(owed)),
+      m_condo(state, window, news),
+      m_parcels(state, &window, [this](const RegisterWrite &write) { heard(write); })
 {
 }
 
@@ -75,7 +78,7 @@ void LinkCommand::link(const ParcelRows &rows)
     // A queue built empty sends nothing: the command ends reading the grid
     // as the register now holds it.
     if (m_queue.IsEmpty()) {
-        m_window.RefreshGrids();
+        emit m_news.ParcelsChanged();
         return;
     }
     sendFirst();
@@ -121,7 +124,7 @@ void LinkCommand::ConversationRenewed(bool afresh)
     // The queue's replies read only their own lots: its end, here too, reads
     // the grid as the register now holds it.
     if (ran)
-        m_window.RefreshGrids();
+        emit m_news.ParcelsChanged();
 }
 
 QString LinkCommand::StopRun(const QString &answeredIds)
@@ -245,7 +248,7 @@ void LinkCommand::sendFirst()
         // done. A lone reply with no queue running read the grid itself.
         if (!m_queueParcels.isEmpty()) {
             m_queueParcels.clear();
-            m_window.RefreshGrids();
+            emit m_news.ParcelsChanged();
         }
         return;
     }
@@ -253,7 +256,7 @@ void LinkCommand::sendFirst()
     // Shown before the send: the reply, which may be handled while the send
     // runs, refreshes the grid and so clears the text again.
     if (entry.contains(QLatin1String("LINKCONDOUNIT")))
-        m_window.SetProgressText(QStringLiteral("Linking condo units to condo table."));
+        emit m_news.ProgressTextChanged(QStringLiteral("Linking condo units to condo table."));
     // The map is not asked for what the register cannot keep: checked right
     // before each message goes, after every question the command asked.
     if (!WritableRegister::Before(m_state, QStringLiteral("frmStart.LinkParcelRecord"),

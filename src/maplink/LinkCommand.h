@@ -17,6 +17,7 @@
 
 #include <functional>
 
+class MapLinkNews;
 class MapLinkWindow;
 class ParcelRows;
 struct ProgramState;
@@ -26,7 +27,8 @@ public:
     using Send = std::function<void(const QString &message)>;
     // Whether the message was sent and its answer has not come yet.
     using Owed = std::function<bool(const QString &message)>;
-    LinkCommand(ProgramState &state, MapLinkWindow &window, Send sendToMRL, Owed owed = {});
+    LinkCommand(ProgramState &state, MapLinkWindow &window, MapLinkNews &news, Send sendToMRL,
+                Owed owed = {});
 
     // True builds the queue from the grid's selection first; both send the
     // queue's first entry (or refresh the grid when the queue is empty).
@@ -83,6 +85,7 @@ private:
 
     ProgramState &m_state;
     MapLinkWindow &m_window;
+    MapLinkNews &m_news;
     Send m_send;
     Owed m_owed;
     LinkQueue m_queue;

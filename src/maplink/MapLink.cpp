@@ -1,7 +1,7 @@
 #include "maplink/MapLink.h"
 
 #include "base/text/MapLinkMessage.h"
-#include "maplink/MapLinkWindow.h"
+#include "maplink/MapLinkNews.h"
 #include "platform/linking/MapReplyStatus.h"
 #include "platform/system/ProgramError.h"
 #include "platform/db/ProjectConnection.h"
@@ -19,14 +19,16 @@
 #include <exception>
 #include <utility>
 
-MapLink::MapLink(ProgramState &state, MapLinkWindow &window, QObject *parent)
-    : QObject(parent), m_state(state), m_window(window), m_words(state, window),
+MapLink::MapLink(ProgramState &state, MapLinkWindow &window, MapLinkNews &news, LinkingRuns &runs,
+                 QObject *parent)
+    : QObject(parent), m_state(state), m_news(news), m_runs(runs), m_words(state, runs),
       m_tcpClient(new QTcpSocket(this)), m_clock(state), m_gone(m_clock),
       // The marks of this run start far from those of an earlier run, whose
       // late answers a map that keeps its queue may still send.
       m_conversation(-qint64(QRandomGenerator::global()->bounded(1, 1000000000))),
       m_owed(state, m_words, *this),
-      m_intake(state, *this, window, *m_tcpClient, m_conversation, m_owed, *this), m_waitShown(state, window)
+      m_intake(state, *this, window, news, runs, *m_tcpClient, m_conversation, m_owed, *this),
+      m_waitShown(state, news)
 {
     m_clock.SetTurned([this] { m_waitShown.Turned(); });
     m_tcpClient->setObjectName("tcpClient");
@@ -285,7 +287,7 @@ void MapLink::renewConversation()
     ConnectToArcmap();
     // What waited on the old conversation ends; the clerk is told whether the
     // map was connected afresh or is not connected.
-    m_window.ConversationRenewed(IsConnected() && m_conversation.Greeted());
+    emit m_news.ConversationRenewed(IsConnected() && m_conversation.Greeted());
 }
 
 void MapLink::AfterQuestion(std::function<void()> then)
@@ -333,14 +335,14 @@ void MapLink::UpdateArcmapConnectionStatus()
 {
     const QString text = GetLinkingModelInfoText();
     if (IsConnected()) {
-        m_window.SetConnectionPicture("ArcOn");
-        m_window.SetConnectToolsEnabled(false, true);
-        m_window.SetGridCaption(text);
+        emit m_news.ConnectionPictureChanged("ArcOn");
+        emit m_news.ConnectToolsChanged(false, true);
+        emit m_news.GridCaptionChanged(text);
     } else {
-        m_window.SetConnectionPicture("ArcOff");
-        m_window.SetConnectToolsEnabled(true, false);
-        m_window.SetGridCaption(text + "    |    Geodatabase Type: Not Connected To " + m_state.productTitle +
-                                " Listener");
+        emit m_news.ConnectionPictureChanged("ArcOff");
+        emit m_news.ConnectToolsChanged(true, false);
+        emit m_news.GridCaptionChanged(text + "    |    Geodatabase Type: Not Connected To " +
+                                       m_state.productTitle + " Listener");
     }
 }
 
@@ -364,7 +366,7 @@ void MapLink::tcpClient_Close()
     // for can come on this conversation, so they end now, telling the clerk
     // what to check, rather than connecting again for their next command.
     if (wentAway)
-        m_window.ConversationRenewed(false);
+        emit m_news.ConversationRenewed(false);
 }
 
 void MapLink::tcpClient_SendComplete(qint64)

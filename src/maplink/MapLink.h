@@ -28,6 +28,8 @@
 
 #include <functional>
 
+class LinkingRuns;
+class MapLinkNews;
 class MapLinkWindow;
 class QTcpSocket;
 struct ProgramState;
@@ -35,7 +37,11 @@ struct ProgramState;
 class MapLink : public QObject, public MapLinkPort {
     Q_OBJECT
 public:
-    MapLink(ProgramState &state, MapLinkWindow &window, QObject *parent = nullptr);
+    // window: what the link asks of the rest of the program; news: where it
+    // tells what happened; runs: the link queue and the snake link its
+    // replies move on.
+    MapLink(ProgramState &state, MapLinkWindow &window, MapLinkNews &news, LinkingRuns &runs,
+            QObject *parent = nullptr);
     ~MapLink() override;
 
     // The listener's port: MARROWBY_MAPLINK_PORT, else 1008.
@@ -72,6 +78,10 @@ public:
     int WaitingSelections() const { return m_intake.WaitingSelections(); }
 
     bool IsConnected() const;
+    // What the link tells the rest of the program, and the link queue and
+    // the snake link its replies move on, for the commands beside it.
+    MapLinkNews &News() const { return m_news; }
+    LinkingRuns &Runs() const { return m_runs; }
     QTcpSocket &tcpClient() const { return *m_tcpClient; }
     bool SendBusy() const { return m_sendBusy; }
     // True while a send-and-wait waits for the listener's answer.
@@ -163,7 +173,8 @@ private:
     void tellNotRunning(const QString &more = QString());
 
     ProgramState &m_state;
-    MapLinkWindow &m_window;
+    MapLinkNews &m_news;
+    LinkingRuns &m_runs;
     MapLinkWords m_words;
     QTcpSocket *m_tcpClient;
     MapLinkClock m_clock;

@@ -1,12 +1,15 @@
 #pragma once
 
-// The map link as the main window's service: the one MapLink with the main
-// window's status bar, tools and grid caption, and the replies' calls into
-// the parcel tree and grid and the task viewer.
+// The map link as the main window's service: the one MapLink, what it asks
+// of the rest of the program (MapLinkMainWindow), what it tells (News, wired
+// by the composition root), and the link queue and the snake link the
+// replies move on (it is their LinkingRuns).
 
 #include "maplink/LinkCommand.h"
 #include "maplink/MapLink.h"
+#include "maplink/LinkingRuns.h"
 #include "maplink/MapLinkMainWindow.h"
+#include "maplink/MapLinkNews.h"
 #include "maplink/ParcelLifeCycle.h"
 #include "maplink/ParcelLinkStatus.h"
 #include "maplink/SnakeLink.h"
@@ -15,7 +18,7 @@
 class MainChrome;
 struct ProgramState;
 
-class MapLinkService : public MapLinkServices {
+class MapLinkService : public MapLinkServices, public LinkingRuns {
 public:
     // peers: what the replies reach of the other subsystems.
     MapLinkService(ProgramState &state, MainChrome &chrome, const ServicePeers &peers);
@@ -45,8 +48,22 @@ public:
     QString OwedAtClose() override;
 
     MapLink &Link() { return m_link; }
+    // What the map link tells the rest of the program.
+    MapLinkNews &News() { return m_news; }
+
+    void LinkParcelRecordRemove(const QString &ids) override { m_command.LinkParcelRecordRemove(ids); }
+    void LinkParcelRecord(bool start) override { m_command.LinkParcelRecord(start); }
+    bool RunsQueueOf(const QSet<long> &parcelIds) const override { return m_command.RunsQueueOf(parcelIds); }
+    bool SnakeLinkStarted() const override { return m_snake.Started(); }
+    void LinkParcelRecordsBySnake(bool start, const QString &linkedIds) override
+    {
+        m_snake.LinkParcelRecordsBySnake(start, linkedIds);
+    }
+    QString StopLinking(const QString &answeredIds) override;
+    QString LinkingPin(qint64 parcelId) override;
 
 private:
+    MapLinkNews m_news;
     MapLinkMainWindow m_window;
     MapLink m_link;
     ParcelLifeCycle m_lifeCycle;

@@ -1,7 +1,7 @@
 #include "maplink/MapLinkWords.h"
 
 #include "maplink/LinkStatusRecords.h"
-#include "maplink/MapLinkWindow.h"
+#include "maplink/LinkingRuns.h"
 #include "maplink/ReplyWords.h"
 
 #include <QSet>
@@ -119,7 +119,7 @@ QStringList MapLinkWords::PinsOf(const MapLinkQuestion &question) const
     for (qint64 id : ids) {
         QString pin = question.Pins().value(id);
         if (pin.isEmpty())
-            pin = m_window.LinkingPin(id);
+            pin = m_runs.LinkingPin(id);
         if (pin.isEmpty())
             unknown << id;
         pins << pin;

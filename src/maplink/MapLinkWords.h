@@ -11,12 +11,12 @@
 #include <QString>
 #include <QStringList>
 
-class MapLinkWindow;
+class LinkingRuns;
 struct ProgramState;
 
 class MapLinkWords {
 public:
-    MapLinkWords(ProgramState &state, MapLinkWindow &window) : m_state(state), m_window(window) {}
+    MapLinkWords(ProgramState &state, LinkingRuns &runs) : m_state(state), m_runs(runs) {}
 
     // What the clerk is told once when the map did not answer a command's
     // question within its limit; `parcels` are the PINs (or ids) the
@@ -60,5 +60,5 @@ public:
 
 private:
     ProgramState &m_state;
-    MapLinkWindow &m_window;
+    LinkingRuns &m_runs;
 };

@@ -28,8 +28,8 @@ const QString GenealogyMeanwhile = QStringLiteral("in a task with genealogy mean
 
 } // namespace
 
-ParcelDeletion::ParcelDeletion(ProgramState &state, MapLinkWindow &window)
-    : m_state(state), m_sql(state), m_window(window), m_recording(state, window)
+ParcelDeletion::ParcelDeletion(ProgramState &state, MapLinkWindow &window, MapLinkNews &news)
+    : m_state(state), m_sql(state), m_window(window), m_news(news), m_recording(state, window, news)
 {
 }
 
@@ -202,9 +202,9 @@ void ParcelDeletion::DeletePin()
             return;
         }
         hourglass = std::make_unique<WaitCursor>();
-        m_window.SetProgressText(rows.size() > 1 ? "Deleting Pins" : "Deleting Pin");
+        emit m_news.ProgressTextChanged(rows.size() > 1 ? "Deleting Pins" : "Deleting Pin");
         if (!mayDelete(parcels)) {
-            m_window.SetProgressText(QString());
+            emit m_news.ProgressTextChanged(QString());
             return;
         }
         QSet<long> tasks;
@@ -213,8 +213,8 @@ void ParcelDeletion::DeletePin()
         if (!passedOver.isEmpty())
             modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
         if (parcels.isEmpty()) {
-            m_window.RefreshGrids();
-            m_window.SetProgressText(QString());
+            emit m_news.ParcelsChanged();
+            emit m_news.ProgressTextChanged(QString());
             return;
         }
         RegisterWrite write;
@@ -224,12 +224,12 @@ void ParcelDeletion::DeletePin()
         write.tasks.insert(taskId);
         write.command = DeleteCommand;
         m_state.registerWrites->Announce(write);
-        m_window.LegacyTaskWritten(taskId, m_state.deleteTaskTypeID);
-        m_window.RefreshGrids();
+        emit m_news.LegacyTaskWritten(taskId, m_state.deleteTaskTypeID);
+        emit m_news.ParcelsChanged();
     } catch (const std::exception &e) {
         ErrorBoundary::Report(m_state, e, "frmStart.DeletePin",
                               {.form = ErrorBoundary::Form::ShortWithQuery,
                                .notShown = QStringLiteral("the parcel to delete")});
     }
-    m_window.SetProgressText(QString());
+    emit m_news.ProgressTextChanged(QString());
 }

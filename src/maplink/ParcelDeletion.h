@@ -7,6 +7,7 @@
 // task is written and the parcel rows go.
 
 #include "maplink/LifeCycleRecording.h"
+#include "maplink/MapLinkNews.h"
 #include "maplink/MapLinkWindow.h"
 #include "base/sql/JudgedParcels.h"
 #include "base/sql/ProjectSql.h"
@@ -20,7 +21,7 @@ struct ProgramState;
 
 class ParcelDeletion {
 public:
-    ParcelDeletion(ProgramState &state, MapLinkWindow &window);
+    ParcelDeletion(ProgramState &state, MapLinkWindow &window, MapLinkNews &news);
 
     // frmStart.DeletePin
     void DeletePin();
@@ -61,5 +62,6 @@ private:
     ProgramState &m_state;
     ProjectSql m_sql;
     MapLinkWindow &m_window;
+    MapLinkNews &m_news;
     LifeCycleRecording m_recording;
 };

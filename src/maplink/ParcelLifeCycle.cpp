@@ -33,8 +33,8 @@ const QString AlreadyUnRetired = QStringLiteral("already un-retired");
 } // namespace
 
 ParcelLifeCycle::ParcelLifeCycle(ProgramState &state, MapLink &link, MapLinkWindow &window)
-    : m_state(state), m_sql(state), m_link(link), m_window(window), m_recording(state, window),
-      m_deletion(state, window)
+    : m_state(state), m_sql(state), m_link(link), m_window(window), m_news(link.News()),
+      m_recording(state, window, link.News()), m_deletion(state, window, link.News())
 {
 }
 
@@ -227,7 +227,7 @@ void ParcelLifeCycle::RetirePins()
         for (qsizetype i = mapSet.size() - 1; i >= 0; --i)
             retireSet << mapSet.at(i);
 
-        m_window.SetProgressText(total > 1 ? "Retiring Pins" : "Retiring Pin");
+        emit m_news.ProgressTextChanged(total > 1 ? "Retiring Pins" : "Retiring Pin");
         const QString status = (model & 4) ? "H" : "";
         Recorded recorded;
         QList<JudgedParcels::PassedOver> passedOver;
@@ -250,7 +250,7 @@ void ParcelLifeCycle::RetirePins()
             if (retireSet.isEmpty()) {
                 guard.Commit();
                 modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
-                m_window.RefreshGrids();
+                emit m_news.ParcelsChanged();
                 return;
             }
             recorded = m_recording.CloseEarlierTransactions(retireSet, m_state.retireTransTypeID);
@@ -273,7 +273,7 @@ void ParcelLifeCycle::RetirePins()
         if (!shownNow(rows))
             done = NamingRetired(done, pinsOf(retireSet));
         modMessaging::ShowInfo(m_state, LifeCycleRecording::WithPassedOver(done, passedOver));
-        m_window.RefreshGrids();
+        emit m_news.ParcelsChanged();
         return;
     } catch (...) {
         // Nothing was written; what the map did stays, told in the same box.
@@ -330,7 +330,7 @@ void ParcelLifeCycle::UnRetirePins()
                                "un-retired.");
             return;
         }
-        m_window.SetProgressText(rows.size() > 1 ? "Un-Retiring Pins" : "Un-Retiring Pin");
+        emit m_news.ProgressTextChanged(rows.size() > 1 ? "Un-Retiring Pins" : "Un-Retiring Pin");
         Recorded recorded;
         QList<JudgedParcels::PassedOver> passedOver;
         {
@@ -346,7 +346,7 @@ void ParcelLifeCycle::UnRetirePins()
             if (parcels.isEmpty()) {
                 guard.Commit();
                 modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
-                m_window.RefreshGrids();
+                emit m_news.ParcelsChanged();
                 return;
             }
             recorded = m_recording.CloseEarlierTransactions(parcels, m_state.unretireTransTypeID);
@@ -367,7 +367,7 @@ void ParcelLifeCycle::UnRetirePins()
             m_state, LifeCycleRecording::WithPassedOver(
                          UnRetireMessage(recorded.pendingPins, int(recorded.taskPins.size()), m_state.colPin),
                          passedOver));
-        m_window.RefreshGrids();
+        emit m_news.ParcelsChanged();
     } catch (...) {
         ErrorBoundary::ReportCurrent(m_state, "frmStart.UnRetirePins",
                                      {.notShown = QStringLiteral("the retired parcels to restore")});

@@ -15,6 +15,7 @@
 // the map retired parcels, its message names them.
 
 #include "maplink/LifeCycleRecording.h"
+#include "maplink/MapLinkNews.h"
 #include "maplink/MapLinkWindow.h"
 #include "maplink/ParcelDeletion.h"
 #include "base/sql/ProjectSql.h"
@@ -74,6 +75,7 @@ private:
     ProjectSql m_sql;
     MapLink &m_link;
     MapLinkWindow &m_window;
+    MapLinkNews &m_news;
     LifeCycleRecording m_recording;
     ParcelDeletion m_deletion;
 };

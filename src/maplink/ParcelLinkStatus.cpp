@@ -30,6 +30,11 @@
 
 #include <exception>
 
+ParcelLinkStatus::ParcelLinkStatus(ProgramState &state, MapLink &link, MapLinkWindow &window)
+    : m_state(state), m_link(link), m_window(window), m_news(link.News())
+{
+}
+
 namespace {
 
 // The command that asks the map, as the refusal of another's question names it.
@@ -73,7 +78,7 @@ void ParcelLinkStatus::mnuForceParcel_Click()
             }
             // The grid as the register now holds it: the rows written, and
             // what other clerks changed meanwhile.
-            m_window.RefreshGrids();
+            emit m_news.ParcelsChanged();
         }
     } catch (const std::exception &e) {
         ErrorBoundary::Report(
@@ -120,8 +125,8 @@ QSet<long> ParcelLinkStatus::force(const QList<JudgedParcels::Parcel> &judged, b
 void ParcelLinkStatus::RemoveParcelsFromMap()
 {
     try {
-        m_window.SetProgressText(QString());
-        m_window.SetOperationText(QString());
+        emit m_news.ProgressTextChanged(QString());
+        emit m_news.OperationTextChanged(QString());
         if (!m_window.GridHasRows())
             return;
         LinkingModel &linking = m_link.Linking();
@@ -155,7 +160,7 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
         // The parcels as the question is asked about them: one another clerk
         // retires, links again or deletes while it stands is left as it is,
         // on the map and in the register.
-        LinkStatusRecords records(m_state, ShownPins::Of(m_state, m_window));
+        LinkStatusRecords records(m_state, ShownPins::Of(m_state, m_window, m_link.Runs()));
         QHash<qint64, LinkStatusRecords::AsAsked> asked;
         if (!ids.isEmpty() && !records.StatusesOf(MapLinkMessage::JoinIds(ids), asked))
             return;
@@ -187,14 +192,14 @@ void ParcelLinkStatus::RemoveParcelsFromMap()
                 QList<JudgedParcels::PassedOver> changed;
                 records.UnlinkAsAsked(MapLinkMessage::JoinIds(still), sent, UnlinkCommand, changed);
                 passedOver << changed;
-                m_window.RefreshGrids();
+                emit m_news.ParcelsChanged();
                 read = true;
             }
         }
         // Parcels another clerk changed meanwhile show as they now stand,
         // also when nothing was written.
         if (!read && !passedOver.isEmpty())
-            m_window.RefreshGrids();
+            emit m_news.ParcelsChanged();
         if (!passedOver.isEmpty())
             modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
     } catch (const std::exception &e) {

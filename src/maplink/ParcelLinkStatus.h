@@ -7,6 +7,7 @@
 // "Unlink Parcels From Map" and the tool btnRemoveLink: "UNLINK|ids" sent,
 // and the status cleared only when the listener reports success).
 
+#include "maplink/MapLinkNews.h"
 #include "maplink/MapLinkWindow.h"
 #include "base/sql/JudgedParcels.h"
 #include "maplink/LinkStatusRecords.h"
@@ -21,10 +22,7 @@ struct ProgramState;
 
 class ParcelLinkStatus {
 public:
-    ParcelLinkStatus(ProgramState &state, MapLink &link, MapLinkWindow &window)
-        : m_state(state), m_link(link), m_window(window)
-    {
-    }
+    ParcelLinkStatus(ProgramState &state, MapLink &link, MapLinkWindow &window);
 
     // frmMenus.mnuForceParcel_Click
     void mnuForceParcel_Click();
@@ -48,4 +46,5 @@ private:
     ProgramState &m_state;
     MapLink &m_link;
     MapLinkWindow &m_window;
+    MapLinkNews &m_news;
 };

@@ -3,6 +3,8 @@
 #include "maplink/MapLinkPort.h"
 #include "platform/linking/LinkingModel.h"
 #include "base/text/MapLinkMessage.h"
+#include "maplink/LinkingRuns.h"
+#include "maplink/MapLinkNews.h"
 #include "maplink/MapLinkWindow.h"
 #include "maplink/ReplyWords.h"
 #include "maplink/ShownPins.h"
@@ -31,9 +33,16 @@ QSet<long> idSet(const QList<qint64> &ids)
 
 } // namespace
 
-ReplyDispatcher::ReplyDispatcher(ProgramState &state, MapLinkPort &link, MapLinkWindow &window)
-    : m_state(state), m_link(link), m_window(window), m_records(state, ShownPins::Of(state, window))
+ReplyDispatcher::ReplyDispatcher(ProgramState &state, MapLinkPort &link, MapLinkWindow &window,
+                                 MapLinkNews &news, LinkingRuns &runs)
+    : m_state(state), m_link(link), m_window(window), m_news(news), m_runs(runs),
+      m_records(state, ShownPins::Of(state, window, runs))
 {
+}
+
+void ReplyDispatcher::parcelsWritten(const QSet<long> &parcelIds)
+{
+    emit m_news.ParcelsWritten(parcelIds, m_runs.RunsQueueOf(parcelIds));
 }
 
 // Gives the reply to the question it answers, then runs its row's handler.
@@ -108,18 +117,18 @@ void ReplyDispatcher::recordLinks(const QString &parameters, bool withStatus, co
         steps << m_records.LinkTransactionStep(parameters, parcels.tasks);
     steps << completionStep(completed);
     ReplyRecording recording(m_state, parameters, ReplyRecording::MapReport::Linked,
-                             ReplyRecording::Named::ByIds, ShownPins::Of(m_state, m_window));
+                             ReplyRecording::Named::ByIds, ShownPins::Of(m_state, m_window, m_runs));
     // A register that cannot keep this answer keeps no later one: the
     // link run stops, and the same box names what it leaves unsent.
     if (stopsLinking)
         recording.SetAfterword([this, parameters](const std::exception &error) {
-            return CannotKeep(error) ? m_window.StopLinking(parameters) : QString();
+            return CannotKeep(error) ? m_runs.StopLinking(parameters) : QString();
         });
     if (!recording.Run(steps))
         return;
     // The tasks are announced once what completed them is committed.
     if (!completed.isEmpty())
-        m_window.AnnounceCompletedTasks(completed);
+        emit m_news.TasksCompleted(completed);
     RegisterWrite write;
     for (qint64 id : parcels.recorded)
         write.parcels.insert(long(id));
@@ -138,7 +147,7 @@ void ReplyDispatcher::tellNotRecorded(const LinkStatusRecords::LinkedParcels &pa
 {
     QStringList names;
     for (const auto &parcel : parcels.notRecorded) {
-        const QString pin = parcel.gone ? m_window.LinkingPin(parcel.id) : parcel.pin;
+        const QString pin = parcel.gone ? m_runs.LinkingPin(parcel.id) : parcel.pin;
         names << (pin.isEmpty() ? QStringLiteral("id %1").arg(parcel.id) : pin) +
                      (parcel.gone ? QStringLiteral(" (deleted)") : QStringLiteral(" (retired)"));
     }
@@ -160,8 +169,8 @@ bool ReplyDispatcher::CannotKeep(const std::exception &error)
 void ReplyDispatcher::recordLinked(const QString &parameters, bool withStatus, const QString &command)
 {
     recordLinks(parameters, withStatus, command, withStatus);
-    m_window.UpdateTaskTabGrid(0, false);
-    m_window.RefreshParcels(idSet(LinkStatusRecords::ParseIds(parameters)));
+    emit m_news.TaskGridStale(0, false);
+    parcelsWritten(idSet(LinkStatusRecords::ParseIds(parameters)));
 }
 
 // The link status, the link transactions and the tasks they complete change
@@ -170,10 +179,10 @@ void ReplyDispatcher::recordLinked(const QString &parameters, bool withStatus, c
 void ReplyDispatcher::linked(const MapLinkReply &reply)
 {
     recordLinked(reply.parameters, true, QStringLiteral("Link"));
-    m_window.LinkParcelRecordRemove(reply.parameters);
+    m_runs.LinkParcelRecordRemove(reply.parameters);
     // A clerk's question may be on its way: the queue's next entry waits
     // until it has ended, as the snake's next batch does.
-    m_link.AfterQuestion([this] { m_window.LinkParcelRecord(false); });
+    m_link.AfterQuestion([this] { m_runs.LinkParcelRecord(false); });
 }
 
 // The map has linked the parcels whatever the program asked; only the
@@ -181,10 +190,10 @@ void ReplyDispatcher::linked(const MapLinkReply &reply)
 void ReplyDispatcher::snakeLinked(const MapLinkReply &reply)
 {
     recordLinked(reply.parameters, true, QStringLiteral("Link By Snake"));
-    if (!m_window.SnakeLinkStarted())
+    if (!m_runs.SnakeLinkStarted())
         return;
     // Another command's question may wait: the snake asks once it has ended.
-    m_link.AfterQuestion([this, ids = reply.parameters] { m_window.LinkParcelRecordsBySnake(false, ids); });
+    m_link.AfterQuestion([this, ids = reply.parameters] { m_runs.LinkParcelRecordsBySnake(false, ids); });
 }
 
 void ReplyDispatcher::ctGeoLinked(const MapLinkReply &reply)
@@ -197,7 +206,7 @@ void ReplyDispatcher::disconnect(const MapLinkReply &)
     m_link.DisconnectFromArcmap();
     // The map went away: what waits on the conversation ends, as on a close
     // from the map's side.
-    m_window.ConversationRenewed(false);
+    emit m_news.ConversationRenewed(false);
 }
 
 void ReplyDispatcher::unlinkedByIds(const MapLinkReply &reply)
@@ -218,12 +227,12 @@ void ReplyDispatcher::unlinked(const ReplyRecording::Step &step, const QString &
                                ReplyRecording::Named named, const QList<qint64> &written)
 {
     if (ReplyRecording(m_state, parameters, ReplyRecording::MapReport::Unlinked, named,
-                       ShownPins::Of(m_state, m_window))
+                       ShownPins::Of(m_state, m_window, m_runs))
             .Run({step})) {
         m_state.registerWrites->AnnounceParcels(idSet(written), QStringLiteral("Unlink Parcels From Map"));
     }
-    m_window.RefreshParcels(idSet(written));
-    m_window.SetPassingOperationText("Parcels Unlinked");
+    parcelsWritten(idSet(written));
+    emit m_news.PassingOperationTextChanged("Parcels Unlinked");
 }
 
 // A selection by id that is no list of parcel ids is refused here, before
@@ -243,7 +252,7 @@ void ReplyDispatcher::selectedByPins(const MapLinkReply &reply)
 
 void ReplyDispatcher::showSelection(const QString &list, bool pins)
 {
-    m_window.ParcelsSelectedFromMap(list, pins);
+    emit m_news.ParcelsSelectedOnMap(list, pins);
     m_link.SendToMRL(MapLinkMessage::Select());
 }
 
@@ -261,7 +270,7 @@ void ReplyDispatcher::selectedGeoParcels(const MapLinkReply &reply)
     if (status == "FAILED" || status == "NOSELECTION")
         modMessaging::ShowInfo(m_state, Shown(pieces[1], MaxMessageLength));
     else if (status == "SUCCESS")
-        m_window.ctAddNewGeoParcelsToGrid(taskType, pieces[1]);
+        emit m_news.GeoParcelsDrawn(taskType, pieces[1]);
 }
 
 void ReplyDispatcher::located(const MapLinkReply &reply)
@@ -277,8 +286,8 @@ void ReplyDispatcher::historicalLocated(const MapLinkReply &reply)
 void ReplyDispatcher::reportLocated(const QString &parameters, bool historical)
 {
     if (parameters.isEmpty()) {
-        m_window.SetOperationText(historical ? "Historical parcels successfully located."
-                                             : "Parcels successfully located.");
+        emit m_news.OperationTextChanged(historical ? "Historical parcels successfully located."
+                                                    : "Parcels successfully located.");
         return;
     }
     const QString question =
@@ -297,12 +306,12 @@ void ReplyDispatcher::reportLocated(const QString &parameters, bool historical)
         QList<JudgedParcels::PassedOver> passedOver;
         m_records.UnlinkAsAsked(parameters, asked, QStringLiteral("Locate"), passedOver,
                                 ReplyRecording::MapReport::NotLocated);
-        m_window.RefreshParcels(idSet(LinkStatusRecords::ParseIds(parameters)));
+        parcelsWritten(idSet(LinkStatusRecords::ParseIds(parameters)));
         if (!passedOver.isEmpty())
             modMessaging::ShowInfo(m_state, JudgedParcels::Message(passedOver));
     }
-    m_window.SetOperationText(historical ? "Locating historical parcels failed."
-                                         : "Locating parcels failed.");
+    emit m_news.OperationTextChanged(historical ? "Locating historical parcels failed."
+                                                : "Locating parcels failed.");
 }
 
 void ReplyDispatcher::version(const MapLinkReply &reply)
@@ -314,7 +323,7 @@ void ReplyDispatcher::version(const MapLinkReply &reply)
     const QString kind = parameters == "LOCAL" ? QString("Geodatabase Type: Non-Versioned Geodatabase")
                                                : "Geodatabase Type: SDE - Parcel(s) Version: " +
                                                      Shown(parameters, MaxCaptionLength);
-    m_window.SetOperationText(kind);
-    m_window.SetGridCaption(text + "    |    " + kind);
+    emit m_news.OperationTextChanged(kind);
+    emit m_news.GridCaptionChanged(text + "    |    " + kind);
     m_link.Linking().setSdeVersion(parameters == "LOCAL" ? QString() : parameters);
 }

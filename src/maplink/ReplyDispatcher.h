@@ -14,18 +14,22 @@
 #include "maplink/ReplyWords.h"
 
 #include <QList>
+#include <QSet>
 
 #include <exception>
 
 #include <QString>
 
 class MapLinkPort;
+class LinkingRuns;
+class MapLinkNews;
 class MapLinkWindow;
 struct ProgramState;
 
 class ReplyDispatcher {
 public:
-    ReplyDispatcher(ProgramState &state, MapLinkPort &link, MapLinkWindow &window);
+    ReplyDispatcher(ProgramState &state, MapLinkPort &link, MapLinkWindow &window, MapLinkNews &news,
+                    LinkingRuns &runs);
 
     // Acts on one reply, read once, of this row (null: a word the program
     // ignores).
@@ -78,9 +82,13 @@ private:
     // Names the parcels whose link the map reported but the register did not
     // take, for the clerk to check on the map.
     void tellNotRecorded(const LinkStatusRecords::LinkedParcels &parcels);
+    // A reply wrote these parcels: the grid re-reads them, or all of it.
+    void parcelsWritten(const QSet<long> &parcelIds);
 
     ProgramState &m_state;
     MapLinkPort &m_link;
     MapLinkWindow &m_window;
+    MapLinkNews &m_news;
+    LinkingRuns &m_runs;
     LinkStatusRecords m_records;
 };

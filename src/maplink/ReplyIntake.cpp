@@ -21,10 +21,11 @@
 #include <exception>
 #include <utility>
 
-ReplyIntake::ReplyIntake(ProgramState &state, MapLinkPort &port, MapLinkWindow &window, QTcpSocket &socket,
-                         MapLinkConversation &conversation, AnswersOwed &owed, QObject &context)
+ReplyIntake::ReplyIntake(ProgramState &state, MapLinkPort &port, MapLinkWindow &window, MapLinkNews &news,
+                         LinkingRuns &runs, QTcpSocket &socket, MapLinkConversation &conversation,
+                         AnswersOwed &owed, QObject &context)
     : m_state(state), m_port(port), m_socket(socket), m_conversation(conversation), m_owed(owed),
-      m_context(context), m_dispatcher(std::make_unique<ReplyDispatcher>(state, port, window))
+      m_context(context), m_dispatcher(std::make_unique<ReplyDispatcher>(state, port, window, news, runs))
 {
     m_linePause.setSingleShot(true);
     m_linePause.setInterval(100);

@@ -24,6 +24,8 @@
 class AnswersOwed;
 class MapLinkConversation;
 class MapLinkPort;
+class LinkingRuns;
+class MapLinkNews;
 class MapLinkWindow;
 class QObject;
 class QTcpSocket;
@@ -35,8 +37,9 @@ public:
     // `port`: the conversation the dispatch answers and that closes the
     // link on a line that never ends; `context`: the object whose event
     // loop turns handle the queued replies.
-    ReplyIntake(ProgramState &state, MapLinkPort &port, MapLinkWindow &window, QTcpSocket &socket,
-                MapLinkConversation &conversation, AnswersOwed &owed, QObject &context);
+    ReplyIntake(ProgramState &state, MapLinkPort &port, MapLinkWindow &window, MapLinkNews &news,
+                LinkingRuns &runs, QTcpSocket &socket, MapLinkConversation &conversation, AnswersOwed &owed,
+                QObject &context);
     ~ReplyIntake();
 
     // The socket has data: reads it into the queue of replies and has them

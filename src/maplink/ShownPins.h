@@ -10,6 +10,7 @@
 
 #include <functional>
 
+class LinkingRuns;
 class MapLinkWindow;
 struct ProgramState;
 
@@ -19,5 +20,5 @@ public:
     // parcel grid's row, the link queue's entry), found without reading the
     // register; empty when nothing shows it.
     using Pin = std::function<QString(qint64 parcelId)>;
-    static Pin Of(ProgramState &state, MapLinkWindow &window);
+    static Pin Of(ProgramState &state, MapLinkWindow &window, LinkingRuns &runs);
 };

@@ -10,14 +10,15 @@
 #include "base/state/ProgramState.h"
 #include "base/errors/modMessaging.h"
 #include "base/sql/WritableRegister.h"
+#include "maplink/MapLinkNews.h"
 #include "maplink/MapLinkWindow.h"
 
 #include <QScopeGuard>
 
 #include <exception>
 
-SnakeLink::SnakeLink(ProgramState &state, MapLinkWindow &window, SendWait sendToMRLWait)
-    : m_state(state), m_window(window), m_sendWait(std::move(sendToMRLWait)),
+SnakeLink::SnakeLink(ProgramState &state, MapLinkWindow &window, MapLinkNews &news, SendWait sendToMRLWait)
+    : m_state(state), m_window(window), m_news(news), m_sendWait(std::move(sendToMRLWait)),
       m_parcels(state, &window, [this](const RegisterWrite &write) { heard(write); })
 {
 }
@@ -151,7 +152,7 @@ void SnakeLink::send()
 {
     judgePending();
     if (m_pending.isEmpty()) {
-        m_window.RefreshGrids();
+        emit m_news.ParcelsChanged();
         return;
     }
     // The map is not asked for what the register cannot keep: a snake that

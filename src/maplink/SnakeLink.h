@@ -17,6 +17,7 @@
 
 #include <functional>
 
+class MapLinkNews;
 class MapLinkWindow;
 class ParcelRows;
 struct ProgramState;
@@ -24,7 +25,7 @@ struct ProgramState;
 class SnakeLink {
 public:
     using SendWait = std::function<bool(const QString &message, int seconds, const QString &notEditable)>;
-    SnakeLink(ProgramState &state, MapLinkWindow &window, SendWait sendToMRLWait);
+    SnakeLink(ProgramState &state, MapLinkWindow &window, MapLinkNews &news, SendWait sendToMRLWait);
 
     // True starts from the grid's selection; false continues after a reply
     // that reports linkedIds (a "," list).
@@ -62,6 +63,7 @@ private:
 
     ProgramState &m_state;
     MapLinkWindow &m_window;
+    MapLinkNews &m_news;
     SendWait m_sendWait;
     bool m_started = false;
     bool m_asking = false;

@@ -1,6 +1,6 @@
 #include "maplink/WaitShown.h"
 
-#include "maplink/MapLinkWindow.h"
+#include "maplink/MapLinkNews.h"
 
 #include "base/state/ProgramState.h"
 
@@ -21,7 +21,7 @@ void WaitShown::Begin(const QString &command)
     m_pointer = qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr;
     if (m_pointer)
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    m_window.SetProgressText(m_text);
+    emit m_news.ProgressTextChanged(m_text);
 }
 
 void WaitShown::Turned()
@@ -29,7 +29,7 @@ void WaitShown::Turned()
     if (!Shown() || m_state.selectionHubRuns == m_selectionChanges)
         return;
     m_selectionChanges = m_state.selectionHubRuns;
-    m_window.SetProgressText(m_text);
+    emit m_news.ProgressTextChanged(m_text);
 }
 
 void WaitShown::End()
@@ -40,5 +40,5 @@ void WaitShown::End()
     if (m_pointer)
         QGuiApplication::restoreOverrideCursor();
     m_pointer = false;
-    m_window.SetProgressText(QString());
+    emit m_news.ProgressTextChanged(QString());
 }

@@ -8,12 +8,12 @@
 
 #include <QString>
 
-class MapLinkWindow;
+class MapLinkNews;
 struct ProgramState;
 
 class WaitShown {
 public:
-    WaitShown(const ProgramState &state, MapLinkWindow &window) : m_state(state), m_window(window) {}
+    WaitShown(const ProgramState &state, MapLinkNews &news) : m_state(state), m_news(news) {}
     WaitShown(const WaitShown &) = delete;
     WaitShown &operator=(const WaitShown &) = delete;
 
@@ -28,7 +28,7 @@ public:
 
 private:
     const ProgramState &m_state;
-    MapLinkWindow &m_window;
+    MapLinkNews &m_news;
     QString m_text; // empty while no wait is shown
     long m_selectionChanges = 0;
     bool m_pointer = false;

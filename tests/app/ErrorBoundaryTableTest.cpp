@@ -85,7 +85,7 @@ TEST_F(ErrorBoundaryTable, EverySubsystemReportsAFaultWithTheSameNumberAndText)
          [](ProgramState &state, const Raise &raise) {
              ThrowingWindow window;
              window.raise = raise;
-             LinkCommand(state, window, [](const QString &) {}).LinkParcelRecord(true);
+             LinkCommand(state, window, window.news, [](const QString &) {}).LinkParcelRecord(true);
          }},
         {"parcels", "modUtilities.DoParcelIncrement", Form::Standard,
          [](ProgramState &state, const Raise &raise) {

@@ -273,7 +273,7 @@ void replyLines(const QByteArray &input)
         state.sqlDialect = std::make_unique<SqlDialect>();
         state.databaseType = DatabaseType::SQLite;
         TableNames::SetDefaultNames(state);
-        return new MapLink(state, window);
+        return new MapLink(state, window, window.news, window);
     }();
     ReplyLineBuffer buffer;
     try {

@@ -111,7 +111,7 @@ protected:
 
     void link(const QStringList &selectedPins)
     {
-        CondoUnitLinking(state, window).GetCondoUnitsInBulk(grid(selectedPins), queue);
+        CondoUnitLinking(state, window, window.news).GetCondoUnitsInBulk(grid(selectedPins), queue);
     }
 
     const QStringList selection{"0104003010000", "0104003010001", "0104003010008", "0104003010009",

@@ -40,7 +40,7 @@ protected:
 
     QStringList sent;
     QStringList dialogCaptions;
-    LinkCommand command{state, window, [this](const QString &m) { sent << m; }};
+    LinkCommand command{state, window, window.news, [this](const QString &m) { sent << m; }};
 };
 
 } // namespace

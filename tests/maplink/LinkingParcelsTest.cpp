@@ -50,8 +50,8 @@ protected:
     QStringList messages() const { return prompter.textsOf(ScriptedPrompter::Kind::Message); }
 
     QStringList sent;
-    LinkCommand command{state, window, [this](const QString &m) { sent << m; }};
-    SnakeLink snake{state, window, [this](const QString &m, int, const QString &) {
+    LinkCommand command{state, window, window.news, [this](const QString &m) { sent << m; }};
+    SnakeLink snake{state, window, window.news, [this](const QString &m, int, const QString &) {
                         sent << m;
                         return true;
                     }};

@@ -103,7 +103,7 @@ protected:
         state.linkingModel->setModel(2);
         openDatabase();
         state.tblParcels = "Parcels";
-        link = std::make_unique<MapLink>(state, window);
+        link = std::make_unique<MapLink>(state, window, window.news, window);
     }
 
     void openDatabase()

@@ -1,4 +1,5 @@
-// The connection as the main window shows it.
+// The connection as the main window shows it, through the news the
+// composition root wires to its chrome.
 
 #include "ListenerHarness.h"
 #include "QtPrinters.h"
@@ -6,8 +7,9 @@
 
 #include "platform/linking/LinkingModel.h"
 #include "maplink/MapLink.h"
-#include "maplink/MapLinkMainWindow.h"
+#include "maplink/MapLinkService.h"
 #include "app/MainBar.h"
+#include "app/MapLinkWiring.h"
 #include "app/MainPages.h"
 #include "app/MainStatusBar.h"
 #include "base/state/ProgramState.h"
@@ -26,8 +28,9 @@ TEST(MapLinkMainWindow, ShowsTheConnectionInTheStatusBarToolsAndCaption)
     state.linkingModel->setModel(4);
     ListenerHarness harness;
     frmStart window(state);
-    MapLinkMainWindow view(window.Chrome());
-    MapLink link(state, view);
+    MapLinkService service(state, window.Chrome(), {});
+    MapLinkWiring::Connect(service.News(), window.Chrome(), {});
+    MapLink &link = service.Link();
 
     link.ConnectToArcmap();
     ASSERT_TRUE(link.IsConnected());

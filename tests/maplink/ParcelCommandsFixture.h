@@ -53,7 +53,6 @@ struct SelectionWindow : NullMapLinkWindow {
         return ParcelRows({"ID", "PIN", "ACTIVE", "STATUS", "PARCELTYPE"}, rows, selected);
     }
     void RefreshGrids() override { calls << "RefreshGrids"; }
-    void UpdateGridSelection() override { calls << "UpdateGridSelection"; }
     void SetProgressText(const QString &text) override { progress << text; }
     void SetOperationText(const QString &text) override { operation << text; }
     bool TaskHasComplexGenealogy(const QList<qint64> &ids) override
@@ -101,7 +100,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         samplePtr = sample.get();
-        link = std::make_unique<MapLink>(state, window);
+        link = std::make_unique<MapLink>(state, window, window.news, window);
         link->ConnectToArcmap();
         ASSERT_TRUE(harness.WaitForLog(1));
         harness->ClearLog();

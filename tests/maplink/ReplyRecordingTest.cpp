@@ -66,7 +66,7 @@ protected:
         SampleStateFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        link = std::make_unique<MapLink>(state, window);
+        link = std::make_unique<MapLink>(state, window, window.news, window);
     }
     void TearDown() override
     {

@@ -28,7 +28,7 @@ struct TaskClosingWindow : NullMapLinkWindow {
 
 class SampleProjectMapLink : public SampleBackendFixture {
 protected:
-    void SetUpSample() override { link = std::make_unique<MapLink>(state, window); }
+    void SetUpSample() override { link = std::make_unique<MapLink>(state, window, window.news, window); }
 
     QVariant scalar(const QString &sql)
     {

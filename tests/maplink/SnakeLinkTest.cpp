@@ -10,7 +10,8 @@ namespace {
 class SnakeLinking : public LinkCommandFixture {
 protected:
     QStringList sent;
-    SnakeLink snake{state, window, [this](const QString &m, int seconds, const QString &notEditable) {
+    SnakeLink snake{state, window, window.news,
+                    [this](const QString &m, int seconds, const QString &notEditable) {
                         EXPECT_EQ(seconds, 10);
                         EXPECT_TRUE(notEditable.startsWith("An ArcMap edit session is required"));
                         sent << m;

@@ -8,6 +8,8 @@
 
 #include "base/grid/ParcelRows.h"
 #include "base/ui/frmMenus.h"
+#include "maplink/LinkingRuns.h"
+#include "maplink/MapLinkNews.h"
 #include "maplink/MapLinkWindow.h"
 #include "parcels/CardServices.h"
 
@@ -18,44 +20,93 @@
 #include <QString>
 #include <QStringList>
 
-class NullMapLinkWindow : public MapLinkWindow {
+// The map link's window, the link runs it moves on, and its news: each
+// signal of `news` is heard by the member of the same name as the window's
+// old call, so that a test's window records what the link tells by
+// overriding that member.
+class NullMapLinkWindow : public MapLinkWindow, public LinkingRuns {
 public:
-    void SetConnectionPicture(const QString &) override {}
-    void SetConnectToolsEnabled(bool, bool) override {}
-    void SetGridCaption(const QString &) override {}
-    void SetOperationText(const QString &) override {}
-    void SetPassingOperationText(const QString &) override {}
+    NullMapLinkWindow() { listen(); }
+    NullMapLinkWindow(const NullMapLinkWindow &) = delete;
+    NullMapLinkWindow &operator=(const NullMapLinkWindow &) = delete;
+
+    MapLinkNews news;
+
+    // What the link asks.
     bool CheckForCompletedTasks(QList<long> &) override { return false; }
-    void UpdateTaskTabGrid(int, bool) override {}
-    void RefreshGrids() override {}
+    const clsTaskType *GetSelectedTaskTypeObject(long &) override { return nullptr; }
+    ParcelRows ParcelGridRows() override { return {}; }
+    ParcelRows SelectedParcelRows() override { return {}; }
+    int SelectCondoCommonParcel(const ParcelRows &, long &, QString &) override { return 0; }
+    ParcelRows ParcelGridRowsOf(const QList<long> &) override { return {}; }
+    bool GridHasRows() override { return false; }
+    bool TaskHasComplexGenealogy(const QList<qint64> &) override { return true; }
+    QSet<qint64> CloseOpenTransactions(long, const QList<qint64> &, QList<long> &) override { return {}; }
+    long WriteLegacyTask(long, const QStringList &) override { return 0; }
+
+    // The link runs.
+    void LinkParcelRecordRemove(const QString &) override {}
+    void LinkParcelRecord(bool) override {}
+    bool RunsQueueOf(const QSet<long> &) const override { return false; }
+    bool SnakeLinkStarted() const override { return false; }
+    void LinkParcelRecordsBySnake(bool, const QString &) override {}
+    QString LinkingPin(qint64) override { return {}; }
+    QString StopLinking(const QString &) override { return {}; }
+
+    // What the link tells.
+    virtual void SetConnectionPicture(const QString &) {}
+    virtual void SetConnectToolsEnabled(bool, bool) {}
+    virtual void SetGridCaption(const QString &) {}
+    virtual void SetOperationText(const QString &) {}
+    virtual void SetPassingOperationText(const QString &) {}
+    virtual void SetProgressText(const QString &) {}
+    virtual void UpdateTaskTabGrid(int, bool) {}
+    virtual void RefreshGrids() {}
     // A write to some parcels re-reads the grid, as far as a double tells.
-    void RefreshParcels(const QSet<long> &parcelIds) override
+    virtual void RefreshParcels(const QSet<long> &parcelIds)
     {
         if (!parcelIds.isEmpty())
             RefreshGrids();
     }
-    void ParcelsSelectedFromMap(const QString &, bool) override {}
-    const clsTaskType *GetSelectedTaskTypeObject(long &) override { return nullptr; }
-    void ctAddNewGeoParcelsToGrid(const clsTaskType *, const QString &) override {}
-    ParcelRows ParcelGridRows() override { return {}; }
-    ParcelRows SelectedParcelRows() override { return {}; }
-    int SelectCondoCommonParcel(const ParcelRows &, long &, QString &) override { return 0; }
-    void LinkParcelRecordRemove(const QString &) override {}
-    void LinkParcelRecord(bool) override {}
-    bool SnakeLinkStarted() const override { return false; }
-    void LinkParcelRecordsBySnake(bool, const QString &) override {}
-    void ConversationRenewed(bool) override {}
-    QString LinkingPin(qint64) override { return {}; }
-    QString StopLinking(const QString &) override { return {}; }
-    ParcelRows ParcelGridRowsOf(const QList<long> &) override { return {}; }
-    bool GridHasRows() override { return false; }
-    void UpdateGridSelection() override {}
-    void SetProgressText(const QString &) override {}
-    bool TaskHasComplexGenealogy(const QList<qint64> &) override { return true; }
-    QSet<qint64> CloseOpenTransactions(long, const QList<qint64> &, QList<long> &) override { return {}; }
-    long WriteLegacyTask(long, const QStringList &) override { return 0; }
-    void AnnounceCompletedTasks(const QList<long> &) override {}
-    void LegacyTaskWritten(long, long) override {}
+    virtual void ParcelsSelectedFromMap(const QString &, bool) {}
+    virtual void ctAddNewGeoParcelsToGrid(const clsTaskType *, const QString &) {}
+    virtual void ConversationRenewed(bool) {}
+    virtual void AnnounceCompletedTasks(const QList<long> &) {}
+    virtual void LegacyTaskWritten(long, long) {}
+
+private:
+    void listen()
+    {
+        QObject::connect(&news, &MapLinkNews::ConnectionPictureChanged, &news,
+                         [this](const QString &key) { SetConnectionPicture(key); });
+        QObject::connect(&news, &MapLinkNews::ConnectToolsChanged, &news,
+                         [this](bool c, bool d) { SetConnectToolsEnabled(c, d); });
+        QObject::connect(&news, &MapLinkNews::GridCaptionChanged, &news,
+                         [this](const QString &caption) { SetGridCaption(caption); });
+        QObject::connect(&news, &MapLinkNews::OperationTextChanged, &news,
+                         [this](const QString &text) { SetOperationText(text); });
+        QObject::connect(&news, &MapLinkNews::PassingOperationTextChanged, &news,
+                         [this](const QString &text) { SetPassingOperationText(text); });
+        QObject::connect(&news, &MapLinkNews::ProgressTextChanged, &news,
+                         [this](const QString &text) { SetProgressText(text); });
+        QObject::connect(&news, &MapLinkNews::TaskGridStale, &news,
+                         [this](int tab, bool ask) { UpdateTaskTabGrid(tab, ask); });
+        QObject::connect(&news, &MapLinkNews::ParcelsChanged, &news, [this] { RefreshGrids(); });
+        QObject::connect(&news, &MapLinkNews::ParcelsWritten, &news,
+                         [this](const QSet<long> &ids, bool) { RefreshParcels(ids); });
+        QObject::connect(&news, &MapLinkNews::ParcelsSelectedOnMap, &news,
+                         [this](const QString &list, bool pins) { ParcelsSelectedFromMap(list, pins); });
+        QObject::connect(&news, &MapLinkNews::GeoParcelsDrawn, &news,
+                         [this](const clsTaskType *type, const QString &parcels) {
+                             ctAddNewGeoParcelsToGrid(type, parcels);
+                         });
+        QObject::connect(&news, &MapLinkNews::ConversationRenewed, &news,
+                         [this](bool afresh) { ConversationRenewed(afresh); });
+        QObject::connect(&news, &MapLinkNews::TasksCompleted, &news,
+                         [this](const QList<long> &ids) { AnnounceCompletedTasks(ids); });
+        QObject::connect(&news, &MapLinkNews::LegacyTaskWritten, &news,
+                         [this](long task, long type) { LegacyTaskWritten(task, type); });
+    }
 };
 
 // The sets are asked parcel by parcel and value by value, so that a test

@@ -10,6 +10,7 @@
 #include "TaskEditFixture.h"
 
 #include "base/services/MainChrome.h"
+#include "app/MapLinkWiring.h"
 #include "maplink/MapLinkService.h"
 #include "taskedit/page/TaskEditorPage.h"
 #include "platform/ui/TypedDateEdit.h"
@@ -58,6 +59,7 @@ protected:
         page = std::make_unique<TaskEditorPage>(
             state, c, ServicePeers{.parcels = &parcelBrowser(), .mapLink = link}, TaskEditor::Hooks());
         link = std::make_unique<MapLinkService>(state, chrome, ServicePeers{.taskEditing = page.get()});
+        MapLinkWiring::Connect(link->News(), chrome, ServicePeers{.taskEditing = page.get()});
         page->Editor().GeoParcels().SetGeoLinkPause(0);
 
         ASSERT_TRUE(page->GetTaskTypes());
